@@ -8,7 +8,7 @@ namespace nest {
 
 COutline PlacedOutline(const CNestItem& item, const CPlacement& placement)
 {
-    COutline outline = TurnOutline(item.m_outline, placement.m_angle, placement.m_flipped);
+    COutline outline = AttitudeOutline(item, placement.m_angle, placement.m_flipped);
     for (SPoint& p : outline) {
         p.x += placement.m_x;
         p.y += placement.m_y;
@@ -27,7 +27,8 @@ void MeasureLay(const CNestInstance& instance, double stripWidth, CLayResult& re
         const COutline outline = PlacedOutline(item, p);
         for (const SPoint& q : outline)
             length = std::max(length, q.x);
-        area += std::fabs(SignedArea(item.m_outline));
+        // A copy's area at its own turn: a piece widened after its turn has one of its own at each.
+        area += std::fabs(SignedArea(outline));
     }
     for (const CFixedCopy& fixed : instance.m_fixed) {
         for (const SPoint& q : fixed.m_outline)

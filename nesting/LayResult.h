@@ -10,7 +10,9 @@
 namespace nest {
 
 // One laid copy. Its outline lies at: each point mirrored (x -> -x) when flipped, turned
-// counter-clockwise by `m_angle` degrees about the outline's origin, then moved by (m_x, m_y).
+// counter-clockwise by `m_angle` degrees about the outline's origin, then moved by (m_x, m_y); for a
+// piece with an outline for each turn (CNestItem::m_turnOutlines), that turn's outline moved by
+// (m_x, m_y).
 struct CPlacement {
     int m_item = 0; // the piece's id
     double m_angle = 0.0;

@@ -37,8 +37,20 @@ bool SameTurn(double angle, double listed)
 // rather than the engine's own: mirrored (x -> -x) when flipped, turned counter-clockwise by the
 // angle about the outline's origin, then moved by the position. The engine turns quarter turns
 // exactly; the rounding of cos(90 degrees) here moves a point by far less than the tolerances below.
+// A piece with an outline for each turn lies as that turn's outline says, only moved: what lies on
+// the fabric, not the piece's outline turned.
 BgPolygon PlacedPolygon(const CNestItem& item, const CPlacement& p)
 {
+    if (!item.m_turnOutlines.empty()) {
+        BgPolygon placed;
+        for (size_t k = 0; k < item.m_angles.size() && k < item.m_turnOutlines.size(); ++k)
+            if (SameTurn(p.m_angle, item.m_angles[k])) {
+                for (const SPoint& q : item.m_turnOutlines[k])
+                    bg::append(placed.outer(), BgPoint(q.x + p.m_x, q.y + p.m_y));
+                break;
+            }
+        return placed;
+    }
     const double radians = p.m_angle * M_PI / 180.0;
     const double c = std::cos(radians), s = std::sin(radians), m = p.m_flipped ? -1.0 : 1.0;
     const bg::strategy::transform::matrix_transformer<double, 2, 2> place(c * m, -s, p.m_x, s * m, c, p.m_y, 0.0,

@@ -16,6 +16,7 @@ public:
     // Every fault found, in words; empty when the lay is sound. Two copies overlap when their interiors
     // meet (however little); copies that only touch are sound. Every copy must be laid at one of its
     // piece's turns (whole turns apart count as the same) and mirrored only when the piece allows it.
+    // A piece with an outline for each turn is checked as that turn's outline lies, moved to its place.
     // The instance's fixed copies count towards length and utilisation; no laid copy may overlap one
     // or come closer than the gap (fixed copies among themselves are not checked).
     // A lay made at a coarser resolution (e.g. integer coordinates) may be given an `overlapTolerance`:

@@ -26,17 +26,32 @@ static std::string ItemName(const CNestItem& item)
     return "piece " + std::to_string(item.m_id);
 }
 
-static void NormaliseOutline(CNestItem& item)
+COutline AttitudeOutline(const CNestItem& item, double degrees, bool flipped)
 {
-    COutline& o = item.m_outline;
+    if (item.m_turnOutlines.empty())
+        return TurnOutline(item.m_outline, degrees, flipped);
+    for (size_t k = 0; k < item.m_angles.size() && k < item.m_turnOutlines.size(); ++k) {
+        double d = std::fmod(degrees - item.m_angles[k], 360.0);
+        if (d < 0)
+            d += 360.0;
+        if (d < 1e-9 || d > 360.0 - 1e-9)
+            return item.m_turnOutlines[k];
+    }
+    return {};
+}
+
+// Checks and normalises one outline of the item (closing and repeated points dropped,
+// counter-clockwise); `what` names it in messages.
+static void NormaliseOutline(const CNestItem& item, COutline& o, const std::string& what = "outline")
+{
     if (o.size() > kMaxOutlinePoints)
-        throw CNestError(ItemName(item) + ": outline has " + std::to_string(o.size()) + " points, more than " +
+        throw CNestError(ItemName(item) + ": " + what + " has " + std::to_string(o.size()) + " points, more than " +
                          std::to_string(kMaxOutlinePoints));
     for (const SPoint& p : o) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            throw CNestError(ItemName(item) + ": outline has a coordinate that is not a finite number");
+            throw CNestError(ItemName(item) + ": " + what + " has a coordinate that is not a finite number");
         if (std::fabs(p.x) > kMaxCoordinate || std::fabs(p.y) > kMaxCoordinate)
-            throw CNestError(ItemName(item) + ": outline coordinate beyond " + NumberText(kMaxCoordinate));
+            throw CNestError(ItemName(item) + ": " + what + " coordinate beyond " + NumberText(kMaxCoordinate));
     }
     COutline cleaned;
     for (const SPoint& p : o)
@@ -45,20 +60,20 @@ static void NormaliseOutline(CNestItem& item)
     while (cleaned.size() > 1 && cleaned.front().x == cleaned.back().x && cleaned.front().y == cleaned.back().y)
         cleaned.pop_back();
     if (cleaned.size() < 3)
-        throw CNestError(ItemName(item) + ": outline has fewer than three distinct points");
+        throw CNestError(ItemName(item) + ": " + what + " has fewer than three distinct points");
     const SBox box = BoundingBox(cleaned);
     const double area = std::fabs(SignedArea(cleaned));
     // A needle (on average a millionth of its length across, or less) is refused with the outlines of
     // no area: no cut piece is that thin, and overlap tests on it are at the mercy of rounding.
     const double size = std::max(box.Width(), box.Height());
     if (!(area > 1e-6 * size * size) || !(area > 0))
-        throw CNestError(ItemName(item) + ": outline is degenerate (no area, or a needle)");
+        throw CNestError(ItemName(item) + ": " + what + " is degenerate (no area, or a needle)");
     if (SignedArea(cleaned) < 0)
         std::reverse(cleaned.begin(), cleaned.end());
 
     std::string reason;
     if (!bg::is_valid(ToBgPolygon(cleaned), reason))
-        throw CNestError(ItemName(item) + ": outline is not a simple polygon (" + reason + ")");
+        throw CNestError(ItemName(item) + ": " + what + " is not a simple polygon (" + reason + ")");
     o = std::move(cleaned);
 }
 
@@ -84,8 +99,21 @@ void CNestInstance::Validate()
         for (double a : item.m_angles)
             if (!std::isfinite(a) || std::fabs(a) > 3600)
                 throw CNestError(ItemName(item) + ": an allowed turn is not a sensible angle");
-        NormaliseOutline(item);
-        work += static_cast<long>(item.m_outline.size() * item.m_angles.size()) * (item.m_flippable ? 2 : 1);
+        if (item.m_turnOutlines.empty()) {
+            NormaliseOutline(item, item.m_outline);
+            work += static_cast<long>(item.m_outline.size() * item.m_angles.size()) * (item.m_flippable ? 2 : 1);
+        } else {
+            if (item.m_turnOutlines.size() != item.m_angles.size())
+                throw CNestError(ItemName(item) + ": has " + std::to_string(item.m_turnOutlines.size()) +
+                                 " outlines for " + std::to_string(item.m_angles.size()) + " allowed turns");
+            if (item.m_flippable)
+                throw CNestError(ItemName(item) + ": a piece with an outline for each turn cannot be mirrored");
+            for (size_t k = 0; k < item.m_turnOutlines.size(); ++k) {
+                NormaliseOutline(item, item.m_turnOutlines[k],
+                                 "outline at " + NumberText(item.m_angles[k]) + " degrees");
+                work += static_cast<long>(item.m_turnOutlines[k].size());
+            }
+        }
         if (work > kMaxOutlineWork)
             throw CNestError("the pieces are too detailed to lay: more than " + std::to_string(kMaxOutlineWork) +
                              " outline points over all allowed turns");
@@ -97,7 +125,7 @@ void CNestInstance::Validate()
         item.m_id = fixed.m_id;
         item.m_outline = std::move(fixed.m_outline);
         try {
-            NormaliseOutline(item);
+            NormaliseOutline(item, item.m_outline);
         } catch (const CNestError& e) {
             throw CNestError(std::string("fixed ") + e.what());
         }

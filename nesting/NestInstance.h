@@ -26,7 +26,19 @@ struct CNestItem {
     int m_demand = 1;                // how many copies to lay
     std::vector<double> m_angles{0}; // allowed counter-clockwise turns, degrees
     bool m_flippable = false;        // a mirrored copy is allowed too
+    // A piece whose outline at a turn is not its outline turned (one widened in the fabric's axes
+    // after it is turned, as a marker piece's spacing widens it): the outline as a copy lies at each
+    // turn, one for every entry of m_angles, in the same order and already turned. A copy laid at
+    // that turn lies at that outline moved by its position; m_outline is then not used. Such a piece
+    // cannot be mirrored, and it is never laid in interlocked pairs (a pair turned whole would need
+    // its copies' outlines to be each other's turned).
+    std::vector<COutline> m_turnOutlines;
 };
+
+// The outline of a copy of the item at a turn (and mirrored when flipped), before it is moved to
+// its place: m_outline mirrored and turned, or the turn's own outline when the item has one for
+// each turn (the first listed turn a whole number of turns from `degrees`; empty when none is).
+COutline AttitudeOutline(const CNestItem& item, double degrees, bool flipped);
 
 // A copy already on the fabric (laid before, by hand or by an earlier lay) that the search lays
 // around and never moves: its outline where it lies, in fabric coordinates. It may reach past the

@@ -325,10 +325,15 @@ public:
             m_minLength = std::max(m_minLength, shortest);
         }
         double area = 0.0;
+        // Each copy counts the least area of its attitudes: a piece widened after its turn covers
+        // more at some turns than at others.
         for (int item : copyItems)
-            if (item < set.m_fixedFrom)
-                area += set.m_shapes[item].front().m_area;
-            else
+            if (item < set.m_fixedFrom) {
+                double least = set.m_shapes[item].front().m_area;
+                for (const CPieceShape& s : set.m_shapes[item])
+                    least = std::min(least, s.m_area);
+                area += least;
+            } else
                 ++m_fixedCount;
         m_minLength = std::max({m_minLength, area / set.m_stripWidth, m_fixedFront});
     }

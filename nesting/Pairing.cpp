@@ -35,6 +35,9 @@ SPoint Turn(SPoint p, double angle, bool flipped)
 // in allowed attitudes.
 bool ClosedAttitudes(const CNestItem& item, const std::vector<CPieceShape>& shapes)
 {
+    // A pair turned whole turns both its copies: only copies whose outlines are each other's turned.
+    if (!item.m_turnOutlines.empty())
+        return false;
     std::set<double> angles;
     for (double a : item.m_angles) {
         if (std::fmod(a, 90.0) != 0)

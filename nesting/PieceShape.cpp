@@ -163,7 +163,7 @@ static double Diameter(const COutline& hull)
 CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, bool flipped, double gap)
     : m_itemIndex(itemIndex), m_angle(angle), m_flipped(flipped)
 {
-    COutline turned = TurnOutline(item.m_outline, angle, flipped);
+    COutline turned = AttitudeOutline(item, angle, flipped);
     if (SignedArea(turned) < 0)
         std::reverse(turned.begin(), turned.end());
     m_area = std::fabs(SignedArea(turned));

@@ -59,6 +59,20 @@ protected:
         View().m_layBudget.threads = 2;
     }
     std::string Pane(int i) const { return Frame()->GetPane(i)->text().toStdString(); }
+    // A click of the button at the model point, the pointer brought there first.
+    void Click(FloatPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        CPoint c;
+        View().ModelToClient(&at, 1, &c);
+        const QPointF pos(c.x, c.y);
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos),
+                          type == QEvent::MouseMove ? Qt::NoButton : button,
+                          type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(View().viewport(), &e);
+            shelltest::ProcessEvents();
+        }
+    }
     int ToLay(const std::string& name) const
     {
         CDrawCutPiece* p = Bar().FindPiece(name, "M");
@@ -230,6 +244,68 @@ TEST_F(AutoLayTest, TurnsFollowTheGrainLimitAndTheRotationRule)
         shelltest::ProcessEvents();
         CloseSingleInstanceMutex();
     }
+}
+
+TEST_F(AutoLayTest, WithUnequalSpacingsEveryCopyIsLaidAsItLiesTurnedAndNoneGoesBack)
+{
+    // The spacings typed into the bar entry's grid (a click on its cell shows it in the grid bar):
+    // a turned copy lies widened in the fabric's axes, along x by X向间隔 and across by Y向间隔,
+    // and the lay lays it so. A 40 x 60 piece fits the 5 cm fabric only turned a quarter.
+    struct Row {
+        float w, h;
+        int copies, fabricCm;
+    };
+    const Row rows[] = {{100, 50, 6, 15}, {40, 60, 2, 5}};
+    const struct {
+        const char *x, *y;
+    } spacings[] = {{"0", "0"}, {"3", "1"}, {"1", "3"}, {"5", "5"}};
+    for (const Row& row : rows)
+        for (const auto& spacing : spacings) {
+            SCOPED_TRACE(std::to_string(row.w) + " x " + std::to_string(row.h) + " at " + spacing.x + " x " +
+                         spacing.y);
+            auto piece = Rect("R", row.copies, row.w, row.h);
+            StartWith(row.fabricCm, 200, 0, {piece.get()});
+            // The copy the click hangs at the pointer is let go with a right click; the grid bar
+            // keeps showing the entry.
+            markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+            ASSERT_TRUE(View().IsPlacing());
+            Click({500, 20}, Qt::RightButton);
+            ASSERT_FALSE(View().IsPlacing());
+            ASSERT_EQ(ToLay("R"), row.copies);
+            markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+            grid.EnterValue(9, spacing.x); // X向间隔(mm)
+            grid.EnterValue(8, spacing.y); // Y向间隔(mm)
+            const int sx = std::atoi(spacing.x), sy = std::atoi(spacing.y);
+            ASSERT_EQ(Bar().FindPiece("R", "M")->m_info.GetInt(CutPieceInfo::kSpacingX), sx);
+            ASSERT_EQ(Bar().FindPiece("R", "M")->m_info.GetInt(CutPieceInfo::kSpacingY), sy);
+            Command(ID_TAKE_DOWN_ALL);
+            EXPECT_EQ(Pane(0).find("相接触"), std::string::npos) << Pane(0);
+            EXPECT_EQ(Pane(4), "未排:0");
+            EXPECT_EQ(ToLay("R"), 0);
+            const std::vector<CDrawCutPiece*> laid = Laid();
+            EXPECT_EQ(laid.size(), static_cast<size_t>(row.copies));
+            // Each copy widened in the fabric's axes: its bounds, the widened rectangle, are its
+            // outline's box grown by half the spacings on either side. Every two lie apart, and each
+            // lies in the band with no cell shared (ExpectSoundLay).
+            for (size_t a = 0; a < laid.size(); ++a) {
+                const CDrawRect& r = laid[a]->m_bounds;
+                const bool turned = std::fabs(Width(*laid[a]) - (row.h + sx)) < 0.01f;
+                EXPECT_NEAR(Width(*laid[a]), (turned ? row.h : row.w) + sx, 0.01f) << a;
+                EXPECT_NEAR(Height(*laid[a]), (turned ? row.w : row.h) + sy, 0.01f) << a;
+                for (size_t b = a + 1; b < laid.size(); ++b) {
+                    const CDrawRect& q = laid[b]->m_bounds;
+                    const float inX =
+                        std::min(r.GetPointX(1), q.GetPointX(1)) - std::max(r.GetPointX(0), q.GetPointX(0));
+                    const float inY =
+                        std::min(r.GetPointY(1), q.GetPointY(1)) - std::max(r.GetPointY(0), q.GetPointY(0));
+                    EXPECT_TRUE(inX < 0 || inY < 0) << a << " and " << b << ": " << inX << ", " << inY;
+                }
+            }
+            ExpectSoundLay();
+            m_app.reset();
+            shelltest::ProcessEvents();
+            CloseSingleInstanceMutex();
+        }
 }
 
 TEST_F(AutoLayTest, WithSameSizeHalfTurnsEachSizeFacesOneWayAndTheSizesAlternate)

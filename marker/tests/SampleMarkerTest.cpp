@@ -12,6 +12,10 @@
 #include "bars/GridBar.h"
 #include "view/MarkView.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +105,78 @@ TEST_F(SampleMarkerTest, TheGradedSampleIsLaidSavedAndTheSampleMarkerOpens)
     EXPECT_EQ(Doc()->GetFabric()->m_block.grainLimit, 2);
     EXPECT_EQ(LaidPieces(), kEverySizeTwice);
     ExpectOnTheGrain();
+}
+
+TEST_F(SampleMarkerTest, WithUnequalSpacingsTheGradedSampleIsLaidWholeTurnedAndMirrored)
+{
+    // The spacings 3 x 1 typed into each size's bar entry (its cell clicked, the copy it hangs at the
+    // pointer let go with a right click); quarter turns allowed (裁片自由旋转), on a fabric as it
+    // comes and turned by 纱向 90, with one copy of each size mirrored (反转片数 1).
+    struct Row {
+        const char* grain;
+        const char* flipped;
+    };
+    for (const Row& row : {Row{"0", "0"}, Row{"0", "1"}, Row{"90", "1"}}) {
+        SCOPED_TRACE(std::string("纱向 ") + row.grain + ", 反转片数 " + row.flipped);
+        std::filesystem::copy_file(SampleFile("bodice-graded.pie"), Path("bodice-graded.pie"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        Start();
+        Frame()->resize(1280, 800);
+        shelltest::ProcessEvents();
+        LoadPieces(Path("bodice-graded.pie"));
+        Command(ID_MAKE_FABRICS);
+        markertest::GridUser fabric(Frame()->m_wndGridBar->Grid());
+        fabric.EnterValue(CClothInfo::RowWidth, "150");
+        fabric.EnterValue(CClothInfo::RowGrainAngle, row.grain);
+        fabric.PickChoice(CClothInfo::RowGrainLimit, 0);
+        ASSERT_EQ(Doc()->GetFabric()->m_block.grainLimit, 0);
+        Command(ID_CONFIRM_FABRIC);
+        CPieceBar& bar = *Frame()->m_wndPieceBar;
+        ASSERT_EQ(bar.GetPieces().size(), 5u);
+        for (int size = 0; size < 5; ++size) {
+            markertest::GridUser(bar.Grid()).ClickCell(CPieceBar::kFirstSizeRow + size, 1);
+            ASSERT_TRUE(Frame()->GetView()->IsPlacing());
+            FloatPoint away{3000, 700};
+            CPoint c;
+            Frame()->GetView()->ModelToClient(&away, 1, &c);
+            const QPointF pos(c.x, c.y);
+            for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(type, pos, Frame()->GetView()->viewport()->mapToGlobal(pos),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::RightButton,
+                              type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::RightButton) : Qt::NoButton,
+                              Qt::NoModifier);
+                QApplication::sendEvent(Frame()->GetView()->viewport(), &e);
+                shelltest::ProcessEvents();
+            }
+            ASSERT_FALSE(Frame()->GetView()->IsPlacing());
+            markertest::GridUser piece(Frame()->m_wndGridBar->Grid());
+            piece.EnterValue(9, "3");         // X向间隔(mm)
+            piece.EnterValue(8, "1");         // Y向间隔(mm)
+            piece.EnterValue(5, row.flipped); // 反转片数
+        }
+        for (CDrawCutPiece* p : bar.GetPieces()) {
+            ASSERT_EQ(p->m_info.GetInt(CutPieceInfo::kSpacingX), 3);
+            ASSERT_EQ(p->m_info.GetInt(CutPieceInfo::kSpacingY), 1);
+            ASSERT_EQ(p->m_info.GetInt(CutPieceInfo::kToLay), 2);
+        }
+        Command(ID_TAKE_DOWN_ALL);
+        const std::string prompt = Frame()->GetPane(0)->text().toStdString();
+        EXPECT_EQ(prompt.find("相接触"), std::string::npos) << prompt;
+        EXPECT_EQ(Frame()->GetPane(4)->text().toStdString(), "未排:0");
+        EXPECT_EQ(LaidPieces(), kEverySizeTwice);
+        const std::vector<CDrawCutPiece*> laid = Laid();
+        int mirrored = 0;
+        for (size_t a = 0; a < laid.size(); ++a) {
+            EXPECT_TRUE(Doc()->GetFabric()->HoldsPiece(*laid[a])) << a;
+            for (size_t b = a + 1; b < laid.size(); ++b)
+                EXPECT_EQ(CMarkView::PiecesOverlap(laid[a], laid[b]), 0) << a << " and " << b;
+            mirrored += laid[a]->m_info.GetInt(CutPieceInfo::kOrientation) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(mirrored, std::atoi(row.flipped) * 5);
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
 }
 
 } // namespace

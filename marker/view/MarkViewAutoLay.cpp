@@ -287,14 +287,18 @@ void CMarkView::AbandonAutoLay(bool giveBack)
 
 namespace {
 
-// One distinct copy of the lay: the pieces taken down with the same name, size, material and
-// orientation, as one engine item.
+// One distinct copy of the lay: the pieces taken down with the same name, size, material,
+// orientation and spacings, as one engine item.
 struct AutoLayItem {
     std::string name, size, material;
     int orientation = 0;
+    int spacingX = 0, spacingY = 0;
     std::vector<CDrawCutPiece*> pieces;
-    nest::COutline outline; // relative to the region origin of each of its pieces, mm
     std::vector<double> turns;
+    // At each turn, the copy's outline as it will lie: the piece turned, then widened in the
+    // fabric's axes by its spacings (along x by X向间隔, across by Y向间隔), as the contact search
+    // and the hand lay see it; in mm from the turned piece's region origin.
+    std::vector<nest::COutline> outlines;
     bool refused = false;
 };
 
@@ -314,6 +318,32 @@ nest::COutline AutoLayRegionOutline(CDrawCutPiece* piece)
         outline.push_back({p.x * 0.1, p.y * 0.1});
     piece->DeleteRegion();
     return outline;
+}
+
+// Turns the piece as a laid copy is turned: about its region's origin, counter-clockwise by
+// `degrees`; nothing for no turn.
+void AutoLayTurn(CDrawCutPiece* piece, double degrees)
+{
+    const double turn = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
+    if (turn == 0)
+        return;
+    piece->MakeRegion(true);
+    const FloatPoint origin = piece->GetRegionOrigin();
+    piece->DeleteRegion();
+    piece->RotateIfAllowed(origin.x, origin.y, static_cast<float>(turn * std::numbers::pi / 180.0), true);
+}
+
+// The outline of a copy of the piece at the turn, as the copy will lie (turned, then its region made
+// where it lies, which widens it in the fabric's axes); empty when the region cannot be made. The
+// piece itself is not turned.
+nest::COutline AutoLayOutlineAt(CDrawCutPiece* piece, double degrees)
+{
+    if (std::fmod(degrees, 360.0) == 0)
+        return AutoLayRegionOutline(piece);
+    piece->NumberParts();
+    CDrawCutPiece copy(*piece);
+    AutoLayTurn(&copy, degrees);
+    return AutoLayRegionOutline(&copy);
 }
 
 struct AutoLayOutcome {
@@ -462,7 +492,9 @@ void CMarkView::AutoLay(int firstNew)
             return item.name == info.GetText(CutPieceInfo::kName) &&
                    item.size == info.GetText(CutPieceInfo::kSizeName) &&
                    item.material == info.GetText(CutPieceInfo::kMaterial) &&
-                   item.orientation == info.GetInt(CutPieceInfo::kOrientation);
+                   item.orientation == info.GetInt(CutPieceInfo::kOrientation) &&
+                   item.spacingX == info.GetInt(CutPieceInfo::kSpacingX) &&
+                   item.spacingY == info.GetInt(CutPieceInfo::kSpacingY);
         });
         if (it == items.end()) {
             AutoLayItem item;
@@ -470,10 +502,16 @@ void CMarkView::AutoLay(int firstNew)
             item.size = info.GetText(CutPieceInfo::kSizeName);
             item.material = info.GetText(CutPieceInfo::kMaterial);
             item.orientation = info.GetInt(CutPieceInfo::kOrientation);
+            item.spacingX = info.GetInt(CutPieceInfo::kSpacingX);
+            item.spacingY = info.GetInt(CutPieceInfo::kSpacingY);
             item.turns = turnsOf(info);
-            item.outline = AutoLayRegionOutline(p);
-            if (item.outline.size() >= 3)
-                item.outline = GrowOutline(item.outline, kAutoLayGrowth);
+            for (double turn : item.turns) {
+                nest::COutline outline = AutoLayOutlineAt(p, turn);
+                const bool made = outline.size() >= 3;
+                item.outlines.push_back(made ? GrowOutline(outline, kAutoLayGrowth) : std::move(outline));
+                if (!made)
+                    break; // refused below; the region's complaint once
+            }
             items.push_back(std::move(item));
             it = items.end() - 1;
         }
@@ -487,15 +525,19 @@ void CMarkView::AutoLay(int firstNew)
                     "片，未排料");
         return;
     }
-    // Whether the engine refuses the outline alone: its own checks, then one copy laid at the gap
-    // (which widens the outline and can fail on outlines the checks pass, e.g. a large rounded piece
-    // whose region outline steps along the 0.1 mm grid). A refused outline is tried once more
-    // simplified outward within 0.1 mm; `outline` becomes the one the engine takes.
-    auto acceptedAlone = [&](nest::COutline& outline, const std::vector<double>& turns) {
-        auto accepts = [&](const nest::COutline& o) {
+    // Whether the engine refuses the outlines alone (one for each turn): its own checks, then one copy
+    // laid at the gap (which widens the outlines and can fail on outlines the checks pass, e.g. a
+    // large rounded piece whose region outline steps along the 0.1 mm grid). Refused outlines are
+    // tried once more simplified outward within 0.1 mm; `outlines` become the ones the engine takes.
+    auto acceptedAlone = [&](std::vector<nest::COutline>& outlines, const std::vector<double>& turns) {
+        auto accepts = [&](const std::vector<nest::COutline>& o) {
             nest::CNestInstance alone;
             alone.m_stripWidth = std::max(stripWidth, 1e-3);
-            alone.m_items.push_back({1, o, 1, turns, false});
+            nest::CNestItem item;
+            item.m_id = 1;
+            item.m_angles = turns;
+            item.m_turnOutlines = o;
+            alone.m_items.push_back(std::move(item));
             nest::CNestOptions check;
             check.m_gap = kAutoLayGap;
             check.m_iterations = 1;
@@ -509,20 +551,27 @@ void CMarkView::AutoLay(int firstNew)
                 return false;
             }
         };
-        if (accepts(outline))
+        if (accepts(outlines))
             return true;
-        nest::COutline simpler = SimplifyOutlineOutward(outline, kAutoLaySimplify);
-        if (simpler.size() >= outline.size() || !accepts(simpler))
+        std::vector<nest::COutline> simpler;
+        bool fewer = false;
+        for (const nest::COutline& o : outlines) {
+            nest::COutline s = SimplifyOutlineOutward(o, kAutoLaySimplify);
+            fewer = fewer || s.size() < o.size();
+            simpler.push_back(s.size() < o.size() ? std::move(s) : o);
+        }
+        if (!fewer || !accepts(simpler))
             return false;
-        outline = std::move(simpler);
+        outlines = std::move(simpler);
         return true;
     };
     std::vector<std::string> refused;
     for (size_t k = 0; k < items.size(); ++k) {
         AutoLayItem& item = items[k];
-        if (item.outline.size() > nest::kMaxOutlinePoints)
-            item.outline = SimplifyOutlineOutward(item.outline, kAutoLaySimplify);
-        if (!acceptedAlone(item.outline, item.turns)) {
+        for (nest::COutline& outline : item.outlines)
+            if (outline.size() > nest::kMaxOutlinePoints)
+                outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
+        if (!acceptedAlone(item.outlines, item.turns)) {
             item.refused = true;
             refused.push_back(AutoLayPieceName(item));
             for (CDrawCutPiece* p : item.pieces)
@@ -542,8 +591,12 @@ void CMarkView::AutoLay(int firstNew)
     std::vector<int> itemOf; // engine id - 1 -> index into items
     for (size_t k = 0; k < items.size(); ++k)
         if (!items[k].refused) {
-            instance.m_items.push_back({static_cast<int>(k) + 1, items[k].outline,
-                                        static_cast<int>(items[k].pieces.size()), items[k].turns, false});
+            nest::CNestItem item;
+            item.m_id = static_cast<int>(k) + 1;
+            item.m_demand = static_cast<int>(items[k].pieces.size());
+            item.m_angles = items[k].turns;
+            item.m_turnOutlines = items[k].outlines;
+            instance.m_items.push_back(std::move(item));
         }
     if (instance.m_items.empty()) {
         finish(nullptr, 0);
@@ -574,10 +627,12 @@ void CMarkView::AutoLay(int firstNew)
             outline = checked->second;
         } else {
             nest::COutline given = outline;
-            if (!acceptedAlone(outline, {0})) {
+            std::vector<nest::COutline> taken{outline};
+            if (!acceptedAlone(taken, {0})) {
                 sendAllBack("已排裁片的轮廓不能用于自动排料，未排料");
                 return;
             }
+            outline = taken.front();
             fixedChecked.emplace_back(std::move(given), outline);
         }
         for (nest::SPoint& q : outline) {
@@ -590,14 +645,16 @@ void CMarkView::AutoLay(int firstNew)
     auto work = [&] {
         long w = 0;
         for (const nest::CNestItem& item : instance.m_items)
-            w += static_cast<long>(item.m_outline.size() * item.m_angles.size());
+            for (const nest::COutline& outline : item.m_turnOutlines)
+                w += static_cast<long>(outline.size());
         for (const nest::CFixedCopy& fixed : instance.m_fixed)
             w += static_cast<long>(fixed.m_outline.size());
         return w;
     };
     if (work() > nest::kMaxOutlineWork) {
         for (nest::CNestItem& item : instance.m_items)
-            item.m_outline = SimplifyOutlineOutward(item.m_outline, kAutoLaySimplify);
+            for (nest::COutline& outline : item.m_turnOutlines)
+                outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
         for (nest::CFixedCopy& fixed : instance.m_fixed)
             fixed.m_outline = SimplifyOutlineOutward(fixed.m_outline, kAutoLaySimplify);
     }
@@ -688,13 +745,12 @@ void CMarkView::AutoLay(int firstNew)
         const nest::CPlacement& pl = result.m_placements[k];
         AutoLayItem& item = items[static_cast<size_t>(pl.m_item - 1)];
         CDrawCutPiece* piece = item.pieces[next[pl.m_item]++];
-        // The outline lies at the region origin; turned about it, then moved where the engine put it.
+        // Turned as its outline at that turn was made; that outline lies at the turned piece's
+        // region origin, which goes where the engine put it.
+        AutoLayTurn(piece, pl.m_angle);
         piece->MakeRegion(true);
         const FloatPoint origin = piece->GetRegionOrigin();
         piece->DeleteRegion();
-        const double turn = std::fmod(std::fmod(pl.m_angle, 360.0) + 360.0, 360.0);
-        if (turn != 0)
-            piece->RotateIfAllowed(origin.x, origin.y, static_cast<float>(turn * 3.14159265358979323846 / 180.0), true);
         piece->OffsetCutPiece(static_cast<float>(pl.m_x - origin.x),
                               static_cast<float>(pl.m_y + stripStart - origin.y));
         piece->DeleteRegion();

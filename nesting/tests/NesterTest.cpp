@@ -314,6 +314,97 @@ TEST(Nester, KeepsTheGapAndLaysMirroredCopies)
     EXPECT_TRUE(mirrored);
 }
 
+// A piece widened after its turn (along x by 3, across by 1, as a marker piece's spacings widen it
+// in the fabric's axes) has an outline of its own at each turn: 40 x 60 lies as 43 x 61 upright and
+// as 63 x 41 turned a quarter, not as 61 x 43. On a strip 50 wide only the turned ones fit.
+namespace {
+COutline WidenedAt(double w, double h, double turn, double sx, double sy)
+{
+    const bool across = std::fmod(turn, 180.0) != 0;
+    const double lx = (across ? h : w) + sx, ly = (across ? w : h) + sy;
+    // Where the turn about the origin takes the piece's box, widened about its middle.
+    const double x0 = turn == 90 ? -h : turn == 180 ? -w : 0, y0 = turn == 180 ? -h : turn == 270 ? -w : 0;
+    return {{x0 - sx / 2, y0 - sy / 2},
+            {x0 - sx / 2 + lx, y0 - sy / 2},
+            {x0 - sx / 2 + lx, y0 - sy / 2 + ly},
+            {x0 - sx / 2, y0 - sy / 2 + ly}};
+}
+} // namespace
+
+TEST(Nester, APieceWithAnOutlineForEachTurnLiesAsThatOutlineSays)
+{
+    struct Row {
+        double w, h, strip;
+        int copies;
+        bool turnedOnly; // the strip holds it only turned a quarter
+    };
+    for (const Row& row : {Row{40, 60, 50, 3, true}, Row{100, 50, 150, 6, false}}) {
+        CNestInstance instance;
+        instance.m_name = "widened after the turn";
+        instance.m_stripWidth = row.strip;
+        CNestItem item = Rectangle(1, row.w, row.h, row.copies, {0, 90, 180, 270});
+        item.m_outline.clear(); // not used
+        for (double turn : item.m_angles)
+            item.m_turnOutlines.push_back(WidenedAt(row.w, row.h, turn, 3, 1));
+        instance.m_items = {item};
+        for (int threads : {1, 2}) {
+            SCOPED_TRACE(std::to_string(row.w) + " x " + std::to_string(row.h) + ", threads " +
+                         std::to_string(threads));
+            CNestOptions options = Budget(60, threads);
+            options.m_gap = 0.2;
+            const CLayResult lay = CNester::Nest(instance, options);
+            ExpectSound(instance, lay, 0.2);
+            EXPECT_EQ(lay.m_placed, row.copies);
+            double area = 0;
+            for (const CPlacement& p : lay.m_placements) {
+                const SBox box = BoundingBox(PlacedOutline(instance.m_items[0], p));
+                const bool across = std::fmod(p.m_angle, 180.0) != 0;
+                EXPECT_TRUE(across || !row.turnedOnly) << p.m_angle;
+                EXPECT_NEAR(box.Width(), (across ? row.h : row.w) + 3, 1e-9);
+                EXPECT_NEAR(box.Height(), (across ? row.w : row.h) + 1, 1e-9);
+                area += box.Width() * box.Height();
+            }
+            EXPECT_NEAR(lay.m_utilisation * row.strip * lay.m_usedLength, area, 1e-6);
+        }
+    }
+}
+
+TEST(Nester, TheCheckAndTheInstanceTakeAnOutlineForEachTurnAsItLies)
+{
+    CNestInstance instance;
+    instance.m_stripWidth = 50;
+    CNestItem item = Rectangle(1, 40, 60, 2, {0, 90});
+    item.m_turnOutlines = {WidenedAt(40, 60, 0, 3, 1), WidenedAt(40, 60, 90, 3, 1)};
+    instance.m_items = {item};
+    instance.Validate();
+    // Two quarter-turned copies 61 apart: apart as the piece turned would lie (61 x 43), overlapping
+    // as it does lie (63 x 41); 63.2 apart they keep the gap.
+    auto lay = [&](double apart) {
+        CLayResult result;
+        result.m_placements = {{1, 90, false, 61.5, 0.5}, {1, 90, false, 61.5 + apart, 0.5}};
+        MeasureLay(instance, instance.m_stripWidth, result);
+        return result;
+    };
+    EXPECT_FALSE(CLayVerifier::Check(instance, lay(61), 0.2).empty());
+    EXPECT_TRUE(CLayVerifier::Check(instance, lay(63.2), 0.2).empty());
+
+    // One outline for each turn, none mirrored, each a sound outline named by its turn.
+    CNestInstance bad = instance;
+    bad.m_items[0].m_turnOutlines.pop_back();
+    EXPECT_THROW(bad.Validate(), CNestError);
+    bad = instance;
+    bad.m_items[0].m_flippable = true;
+    EXPECT_THROW(bad.Validate(), CNestError);
+    bad = instance;
+    bad.m_items[0].m_turnOutlines[1].resize(2);
+    try {
+        bad.Validate();
+        ADD_FAILURE() << "a turn's outline of two points was taken";
+    } catch (const CNestError& e) {
+        EXPECT_NE(std::string(e.what()).find("outline at 90 degrees"), std::string::npos) << e.what();
+    }
+}
+
 TEST(Nester, RefusesBadOptions)
 {
     CNestInstance instance;
