@@ -53,6 +53,9 @@ std::string CheckExtendFile(const uint8_t* data, size_t size)
         if (again->pieces.size() != space->pieces.size() || again->sizes.size() != space->sizes.size() ||
             again->groups.size() != space->groups.size() || again->points.GetCount() != space->points.GetCount())
             throw std::logic_error("a written workspace reads back to other lists");
+        // The file the library wrote, read and written again, gives back its bytes.
+        if (MakeExtendFileBytes(kExtendHeadText, again.get()) != written)
+            throw std::logic_error("a written file read and written again gives other bytes");
     });
 }
 

@@ -71,5 +71,8 @@ std::string CheckGradoraPieceFile(const uint8_t* data, size_t size)
             again.space->groups.size() != read.space->groups.size() ||
             again.space->points.GetCount() != read.space->points.GetCount())
             throw std::logic_error("a written workspace reads back to other lists");
+        // The file written, opened and written again, gives back its bytes.
+        if (MakeExtendFileBytes(kExtendHeadText, again.space.get()) != written)
+            throw std::logic_error("a written file opened and written again gives other bytes");
     });
 }

@@ -776,6 +776,29 @@ void WritePieceFileSeeds()
     CGradePointList::GetRecord(points.GetHeadPosition())->x = kNoNumber;
     extend("point-no-number", pieces, grading);
 
+    // A knife pleat laid to its line's other side, open as every writer leaves it, in S, M and L:
+    // closing it on reading and opening it on writing does not give back its outline.
+    std::vector<std::unique_ptr<CDrawCutPiece>> pleated;
+    std::vector<CDrawCutPiece*> pleatedPieces;
+    for (const char* size : {"S", "M", "L"}) {
+        CDrawFill outline;
+        const float corners[5][2] = {{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}};
+        for (int i = 0; i < 4; ++i)
+            outline.CDrawComposite::AddChild(
+                new CDrawLine(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]));
+        outline.m_dwState |= DOS_VALID;
+        CDrawPiece piece(outline);
+        auto* line = new CDrawLine(50, 90, 50, -10);
+        piece.AddInnerEntity(line, PER_INNER);
+        piece.MakePleats(line, 20.0f, 20.0f, PLEAT_KNIFE | PLEAT_FOLD_SIDE | (1 << PLEAT_COUNT_SHIFT), nullptr, false);
+        pleated.push_back(std::make_unique<CDrawCutPiece>(piece, 0));
+        pleated.back()->m_info.SetText(CutPieceInfo::kName, "pleat");
+        pleated.back()->m_info.SetText(CutPieceInfo::kMaterial, "cloth");
+        pleated.back()->m_info.SetText(CutPieceInfo::kSizeName, size);
+        pleatedPieces.push_back(pleated.back().get());
+    }
+    extend("knife-pleat-s-m-l", pleatedPieces, {&noGroups, &noPoints, &sizes});
+
     // A head with a true thumbnail, as the dialog paints it.
     CMemFile head;
     WritePieceFile(head, {pieces[0]}, nullptr, MakePieceThumbnail);

@@ -110,12 +110,13 @@ std::vector<uint8_t> MakeExtendFileBytes(const char* headText, GradingSpace* spa
 {
     space = ResolveSpace(space);
     // The file is written from copies in the written form: opening a pleat and closing it again
-    // need not give back the very piece, and the workspace's pieces are the caller's.
+    // need not give back the very piece, and the workspace's pieces are the caller's. A piece
+    // still as it was read is written from the form it was read in.
     std::vector<std::unique_ptr<CDrawCutPiece>> copies;
     std::vector<CDrawCutPiece*> pieces;
     for (const auto& p : space->pieces)
         if (p) {
-            copies.push_back(std::make_unique<CDrawCutPiece>(*p));
+            copies.push_back(CopyForWriting(*p));
             pieces.push_back(copies.back().get());
         }
 
@@ -180,7 +181,7 @@ std::unique_ptr<GradingSpace> ReadExtendBytes(std::vector<uint8_t> bytes, Extend
 
     auto space = std::make_unique<GradingSpace>();
     for (auto& piece : content.pieces) {
-        BringIntoWorkspaceForm(piece.get());
+        BringIntoWorkspaceForm(piece.get(), true);
         space->pieces.push_back(std::move(piece));
     }
     space->groups = std::move(grading.groups);
@@ -192,7 +193,7 @@ std::unique_ptr<GradingSpace> ReadExtendBytes(std::vector<uint8_t> bytes, Extend
              FileErrorText(CFileException(CFileException::badFormat, "a group lacks a size")));
         return nullptr;
     }
-    RefreshPositions(space.get());
+    RefreshPositions(space.get(), true);
     return space;
 }
 

@@ -6,7 +6,9 @@
 // "tmp" (any case); the grading mark "EXT" is always written. The pieces are written unfolded and
 // with their pleats open, in their sizes' colours, thumbnails and records alike; they are written
 // from copies, so the workspace keeps its pieces exactly as they were (folded, pleats closed,
-// their own colours) and writes the same bytes each time.
+// their own colours) and writes the same bytes each time. A piece still as it was read is written
+// from the piece as the file held it (CopyForWriting), so a file read and written again gives back
+// its bytes.
 #pragma once
 
 #include "GradingSpace.h"

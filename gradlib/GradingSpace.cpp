@@ -1,8 +1,11 @@
 #include "GradingSpace.h"
 
+#include "File.h"
 #include "base/DrawObj.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "lines/DrawBlock.h"
 #include "lines/DrawRect.h"
+#include "pieces/DrawPleat.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -94,8 +97,29 @@ PieceGroupRecord NewGroupRecord(const CDrawCutPiece* piece, bool provisional)
 
 } // namespace
 
-void BringIntoWorkspaceForm(CDrawCutPiece* piece)
+namespace {
+
+// Whether the piece holds a pleat in the state asked for.
+bool HasPleat(const CDrawCutPiece& piece, bool closed)
 {
+    if (!piece.m_pFeatures)
+        return false;
+    for (const CDrawObj* r : piece.m_pFeatures->m_children)
+        if (const auto* pleat = dynamic_cast<const CDrawPleat*>(r); pleat && (pleat->m_bClosed != 0) == closed)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void BringIntoWorkspaceForm(CDrawCutPiece* piece, bool keepReadForm)
+{
+    // Only a piece that holds its pleats open, as every writer leaves them, is kept as read: its
+    // written form is then the one the writer would make.
+    std::shared_ptr<CDrawCutPiece> read;
+    if (keepReadForm && HasPleat(*piece, false) && !HasPleat(*piece, true))
+        read = std::make_shared<CDrawCutPiece>(*piece);
+    piece->m_readForm.reset();
     const bool folded = piece->SetUnfolded(0) != 0;
     piece->m_nIndex = folded ? -1 : 0;
     const bool closed = piece->ClosePleat(nullptr);
@@ -106,6 +130,49 @@ void BringIntoWorkspaceForm(CDrawCutPiece* piece)
     }
     piece->SortInnerEntities();
     piece->NumberParts();
+    if (read && closed) {
+        read->m_readForm.reset();
+        piece->m_readForm = std::make_shared<const CDrawCutPiece::ReadForm>(
+            CDrawCutPiece::ReadForm{CutPieceRecordBytes(*piece), std::move(read)});
+    }
+}
+
+std::vector<uint8_t> CutPieceRecordBytes(const CDrawCutPiece& piece)
+{
+    CDrawCutPiece copy(piece);
+    CMemFile file;
+    copy.Save(&file, false);
+    return file.Detach();
+}
+
+namespace {
+
+bool ReadFormMatches(const CDrawCutPiece& piece)
+{
+    return piece.m_readForm && piece.m_readForm->piece && CutPieceRecordBytes(piece) == piece.m_readForm->held;
+}
+
+} // namespace
+
+std::unique_ptr<CDrawCutPiece> CopyForWriting(const CDrawCutPiece& piece)
+{
+    if (!ReadFormMatches(piece))
+        return std::make_unique<CDrawCutPiece>(piece);
+    auto copy = std::make_unique<CDrawCutPiece>(*piece.m_readForm->piece);
+    copy->m_nIndex = piece.m_nIndex;
+    return copy;
+}
+
+void ChangeKeepingReadForm(CDrawCutPiece& piece, const std::function<void(CDrawCutPiece&)>& change)
+{
+    const bool matched = ReadFormMatches(piece);
+    change(piece);
+    if (!matched)
+        return;
+    auto read = std::make_shared<CDrawCutPiece>(*piece.m_readForm->piece);
+    change(*read);
+    piece.m_readForm = std::make_shared<const CDrawCutPiece::ReadForm>(
+        CDrawCutPiece::ReadForm{CutPieceRecordBytes(piece), std::move(read)});
 }
 
 GradingSpace* ResolveSpace(GradingSpace* space)
@@ -469,14 +536,16 @@ void CollectPiecesOfSize(std::vector<CDrawCutPiece*>& out, const std::string& si
             out.push_back(piece.get());
 }
 
-void RefreshPositions(GradingSpace* space)
+void RefreshPositions(GradingSpace* space, bool keepWithinRounding)
 {
     space = ResolveSpace(space);
-    space->points.RefreshPositions([space](const GradePointRecord& r) -> const CDrawObj* {
-        const auto key = CGradePointList::RecordKey(r);
-        const CDrawCutPiece* base = FindBaseSizePiece(key.first, key.second, space);
-        return base ? GetPiecePart(base, r.partIndex[0], space) : nullptr;
-    });
+    space->points.RefreshPositions(
+        [space](const GradePointRecord& r) -> const CDrawObj* {
+            const auto key = CGradePointList::RecordKey(r);
+            const CDrawCutPiece* base = FindBaseSizePiece(key.first, key.second, space);
+            return base ? GetPiecePart(base, r.partIndex[0], space) : nullptr;
+        },
+        keepWithinRounding);
 }
 
 int FindGroupIndex(const std::string& name, const std::string& material, GradingSpace* space)

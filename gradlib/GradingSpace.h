@@ -19,6 +19,8 @@
 #include "cutpieces/GradePointList.h"
 #include "cutpieces/PieceGrading.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,7 +83,22 @@ bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space);
 // The workspace form of a cut piece, the first step of adding it (and of reading a piece file):
 // folded to its half when it came unfolded (its index field then -1, else 0), pleats closed,
 // seams, corners and marks rebuilt when either changed it, inner members sorted, parts numbered.
-void BringIntoWorkspaceForm(CDrawCutPiece* piece);
+// A reader of piece files asks to keep the form read (keepReadForm): a piece whose pleats, all
+// open in the file, were closed keeps the piece as read beside the record of its workspace form
+// (CDrawCutPiece::m_readForm), so that, unchanged, it is written as it was read.
+void BringIntoWorkspaceForm(CDrawCutPiece* piece, bool keepReadForm = false);
+// The record of a cut piece without its type word, taken from a copy (saving sets the bounds).
+std::vector<uint8_t> CutPieceRecordBytes(const CDrawCutPiece& piece);
+// The copy a piece file is written from, before it is brought into its written form: the piece
+// as it was read from a file while its record is still that of the workspace form it was read
+// into (its index field the piece's), else a copy of the piece. Opening a pleat that reading
+// closed need not give back the outline the file held, and a file opened and saved again gives
+// back its bytes.
+std::unique_ptr<CDrawCutPiece> CopyForWriting(const CDrawCutPiece& piece);
+// Makes a change that the program, not the user, makes to a piece it keeps (a grain label given
+// by a save): the form it was read in, while it still matches, takes the same change and goes on
+// matching.
+void ChangeKeepingReadForm(CDrawCutPiece& piece, const std::function<void(CDrawCutPiece&)>& change);
 // The group records again from the cut pieces: a group that is still there keeps its record (its
 // grading lines included); a group met for the first time gets a new record, centred on the
 // bounds of its first piece in list order; records of groups that are gone are dropped.
@@ -137,8 +154,10 @@ CDrawCutPiece* FindPieceOfSize(const std::string& name, const std::string& mater
 // Appends every cut piece of that size name, in list order.
 void CollectPiecesOfSize(std::vector<CDrawCutPiece*>& out, const std::string& sizeName, GradingSpace* space);
 // Every grading point's position again from its first link in the group's base-size piece; a
-// record whose base-size piece, part or point is missing keeps its position.
-void RefreshPositions(GradingSpace* space);
+// record whose base-size piece, part or point is missing keeps its position, and so does, for a
+// reader of a file (keepWithinRounding), one that is its point's within rounding
+// (CGradePointList::IsWithinRounding).
+void RefreshPositions(GradingSpace* space, bool keepWithinRounding = false);
 
 // ---- Group records of the grading program ----
 

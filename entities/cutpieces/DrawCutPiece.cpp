@@ -35,7 +35,7 @@ CDrawCutPiece::CDrawCutPiece()
     m_info.ApplyFlipRule();
 }
 
-CDrawCutPiece::CDrawCutPiece(const CDrawCutPiece& src) : CDrawPiece(src), CCutPieceData(src)
+CDrawCutPiece::CDrawCutPiece(const CDrawCutPiece& src) : CDrawPiece(src), CCutPieceData(src), m_readForm(src.m_readForm)
 {
 }
 
@@ -45,6 +45,7 @@ CDrawCutPiece& CDrawCutPiece::operator=(const CDrawCutPiece& src)
         return *this;
     CDrawPiece::operator=(src);
     AssignCutPieceData(src);
+    m_readForm = src.m_readForm;
     return *this;
 }
 

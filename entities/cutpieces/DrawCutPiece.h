@@ -17,6 +17,10 @@
 #include "cutpieces/CutPieceData.h"
 #include "pieces/DrawPiece.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 class CPlotBuffer;
 
 class CDrawCutPiece : public CDrawPiece, public CCutPieceData {
@@ -102,6 +106,20 @@ public:
     // and extents follow, and the fractions become current. False, nothing changed, for a
     // fraction outside 0 to 0.99.
     bool SetShrinkage(float x, float y);
+
+    // ---- The form a grading workspace read the piece in ----
+
+    // A grading workspace closes the pleats of a piece it reads from a piece file (and folds a
+    // symmetric piece), and the file's writer opens them again; opening a closed pleat need not
+    // give back the very outline it was closed from. So the reader keeps the piece as the file
+    // held it (`piece`) beside the record of the form it brought it into (`held`): while the
+    // piece's record is still `held`, the piece is written from `piece` (gradlib's
+    // CopyForWriting). Never saved; a copy shares it, and a copy that differs no longer matches.
+    struct ReadForm {
+        std::vector<uint8_t> held;
+        std::shared_ptr<const CDrawCutPiece> piece;
+    };
+    std::shared_ptr<const ReadForm> m_readForm;
 
 protected:
     // After a pleat was closed or opened (and after a fold or unfold): the bounds and the extents

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 struct CGradePointList::Node {
     GradePointRecord record;
@@ -625,7 +626,8 @@ void CGradePointList::RemovePointAt(const std::string& name, const std::string& 
         Unlink(found);
 }
 
-void CGradePointList::RefreshPositions(const std::function<const CDrawObj*(const GradePointRecord&)>& partOf)
+void CGradePointList::RefreshPositions(const std::function<const CDrawObj*(const GradePointRecord&)>& partOf,
+                                       bool keepWithinRounding)
 {
     for (Node* n = m_pHead; n; n = n->next) {
         GradePointRecord& r = n->record;
@@ -635,9 +637,21 @@ void CGradePointList::RefreshPositions(const std::function<const CDrawObj*(const
         const int point = r.pointIndex[0];
         if (!part || point < 0 || point >= part->GetPointCount())
             continue;
-        r.x = part->GetPointX(point);
-        r.y = part->GetPointY(point);
+        const float x = part->GetPointX(point), y = part->GetPointY(point);
+        if (keepWithinRounding && IsWithinRounding(r.x, r.y, x, y))
+            continue;
+        r.x = x;
+        r.y = y;
     }
+}
+
+bool CGradePointList::IsWithinRounding(float heldX, float heldY, float x, float y)
+{
+    const auto close = [](float held, float own) {
+        const float slack = std::fmax(0.01f, 64.0f * std::numeric_limits<float>::epsilon() * std::fabs(own));
+        return std::isfinite(held) && std::isfinite(own) && std::fabs(held - own) <= slack;
+    };
+    return close(heldX, x) && close(heldY, y);
 }
 
 GradePointRecord* GetNextPointOfPiece(const CDrawCutPiece* piece, CGradePointList::Position& pos)

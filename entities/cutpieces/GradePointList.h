@@ -179,8 +179,15 @@ public:
     // Sets every record's position from its first link: partOf answers the part of the piece the
     // position is taken from (the base-size piece's part named by the first part index) or null,
     // and the record takes that part's point named by its first point index. A record without
-    // such a part or point keeps its position; links, flags and order never change.
-    void RefreshPositions(const std::function<const CDrawObj*(const GradePointRecord&)>& partOf);
+    // such a part or point keeps its position; links, flags and order never change. A reader of a
+    // file keeps a position that is the point's within rounding (keepWithinRounding): a pleat
+    // closed on reading need not give back, to the last bit, the piece the file was written from,
+    // and the file opened and saved again gives back its bytes.
+    void RefreshPositions(const std::function<const CDrawObj*(const GradePointRecord&)>& partOf,
+                          bool keepWithinRounding = false);
+    // Whether a position held is the point's own within the rounding of the moves that made it:
+    // 0.01 mm, or 64 float steps of the larger coordinate when that is more.
+    static bool IsWithinRounding(float heldX, float heldY, float x, float y);
 
     // The record at a position (null for none), the head and the next position.
     static GradePointRecord* GetRecord(Position pos);

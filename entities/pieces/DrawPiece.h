@@ -427,6 +427,11 @@ public:
     CDrawPleat* OpenPleat(CDrawPleat* pleat);
     // Closes the pleat and forgets it: the fold line stays as a plain inner line. False for null.
     bool DeletePleat(CDrawPleat* pleat);
+    // Lays the mark line of every closed pleat again across its fold line as closing lays it
+    // (through the fold line's middle, 40 either side, at 45 degrees to it), after the fold line
+    // was moved with the outline (grading moves it and leaves the mark). The mark keeps its place
+    // among the members and its relations. True when a mark moved.
+    bool RefitClosedPleatMarks();
 
     // ---- Building (DrawPieceBuild.cpp) ----
 

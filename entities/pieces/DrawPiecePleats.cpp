@@ -100,6 +100,34 @@ CDrawLine* ClosedMarkLine(const CDrawLine& a0)
 
 } // namespace
 
+bool CDrawPiece::RefitClosedPleatMarks()
+{
+    if (!m_pFeatures)
+        return false;
+    bool moved = false;
+    for (CDrawObj* r : m_pFeatures->m_children) {
+        auto* pleat = r && (r->m_dwType & DOT_PLEAT) ? dynamic_cast<CDrawPleat*>(r) : nullptr;
+        if (!pleat || pleat->m_bClosed == 0)
+            continue;
+        const CDrawObj* fold = GetPleatPartner9(pleat);
+        CDrawObj* mark = GetPleatPartner13(pleat);
+        if (!fold || !mark || fold->GetPointCount() < 2 || mark->GetPointCount() != 2 || !IsInnerEntity(mark))
+            continue;
+        const CDrawLine a0(First(fold).x, First(fold).y, Last(fold).x, Last(fold).y);
+        if (!(Dist(First(&a0), Last(&a0)) >= 1.0f))
+            continue;
+        const std::unique_ptr<CDrawLine> laid(ClosedMarkLine(a0));
+        for (int i = 0; i < 2; ++i) {
+            const FloatPoint p{laid->GetPointX(i), laid->GetPointY(i)};
+            if (mark->m_points[i].x != p.x || mark->m_points[i].y != p.y) {
+                mark->m_points[i] = p;
+                moved = true;
+            }
+        }
+    }
+    return moved;
+}
+
 bool CDrawPiece::MakePleatsOnLines(CDrawComposite* lines, float upper, float lower, int flags, CDrawPoint* sidePoint)
 {
     if (!lines)

@@ -108,11 +108,12 @@ std::vector<uint8_t> MakeGradingFileBytes(GradingSpace& space, const GradingFile
 {
     // The file is written from copies in the written form: opening a pleat and closing it again
     // need not give back the very piece, and the workspace's pieces stay as the user left them.
+    // A piece still as it was read is written from the form it was read in.
     std::vector<std::unique_ptr<CDrawCutPiece>> copies;
     std::vector<CDrawCutPiece*> pieces;
     for (const auto& p : space.pieces)
         if (p) {
-            copies.push_back(std::make_unique<CDrawCutPiece>(*p));
+            copies.push_back(CopyForWriting(*p));
             pieces.push_back(copies.back().get());
         }
 

@@ -5,8 +5,9 @@
 //
 // Each cut piece is written from a copy in its written form: its size's colour, its inner blocks
 // grouped (mode 1), its pleats open and, when the workspace holds it folded (index field -1),
-// unfolded, its seams, corners, marks and notch marks rebuilt. The thumbnail, its information
-// block and the record all show that copy. The workspace's pieces are never touched, so a
+// unfolded, its seams, corners, marks and notch marks rebuilt; a piece still as it was read is
+// copied from the piece as the file held it (CopyForWriting), so a file opened and saved again
+// gives back its bytes. The thumbnail, its information block and the record all show that copy. The workspace's pieces are never touched, so a
 // workspace written twice gives the same bytes, whatever happens during the write.
 #pragma once
 

@@ -44,7 +44,7 @@ void NormalisePiece(CDrawCutPiece* piece)
     piece->m_strMaterial = piece->m_info.GetText(CutPieceInfo::kMaterial);
     piece->m_strSize = piece->m_info.GetText(CutPieceInfo::kSizeName);
     piece->m_dwState &= ~static_cast<uint32_t>(DOS_HIDDEN);
-    BringIntoWorkspaceForm(piece);
+    BringIntoWorkspaceForm(piece, true);
 }
 
 // The groups of the pieces in the order they first appear.
@@ -129,7 +129,8 @@ void RefreshMarkLinkedPositions(GradingSpace& space)
             if (!part || !(part->m_dwType & DOT_NOTCHES))
                 continue;
             const int point = r->pointIndex[i];
-            if (point >= 0 && point < part->GetPointCount()) {
+            if (point >= 0 && point < part->GetPointCount() &&
+                !CGradePointList::IsWithinRounding(r->x, r->y, part->GetPointX(point), part->GetPointY(point))) {
                 r->x = part->GetPointX(point);
                 r->y = part->GetPointY(point);
             }
@@ -172,7 +173,7 @@ PieceDocumentRead ReadGraded(PieceFileContent& content)
     if (!ArrangeGroupMajor(*space))
         return Refused(PieceDocumentFault::incomplete, FormatError("the pieces do not fill every group in every size"));
     EnsureGroupRecords(*space);
-    RefreshPositions(space.get());
+    RefreshPositions(space.get(), true);
     RefreshMarkLinkedPositions(*space);
 
     PieceDocumentRead read;

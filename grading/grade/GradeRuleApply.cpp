@@ -199,6 +199,7 @@ void ApplyPieceRule(const PieceRuleData& rule, const std::vector<int>& pointMap,
             return;
         space->points.ClearMarks();
         PropagateGradeDisplacement(record, target, d.x, d.y, 0.0f, space);
+        target->RefitClosedPleatMarks();
     };
     for (size_t t = 0; t < targets.size() && t < pointMap.size(); ++t) {
         const int m = pointMap[t];

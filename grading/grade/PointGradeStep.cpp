@@ -225,6 +225,8 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
             space->points.ClearMarks();
             PropagateGradeDisplacement(index, q, d.x, d.y, dr, space);
             RefitNotches(q);
+            // A closed pleat's fold line moved with the outline; its mark goes with it.
+            q->RefitClosedPleatMarks();
             if (refitAll) {
                 q->RebuildSeamAllowance();
                 q->RebuildSeamCorners(false);

@@ -257,6 +257,7 @@ void RegradeFormulaPoints(GradingSpace& space, const std::vector<PieceSizeRecord
                 space.points.ClearMarks();
                 PropagateGradeDisplacement(index, piece, static_cast<float>(d.x), static_cast<float>(d.y), 0.0f,
                                            &space);
+                piece->RefitClosedPleatMarks();
             }
         }
     }

@@ -1,8 +1,12 @@
 // A graded piece file opened (打开) and saved (另存为), the saved file opened and saved again:
 // the same bytes each time, and those of the file first opened.
 #include "GradingViewSupport.h"
+#include "PointGradeSupport.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 using namespace gradora_test;
@@ -46,4 +50,122 @@ TEST_F(GradingViewTest, AGradedFileOpenedAndSavedTwiceWritesTheSameBytes)
             differ.push_back(i);
     EXPECT_EQ(differ, std::vector<size_t>{});
     EXPECT_TRUE(shelltest::ReadBytes(Path("second/bodice-graded.pie")) == first);
+}
+
+namespace {
+
+class PleatedFileRoundTripTest : public PointGradeViewTest {
+protected:
+    // 另存为 under the path given, as the grader saves.
+    void SaveAs(const std::string& path)
+    {
+        CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+        CFileDialogCapture dialog({path});
+        Frame()->OnCommand(ID_FILE_SAVE_AS);
+        shelltest::ProcessEvents();
+    }
+    void Quit()
+    {
+        CloseDocument();
+        m_app.reset();
+        shelltest::ProcessEvents();
+    }
+};
+
+} // namespace
+
+// A knife pleat is closed when its piece is opened and opened again when it is saved, which need
+// not give back the outline the file held: a piece still as it was opened is saved as it was read.
+// A piece file holding the pleated piece (laid to either side of its line, with or without seam
+// allowance, made by the grading library ungraded or with its upper right corner graded 4 % a size, or graded so in Gradora
+// by 点推码), opened (打开) and saved (另存为), then the saved file opened and saved again, and once
+// more: every save gives back the bytes of the one before. A file whose pleat record was damaged in
+// one byte (one amount) but is read settles the same way from its first save on.
+TEST_F(PleatedFileRoundTripTest, APleatedFileOpenedAndSavedAgainGivesBackItsBytes)
+{
+    enum Grading { none, byLibrary, byProgram };
+    const struct {
+        const char* what;
+        int side;
+        bool sewn;
+        Grading grading;
+        bool damaged;
+    } cases[] = {
+        {"usual side", 0, false, none, false},
+        {"usual side, graded by the library", 0, false, byLibrary, false},
+        {"usual side, sewn, graded by the library", 0, true, byLibrary, false},
+        {"usual side, sewn, graded in the program", 0, true, byProgram, false},
+        {"other side", PLEAT_FOLD_SIDE, false, none, false},
+        {"other side, sewn", PLEAT_FOLD_SIDE, true, none, false},
+        {"other side, graded by the library", PLEAT_FOLD_SIDE, false, byLibrary, false},
+        {"other side, graded in the program", PLEAT_FOLD_SIDE, false, byProgram, false},
+        {"other side, sewn, graded in the program", PLEAT_FOLD_SIDE, true, byProgram, false},
+        {"usual side, sewn, amount damaged", 0, true, none, true},
+        {"other side, amount damaged", PLEAT_FOLD_SIDE, false, none, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = Path(std::to_string(&c - cases));
+        std::filesystem::create_directory(dir);
+        // The file given: written by the library, then perhaps damaged in its pleat record's upper
+        // amount (reserved byte, kind, reserved word, closed flag 0 as written, 20, 20).
+        {
+            GradingSpace space;
+            ASSERT_TRUE(SetSizeTable(FourSizes(), &space));
+            auto cut = PleatedFront(false, c.side, c.sewn);
+            ASSERT_TRUE(AddCutPiece(cut, &space));
+            if (c.grading == byLibrary) {
+                const CDrawPoint ref = space.pieces[1]->GetReferencePoint();
+                const std::string name = "front", material = "fabric";
+                const FloatPoint at{200 - ref.GetPointX(0), 160 - ref.GetPointY(0)};
+                for (const auto& [size, dx] : {std::pair{"S", -8.0f}, {"L", 8.0f}, {"XL", 16.0f}})
+                    ASSERT_EQ(ApplyGradedPoint(name, material, at, {at.x + dx, at.y + 0.8f * dx}, size, &space), 1);
+            }
+            std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &space);
+            if (c.damaged) {
+                std::vector<uint8_t> pleat(21, 0);
+                const int32_t kind = PLEAT_KNIFE | c.side | (1 << PLEAT_COUNT_SHIFT);
+                const float amount = 20.0f;
+                std::memcpy(pleat.data() + 1, &kind, 4);
+                std::memcpy(pleat.data() + 13, &amount, 4);
+                std::memcpy(pleat.data() + 17, &amount, 4);
+                const auto at = std::search(file.begin(), file.end(), pleat.begin(), pleat.end());
+                ASSERT_NE(at, file.end());
+                at[14] ^= 0x01;
+            }
+            shelltest::WriteBytes(dir + "/given.pie", Bytes(file.begin(), file.end()));
+        }
+        std::string from = dir + "/given.pie";
+        std::vector<Bytes> saves;
+        for (int round = 0; round < 3; ++round) {
+            const std::string folder = dir + "/" + std::to_string(round);
+            std::filesystem::create_directory(folder);
+            Start();
+            Frame()->resize(1500, 800);
+            {
+                CMessageBoxCapture notices;
+                ASSERT_TRUE(Open(from)) << round;
+            }
+            if (round == 0 && c.grading == byProgram) {
+                ShowOpenedDocument();
+                ClickBar(0);
+                GradeRightSide(false, true);
+                EXPECT_NEAR(theGradingSpace.pieces[3]->m_pOutline->GetBounds().GetPointX(1), 216.0f, 1e-2f);
+            }
+            // Under the same name each time: the grain lines carry the file's name.
+            from = folder + "/style.pie";
+            SaveAs(from);
+            Quit();
+            saves.push_back(shelltest::ReadBytes(from));
+            ASSERT_FALSE(saves.back().empty());
+        }
+        for (size_t k = 1; k < saves.size(); ++k) {
+            std::vector<size_t> differ;
+            for (size_t i = 0; i < std::min(saves[k].size(), saves[k - 1].size()) && differ.size() < 8; ++i)
+                if (saves[k][i] != saves[k - 1][i])
+                    differ.push_back(i);
+            EXPECT_EQ(saves[k].size(), saves[k - 1].size()) << k;
+            EXPECT_EQ(differ, std::vector<size_t>{}) << k;
+        }
+    }
 }

@@ -64,7 +64,10 @@ bool CDesignView::WriteWorkspaceFile(const std::string& path, bool relabel)
     if (relabel)
         for (const auto& p : theGradingSpace.pieces)
             if (p && p->m_pGrainLine)
-                p->m_pGrainLine->m_strText = GradingGrainLabel(options.relabelTitle, *p);
+                ChangeKeepingReadForm(*p, [&options](CDrawCutPiece& piece) {
+                    if (piece.m_pGrainLine)
+                        piece.m_pGrainLine->m_strText = GradingGrainLabel(options.relabelTitle, piece);
+                });
     bool all = true;
     if (CDesignDoc* doc = GetDocument()) {
         doc->SetPathName(path);

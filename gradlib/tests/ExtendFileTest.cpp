@@ -4,6 +4,7 @@
 #include "GradingTestSupport.h"
 #include "MessageBox.h"
 #include "PieceTestSupport.h"
+#include "Spreading.h"
 #include "cutpieces/PieceFile.h"
 #include "lines/DrawLine.h"
 #include "marks/DrawTopstitch.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -381,6 +383,74 @@ TEST_F(ExtendFileTest, PiecesAreWrittenUnfoldedAndOpenAndTheWorkspaceStaysAsItWa
         EXPECT_EQ(box.m_requests[0].text.rfind(blocked + "\n", 0), 0u);
         EXPECT_EQ(Slurp(blocked + "/inside").size(), 4u);
         unchanged();
+    }
+}
+
+// A knife pleat is closed when its piece is read and opened when it is written, which need not
+// give back the very outline the file held (laid to its line's other side it never does): a piece
+// still as it was read is written as it was read, and grading points still at their points to
+// within rounding keep the positions written. So a file the library wrote, read and written again,
+// gives back its bytes, the pleat laid to either side, graded or not, with or without seam
+// allowance; and a file whose pleat record was damaged but is read writes, read and written once,
+// the same bytes from then on.
+TEST_F(ExtendFileTest, APleatedFileReadAndWrittenAgainGivesBackItsBytes)
+{
+    const struct {
+        const char* what;
+        int side;
+        bool sewn;
+        bool graded;
+        int damagedByte; // of the pleat record's upper amount, -1 for none
+    } cases[] = {
+        {"usual side", 0, false, false, -1},
+        {"usual side, graded", 0, false, true, -1},
+        {"usual side, sewn", 0, true, false, -1},
+        {"usual side, sewn and graded", 0, true, true, -1},
+        {"other side", PLEAT_FOLD_SIDE, false, false, -1},
+        {"other side, graded", PLEAT_FOLD_SIDE, false, true, -1},
+        {"other side, sewn", PLEAT_FOLD_SIDE, true, false, -1},
+        {"other side, sewn and graded", PLEAT_FOLD_SIDE, true, true, -1},
+        {"usual side, sewn, amount damaged", 0, true, false, 1},
+        {"other side, amount damaged", PLEAT_FOLD_SIDE, false, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GradingSpace space;
+        ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+        auto cut = CutOf(KnifePleatPiece(c.side, c.sewn), "前片", "面料", "M");
+        ASSERT_TRUE(AddCutPiece(cut, &space));
+        if (c.graded) {
+            const CDrawPoint ref = space.pieces[1]->GetReferencePoint();
+            const FloatPoint corner{100 - ref.GetPointX(0), 80 - ref.GetPointY(0)};
+            for (const char* size : {"S", "L"}) {
+                const float step = size[0] == 'S' ? -4.0f : 4.0f;
+                ASSERT_EQ(ApplyGradedPoint(Utf8ToGb("前片"), Utf8ToGb("面料"), corner,
+                                           {corner.x + step, corner.y + 0.8f * step}, size, &space),
+                          1);
+            }
+            EXPECT_NEAR(OutlineWidth(*space.pieces[2]), 104.0f, 1e-3f);
+        }
+        std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &space);
+        if (c.damagedByte >= 0) {
+            // The written pleat record: reserved byte, kind, reserved word, closed flag 0 (written
+            // open), the two amounts of 20.
+            Bytes pleat;
+            const uint8_t reserved = 0;
+            pleat.Raw(&reserved, 1).I32(PLEAT_KNIFE | c.side | (1 << PLEAT_COUNT_SHIFT)).I32(0).I32(0);
+            pleat.F32(20.0f).F32(20.0f);
+            const auto at = std::search(file.begin(), file.end(), pleat.b.begin(), pleat.b.end());
+            ASSERT_NE(at, file.end());
+            at[13 + c.damagedByte] ^= 0x01;
+        }
+        std::vector<std::vector<uint8_t>> saves{file};
+        for (int round = 0; round < 3; ++round) {
+            std::unique_ptr<GradingSpace> read = ReadExtendBytes(saves.back());
+            ASSERT_NE(read, nullptr) << round;
+            saves.push_back(MakeExtendFileBytes(kPieceHeadText, read.get()));
+        }
+        // A file the library wrote comes back whole; a damaged one the same from its first save on.
+        for (size_t k = c.damagedByte >= 0 ? 2 : 1; k < saves.size(); ++k)
+            EXPECT_EQ(FirstDifference(saves[k], saves[k - 1]), -1) << k << ": " << saves[k].size();
     }
 }
 

@@ -63,10 +63,17 @@ inline std::unique_ptr<CDrawCutPiece> RectangleCut(const std::string& name, cons
 
 // The rectangle (0,0)-(100,80) of four edges with a knife pleat of 20 made on the line x = 50
 // (closed: 100 wide, open: 120), laid towards the one side of the line or, with sideFlag
-// PLEAT_FOLD_SIDE, the other.
-inline std::unique_ptr<CDrawPiece> KnifePleatPiece(int sideFlag = 0)
+// PLEAT_FOLD_SIDE, the other; sewn, with a seam allowance of 10 on every edge set before.
+inline std::unique_ptr<CDrawPiece> KnifePleatPiece(int sideFlag = 0, bool sewn = false)
 {
     auto piece = cut_test::PathPiece({{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}});
+    if (sewn) {
+        CDrawObj* const edges[] = {piece->GetOutlineElement(0), piece->GetOutlineElement(1),
+                                   piece->GetOutlineElement(2), piece->GetOutlineElement(3)};
+        const int atStart[] = {0, 0, 0, 0};
+        const float widths[] = {10, 10, 10, 10};
+        piece->SetSeamAllowance(edges, atStart, widths, 4);
+    }
     auto* fold = new CDrawLine(50, 90, 50, -10);
     piece->AddInnerEntity(fold, PER_INNER);
     piece->MarkMembers();

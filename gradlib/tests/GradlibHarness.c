@@ -220,10 +220,10 @@ static void DamagedBlocks(void)
     free(chain.bytes);
 }
 
-/* The reference point of the chain piece once a workspace holds it (chain-M.ref: "x y"). */
-static void ChainReference(float* x, float* y)
+/* The reference point of a piece once a workspace holds it (<name>-M.ref: "x y"). */
+static void ReferenceOf(const char* file, float* x, float* y)
 {
-    Bytes ref = Record("chain-M.ref");
+    Bytes ref = Record(file);
     char text[64] = {0};
     memcpy(text, ref.bytes, ref.size < 63 ? ref.size : 63);
     CHECK(sscanf(text, "%f %f", x, y) == 2);
@@ -234,7 +234,7 @@ static void ChainReference(float* x, float* y)
 static uint32_t ChainInThreeSizes(float* x, float* y)
 {
     Bytes chain = Record("chain-M.rec");
-    ChainReference(x, y);
+    ReferenceOf("chain-M.ref", x, y);
     uint32_t h = ThreeSizes();
     void* block = PieceBlock(&chain);
     CHECK(AddCloth(h, block) == 1);
@@ -474,7 +474,7 @@ static void LongTexts(void)
 {
     Bytes chain = Record("chain-M.rec");
     float rx = 0, ry = 0;
-    ChainReference(&rx, &ry);
+    ReferenceOf("chain-M.ref", &rx, &ry);
     static const char* const names[] = {"S", "M", "LLLLLLLLLLLLLLLLLLLLLLLL"};
     char* rows = Rows(names, 3); /* the third row: 20 L, no zero */
     uint32_t h = AllocSpaceForExtend();
@@ -915,6 +915,51 @@ static void GradedSavedLoadedSaved(void)
     CHECK(FreeSpaceForExtend(h) == 1);
 }
 
+/* A knife pleat is closed when a piece is read and opened when it is written, which need not give
+ * back the outline the file held: a piece still as it was read is written as it was read. The
+ * pleat on its usual side with seam allowance (pleat-M.rec) and laid to its line's other side
+ * (sidepleat-M.rec), ungraded and with its corner (100, 80) graded by 4 in S and L: saved, loaded,
+ * saved, loaded and saved again, the three files are the same. */
+static void PleatsSavedLoadedSaved(void)
+{
+    static const char* const names[] = {"pleat", "sidepleat"};
+    for (int i = 0; i < 2; ++i)
+        for (int graded = 0; graded < 2; ++graded) {
+            char file[64], files[3][64];
+            float rx = 0, ry = 0;
+            snprintf(file, sizeof file, "%s-M.ref", names[i]);
+            ReferenceOf(file, &rx, &ry);
+            snprintf(file, sizeof file, "%s-M.rec", names[i]);
+            Bytes rec = Record(file);
+            uint32_t h = ThreeSizes();
+            void* block = PieceBlock(&rec);
+            CHECK(AddCloth(h, block) == 1);
+            free(block);
+            free(rec.bytes);
+            if (graded) {
+                const float base[2] = {100 - rx, 80 - ry}, smaller[2] = {96 - rx, 76 - ry}, larger[2] = {104 - rx, 84 - ry};
+                CHECK(ExtendCloth(h, names[i], "cloth", base, smaller, "S") == 1);
+                CHECK(ExtendCloth(h, names[i], "cloth", base, larger, "L") == 1);
+            }
+            uint32_t from = h;
+            for (int k = 0; k < 3; ++k) {
+                snprintf(files[k], sizeof files[k], "%s-%d-%d.pie", names[i], graded, k);
+                CHECK(SaveExtendFile(from, OutPath(files[k])) == 1);
+                if (k > 0) {
+                    if (!SameFiles(files[k - 1], files[k])) {
+                        fprintf(stderr, "%s differs from %s\n", files[k], files[k - 1]);
+                        ++g_failures;
+                    }
+                    CHECK(FreeSpaceForExtend(from) == 1);
+                }
+                from = LoadExtendFile(OutPath(files[k]));
+                CHECK(from != 0);
+            }
+            CHECK(FreeSpaceForExtend(from) == 1);
+            CHECK(FreeSpaceForExtend(h) == 1);
+        }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -947,6 +992,7 @@ int main(int argc, char** argv)
     RoundTrip();
     SavedTwice();
     GradedSavedLoadedSaved();
+    PleatsSavedLoadedSaved();
     PointsThatAreNoNumber();
     PointsPastAnyFloat();
     GroupsOutOfOrder();

@@ -257,6 +257,29 @@ TEST(HarnessFixturesTest, TheSidePleatRecordIsAKnifePleatLaidToTheOtherSide)
     CheckFile("sidepleat-M.rec", RecordOf(*cut));
 }
 
+// pleat-M.ref and sidepleat-M.ref: the reference points of the pieces of pleat-M.rec and
+// sidepleat-M.rec once a workspace of sizes S, M, L holds them ("x y"), for the harness to grade
+// their corner (100, 80).
+TEST(HarnessFixturesTest, ThePleatedPiecesReferencePointsAreTheWorkspacesOwn)
+{
+    DeliverableGuard library(Deliverable::Gradlib);
+    GradingSpace space;
+    ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+    auto pleat = std::move(RoundTripPieces().front().second);
+    ASSERT_TRUE(AddCutPiece(pleat, &space));
+    auto side = CutOf(KnifePleatPiece(PLEAT_FOLD_SIDE), "sidepleat", "cloth", "M");
+    ASSERT_TRUE(AddCutPiece(side, &space));
+    for (const char* name : {"pleat", "sidepleat"}) {
+        const CDrawCutPiece* held = FindPieceOfSize(name, "cloth", "M", &space);
+        ASSERT_NE(held, nullptr);
+        const CDrawPoint ref = held->GetReferencePoint();
+        char text[64];
+        std::snprintf(text, sizeof text, "%.9g %.9g\n", ref.GetPointX(0), ref.GetPointY(0));
+        CheckFile(std::string(name) + "-M.ref",
+                  std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)));
+    }
+}
+
 // five-M.rec: the five-point piece, named and made of texts of 18 bytes in GB2312 (nine
 // characters each, so that a cut at 19 bytes falls inside the tenth); five-M.ref: its reference
 // point once the workspace holds it.
