@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct MarkFabric;
 }
 class CDrawCutPiece;
 class CFile;
+struct CutPieceInfo;
 class CGridBar;
 class CGridBarInterface;
 class CMarkDoc;
@@ -75,6 +77,12 @@ public:
 
     // The handlers of the table that do more than one call.
     intptr_t OnTakeDownAllPieces();
+    // WM_SHOW_PIECE_PROPERTIES: the grid shows the piece; the frame keeps its block as shown and
+    // whether it is a laid copy (a piece that is not the bar's).
+    void OnShowPieceProperties(CDrawCutPiece* piece);
+    // WM_PIECE_PROPERTIES_EDITED: the bar piece of the edited piece's name and size takes the rows
+    // the edit changed; a laid copy's counts are not the bar's and stay out of it.
+    void OnPiecePropertiesEdited(CDrawCutPiece* piece);
     intptr_t OnMakeMaterialFabrics(CClothInfo* fabric, intptr_t view);
     void OnCopyMatchPoints(const CDrawCutPiece* piece);
     void OnCopyMainMatchPoints(const CDrawCutPiece* piece);
@@ -158,6 +166,10 @@ private:
 
     CMarkDoc* m_pDoc;
     CMarkView* m_pView = nullptr;
+    // The block of the piece the grid bar shows, as it shows it (null: none shown), and whether
+    // that piece is a laid copy.
+    std::unique_ptr<CutPieceInfo> m_pGridPieceShown;
+    bool m_bGridShowsLaidCopy = false;
     std::string m_strLayTempPath;
     std::string m_strPrompt;
     QLabel* m_panes[kPaneCount] = {};
