@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -21,9 +23,33 @@ bool CanGrab()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// Whether a window's frame (borders and title bar included) is wider or higher than its screen.
+bool LargerThanScreen(const QWidget* window)
+{
+    const QRect area = ScreenAreaOf(window);
+    const QRect frame = window->frameGeometry();
+    return !area.isEmpty() && (frame.width() > area.width() || frame.height() > area.height());
+}
+
+// A main window that shows, or comes back from maximised, is fitted onto the screen once the
+// window system has placed it (from the event loop): a size remembered from a larger screen, or
+// the whole screen given as its size where the title bar and the borders come on top, would leave
+// its bottom (the status bar) under the screen's edge.
+void FitMainWindowLater(QWidget* window)
+{
+    QPointer<QWidget> guard(window);
+    QMetaObject::invokeMethod(
+        window,
+        [guard] {
+            if (guard && guard->isVisible())
+                FitOnScreen(guard);
+        },
+        Qt::QueuedConnection);
+}
+
 // Watches every dialog of the application: shown, moved or resized by the program, it is kept on
 // the screen. The user's own drags and resizes (the window system's, spontaneous events) are left
-// alone.
+// alone. Every main window is fitted onto the screen as it shows and as it leaves maximised.
 class CDialogPlacement : public QObject {
 public:
     using QObject::QObject;
@@ -32,7 +58,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize &&
+            type != QEvent::WindowStateChange)
+            return false;
+        if (auto* main = qobject_cast<QMainWindow*>(watched); main && main->isWindow()) {
+            // Shown, or given its size by the window system (which gives it back its size from
+            // before maximising) larger than the screen.
+            if (type == QEvent::Show || type == QEvent::WindowStateChange ||
+                (type == QEvent::Resize && event->spontaneous() && LargerThanScreen(main)))
+                FitMainWindowLater(main);
+            return false;
+        }
+        if (type == QEvent::WindowStateChange)
             return false;
         if (type != QEvent::Show && event->spontaneous())
             return false;
@@ -108,6 +145,24 @@ void KeepOnScreen(QWidget* window)
     y = std::max(y, area.y());
     if (x != frame.x() || y != frame.y())
         window->move(x, y);
+}
+
+void FitOnScreen(QWidget* window)
+{
+    if (!window || !window->isWindow() ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QRect area = ScreenAreaOf(window);
+    if (area.isEmpty())
+        return;
+    // The borders and the title bar come on top of the window's own size.
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const int width = std::max(std::min(frame.width(), area.width()) - (frame.width() - inner.width()), 1);
+    const int height = std::max(std::min(frame.height(), area.height()) - (frame.height() - inner.height()), 1);
+    if (width < inner.width() || height < inner.height())
+        window->resize(std::min(width, inner.width()), std::min(height, inner.height()));
+    KeepOnScreen(window);
 }
 
 void SetCapture(QWidget* window)
