@@ -389,8 +389,10 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
     case WM_LOAD_PIECE_FILE:
     case WM_ADD_PIECE_FILE:
         // A file dialog cancelled, or a file that could not be read, changes nothing.
-        if (pieceBar->LoadPieces(message == WM_ADD_PIECE_FILE ? 1 : 0))
+        if (pieceBar->LoadPieces(message == WM_ADD_PIECE_FILE ? 1 : 0)) {
             MarkChanged();
+            FollowLayCounts();
+        }
         return 1;
     case WM_TAKE_DOWN_ALL_PIECES:
         return OnTakeDownAllPieces();
@@ -420,15 +422,19 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         return 1;
     case WM_PIECE_PROPERTIES_EDITED:
         OnPiecePropertiesEdited(piece);
+        FollowLayCounts();
         return 1;
     case WM_CLEAR_PIECE_BAR:
         if (!pieceBar->GetPieces().empty())
             MarkChanged();
         pieceBar->RemoveAllPieces();
+        FollowLayCounts();
         return 1;
     case WM_DELETE_BAR_PIECE:
-        if (pieceBar->DeleteCurrentPiece())
+        if (pieceBar->DeleteCurrentPiece()) {
             MarkChanged();
+            FollowLayCounts();
+        }
         return 1;
     case WM_SHOW_PIECE_INFO:
         ShowWhenHidden(m_pPieceDock);
@@ -548,6 +554,20 @@ void CMainFrame::MarkChanged()
 {
     if (m_pDoc)
         m_pDoc->SetModifiedFlag(true);
+}
+
+void CMainFrame::FollowLayCounts()
+{
+    for (int i : {3, 4})
+        if (m_panes[i] && m_panes[i]->text() != QString::fromStdString(LoadString(kPaneIds[i]))) {
+            ShowLayCounts();
+            return;
+        }
+}
+
+void CMainFrame::ShowLayTimeOf(const std::string& layTime)
+{
+    ShowPaneText(5, QString::fromStdString(layTime.empty() ? LoadString(kPaneIds[5]) : layTime));
 }
 
 void CMainFrame::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam)

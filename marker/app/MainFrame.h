@@ -125,8 +125,10 @@ public:
     // before 布料确认 (markfile::WasConfirmed) comes back unconfirmed, every fabric's lay gathered
     // into the one in memory. False, with error, when a lay file cannot be written.
     bool LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::string* error);
-    // The panes 已排 and 未排 of the lay in memory: its laid copies, the copies its bar holds to lay.
-    // Shown whenever a lay replaces the one in memory (打开, a fabric switch, 布料确认).
+    // The panes 已排 and 未排 of the lay in memory: its laid copies, the copies its bar holds to lay
+    // (with the copy being placed). Shown whenever a lay replaces the one in memory (打开, a fabric
+    // switch, 布料确认) and with the lay's figures whenever the view shows them (a copy dropped or
+    // taken back, …); while they show, they follow the bar (调入裁片, 清除, 裁片删除, an edit).
     void ShowLayCounts();
     // The mark file's content: the selected fabric (or the document's when the tree has none)
     // with the lay in memory, then the tree's other fabrics in its order with their lay files
@@ -163,6 +165,11 @@ private:
     static void ShowWhenHidden(QWidget* bar);
     // A change the user can save: the marker counts as modified.
     void MarkChanged();
+    // The counts again after the bar changed, when the panes show them (not their names).
+    void FollowLayCounts();
+    // Pane 5 (用时) for the lay now in memory: the fabric's own last automatic lay time, else the
+    // pane's name.
+    void ShowLayTimeOf(const std::string& layTime);
 
     CMarkDoc* m_pDoc;
     CMarkView* m_pView = nullptr;
