@@ -181,5 +181,37 @@ TEST_F(LaidCopyEditTest, AnEditOfALaidCopyLeavesTheBarsCountsAndOutline)
     }
 }
 
+// The way the guide gives to set a piece's spacing before laying: 裁片信息 shows the grid bar (closed
+// by 布料确认), a click on the bar's cell shows the bar's piece (and hands a copy, which a right
+// click gives back), the spacings typed into its grid. The bar's piece takes them, its counts as
+// they were, and each copy laid from it has them.
+TEST_F(LaidCopyEditTest, TheBarPiecesSpacingIsSetInItsGridBeforeLaying)
+{
+    StartSample();
+    ASSERT_TRUE(Frame()->m_wndGridBar->isHidden());
+    Command(ID_PIECE_INFO);
+    ASSERT_FALSE(Frame()->m_wndGridBar->isHidden());
+    PickFromBar("M");
+    ClickAt(600, 700, Qt::RightButton);
+    ASSERT_FALSE(View().IsPlacing());
+    CGridCtrl& grid = Frame()->m_wndGridBar->Grid();
+    ASSERT_EQ(grid.GetCellText(1, 1), "前片");
+    ASSERT_EQ(grid.GetCellText(2, 1), "M");
+    grid.setFocus();
+    markertest::GridUser(grid).EnterValue(9, "5"); // X向间隔(mm)
+    markertest::GridUser(grid).EnterValue(8, "5"); // Y向间隔(mm)
+    const CDrawCutPiece* entry = Entry("M");
+    EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kSpacingX), 5);
+    EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kSpacingY), 5);
+    EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kToLay), 2);
+    EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kFlippedToLay), 1);
+    EXPECT_TRUE(Doc()->IsModified());
+    PickFromBar("M");
+    ClickAt(600, 700);
+    ASSERT_EQ(Laid().size(), 1u);
+    EXPECT_EQ(Laid()[0]->m_info.GetInt(CutPieceInfo::kSpacingX), 5);
+    EXPECT_EQ(Laid()[0]->m_info.GetInt(CutPieceInfo::kSpacingY), 5);
+}
+
 } // namespace
 } // namespace layora_test
