@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
+#include <QWindowStateChangeEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,13 +25,9 @@ bool CanGrab()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-// Whether a window's frame (borders and title bar included) is wider or higher than its screen.
-bool LargerThanScreen(const QWidget* window)
-{
-    const QRect area = ScreenAreaOf(window);
-    const QRect frame = window->frameGeometry();
-    return !area.isEmpty() && (frame.width() > area.width() || frame.height() > area.height());
-}
+// The property of a main window just taken out of maximised, until the window system gives it its
+// size from before.
+constexpr char kFitOnRestore[] = "suiteFitOnRestore";
 
 // A main window that shows, or comes back from maximised, is fitted onto the screen once the
 // window system has placed it (from the event loop): a size remembered from a larger screen, or
@@ -62,11 +60,21 @@ protected:
             type != QEvent::WindowStateChange)
             return false;
         if (auto* main = qobject_cast<QMainWindow*>(watched); main && main->isWindow()) {
-            // Shown, or given its size by the window system (which gives it back its size from
-            // before maximising) larger than the screen.
-            if (type == QEvent::Show || type == QEvent::WindowStateChange ||
-                (type == QEvent::Resize && event->spontaneous() && LargerThanScreen(main)))
+            // Shown; or back from maximised, once the window system has given it its size from
+            // before (which comes after the change of state).
+            if (type == QEvent::Show) {
                 FitMainWindowLater(main);
+            } else if (type == QEvent::WindowStateChange) {
+                const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+                const bool restored = (change->oldState() & Qt::WindowMaximized) &&
+                                      !(main->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+                main->setProperty(kFitOnRestore, restored ? QVariant(true) : QVariant());
+                if (restored)
+                    FitMainWindowLater(main);
+            } else if (type == QEvent::Resize && event->spontaneous() && main->property(kFitOnRestore).isValid()) {
+                main->setProperty(kFitOnRestore, QVariant());
+                FitMainWindowLater(main);
+            }
             return false;
         }
         if (type == QEvent::WindowStateChange)
