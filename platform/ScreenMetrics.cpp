@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QVariant>
-#include <QWindowStateChangeEvent>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 
@@ -56,8 +56,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize &&
-            type != QEvent::WindowStateChange)
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::WindowStateChange)
             return false;
         if (auto* main = qobject_cast<QMainWindow*>(watched); main && main->isWindow()) {
             // Shown; or back from maximised, once the window system has given it its size from

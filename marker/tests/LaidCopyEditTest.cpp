@@ -9,9 +9,9 @@
 #include "PopupMenu.h"
 #include "TextCodec.h"
 #include "app/Resource.h"
-#include "base/PointList.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
+#include "base/PointList.h"
 #include "view/MarkView.h"
 
 #include <algorithm>
@@ -58,7 +58,8 @@ protected:
         const auto& sizes = Bar().SizeNames();
         const auto it = std::find(sizes.begin(), sizes.end(), size);
         ASSERT_NE(it, sizes.end()) << size;
-        markertest::GridUser(Bar().Grid()).ClickCell(CPieceBar::kFirstSizeRow + static_cast<int>(it - sizes.begin()), 1);
+        markertest::GridUser(Bar().Grid())
+            .ClickCell(CPieceBar::kFirstSizeRow + static_cast<int>(it - sizes.begin()), 1);
     }
     void DoubleClickAt(float x, float y)
     {

@@ -173,8 +173,8 @@ TEST_F(LayoraTest, TheFrameOpensWhollyOnTheScreenFromTheSecondStartOn)
     auto expectOnScreen = [&](const char* when) {
         SCOPED_TRACE(when);
         const QRect frame = Frame()->frameGeometry();
-        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                            << frame.height();
+        EXPECT_TRUE(screen.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         // The status bar, with its panes, above the screen's lower edge.
         const QStatusBar* status = Frame()->statusBar();
         EXPECT_LE(status->mapToGlobal(QPoint(0, status->height())).y(), screen.bottom() + 1);

@@ -207,8 +207,8 @@ TEST_F(DialogTest, MainWindowsOpenWhollyOnTheScreen)
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         const QRect frame = window.frameGeometry();
-        EXPECT_TRUE(screenArea.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                                << frame.height();
+        EXPECT_TRUE(screenArea.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         const QStatusBar* status = window.statusBar();
         EXPECT_LE(status->mapToGlobal(QPoint(0, status->height())).y(), screenArea.bottom() + 1);
         if (screenArea.contains(c.geometry.adjusted(-10, -40, 10, 10))) {
