@@ -4,9 +4,13 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 
@@ -21,9 +25,29 @@ bool CanGrab()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// The property of a main window just taken out of maximised, until the window system gives it its
+// size from before.
+constexpr char kFitOnRestore[] = "suiteFitOnRestore";
+
+// A main window that shows, or comes back from maximised, is fitted onto the screen once the
+// window system has placed it (from the event loop): a size remembered from a larger screen, or
+// the whole screen given as its size where the title bar and the borders come on top, would leave
+// its bottom (the status bar) under the screen's edge.
+void FitMainWindowLater(QWidget* window)
+{
+    QPointer<QWidget> guard(window);
+    QMetaObject::invokeMethod(
+        window,
+        [guard] {
+            if (guard && guard->isVisible())
+                FitOnScreen(guard);
+        },
+        Qt::QueuedConnection);
+}
+
 // Watches every dialog of the application: shown, moved or resized by the program, it is kept on
 // the screen. The user's own drags and resizes (the window system's, spontaneous events) are left
-// alone.
+// alone. Every main window is fitted onto the screen as it shows and as it leaves maximised.
 class CDialogPlacement : public QObject {
 public:
     using QObject::QObject;
@@ -32,7 +56,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::WindowStateChange)
+            return false;
+        if (auto* main = qobject_cast<QMainWindow*>(watched); main && main->isWindow()) {
+            // Shown; or back from maximised, once the window system has given it its size from
+            // before (which comes after the change of state).
+            if (type == QEvent::Show) {
+                FitMainWindowLater(main);
+            } else if (type == QEvent::WindowStateChange) {
+                const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+                const bool restored = (change->oldState() & Qt::WindowMaximized) &&
+                                      !(main->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+                main->setProperty(kFitOnRestore, restored ? QVariant(true) : QVariant());
+                if (restored)
+                    FitMainWindowLater(main);
+            } else if (type == QEvent::Resize && event->spontaneous() && main->property(kFitOnRestore).isValid()) {
+                main->setProperty(kFitOnRestore, QVariant());
+                FitMainWindowLater(main);
+            }
+            return false;
+        }
+        if (type == QEvent::WindowStateChange)
             return false;
         if (type != QEvent::Show && event->spontaneous())
             return false;
@@ -108,6 +152,24 @@ void KeepOnScreen(QWidget* window)
     y = std::max(y, area.y());
     if (x != frame.x() || y != frame.y())
         window->move(x, y);
+}
+
+void FitOnScreen(QWidget* window)
+{
+    if (!window || !window->isWindow() ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QRect area = ScreenAreaOf(window);
+    if (area.isEmpty())
+        return;
+    // The borders and the title bar come on top of the window's own size.
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    const int width = std::max(std::min(frame.width(), area.width()) - (frame.width() - inner.width()), 1);
+    const int height = std::max(std::min(frame.height(), area.height()) - (frame.height() - inner.height()), 1);
+    if (width < inner.width() || height < inner.height())
+        window->resize(std::min(width, inner.width()), std::min(height, inner.height()));
+    KeepOnScreen(window);
 }
 
 void SetCapture(QWidget* window)

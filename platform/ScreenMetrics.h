@@ -6,6 +6,9 @@
 // Every dialog of the programs stays wholly on the screen: when it shows, when the program moves
 // it (to a place of its choosing or one it remembered) and when the program makes it larger, it is
 // moved back onto the screen as far as it fits. A dialog the user drags is left where it is put.
+// Every main window (QMainWindow) opens wholly on the screen as well: as it shows and as it leaves
+// maximised it is made no larger than the screen, borders and title bar included, and moved onto
+// it (FitOnScreen, from the event loop once the window system has placed it).
 #pragma once
 
 #include <QRect>
@@ -39,6 +42,11 @@ private:
 // Moves a top-level window so that its frame lies on ScreenAreaOf it; one larger than the area
 // keeps its top left corner on it.
 void KeepOnScreen(QWidget* window);
+
+// A top-level window that is not maximised, full screen or minimised is made no larger than
+// ScreenAreaOf it (its frame: borders and title bar included, never below its minimum size) and
+// then moved onto it (KeepOnScreen).
+void FitOnScreen(QWidget* window);
 
 // The window takes every mouse message (a visible window grabs the pointer), in place of the
 // window that held it; null releases as ReleaseCapture does.

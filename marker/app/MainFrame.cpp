@@ -389,8 +389,10 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
     case WM_LOAD_PIECE_FILE:
     case WM_ADD_PIECE_FILE:
         // A file dialog cancelled, or a file that could not be read, changes nothing.
-        if (pieceBar->LoadPieces(message == WM_ADD_PIECE_FILE ? 1 : 0))
+        if (pieceBar->LoadPieces(message == WM_ADD_PIECE_FILE ? 1 : 0)) {
             MarkChanged();
+            FollowLayCounts();
+        }
         return 1;
     case WM_TAKE_DOWN_ALL_PIECES:
         return OnTakeDownAllPieces();
@@ -410,7 +412,7 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         view->SetFabric(fabric);
         return 1;
     case WM_SHOW_PIECE_PROPERTIES:
-        gridBar->ShowPiece(piece);
+        OnShowPieceProperties(piece);
         if (lParam != 0) {
             const bool placing = view->BeginPlacePiece(piece) != 0;
             pieceBar->m_bPlacing = placing ? 1 : 0;
@@ -419,17 +421,20 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         ShowWhenHidden(m_wndGridBar);
         return 1;
     case WM_PIECE_PROPERTIES_EDITED:
-        MarkChanged();
-        pieceBar->ReplacePiece(piece);
+        OnPiecePropertiesEdited(piece);
+        FollowLayCounts();
         return 1;
     case WM_CLEAR_PIECE_BAR:
         if (!pieceBar->GetPieces().empty())
             MarkChanged();
         pieceBar->RemoveAllPieces();
+        FollowLayCounts();
         return 1;
     case WM_DELETE_BAR_PIECE:
-        if (pieceBar->DeleteCurrentPiece())
+        if (pieceBar->DeleteCurrentPiece()) {
             MarkChanged();
+            FollowLayCounts();
+        }
         return 1;
     case WM_SHOW_PIECE_INFO:
         ShowWhenHidden(m_pPieceDock);
@@ -450,6 +455,7 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         return confirmed;
     }
     case WM_RESET_BARS:
+        m_pGridPieceShown.reset();
         pieceBar->RemoveAllPieces();
         treeBar->m_bFabricMode = 1;
         treeBar->RemoveAllFabrics();
@@ -550,10 +556,57 @@ void CMainFrame::MarkChanged()
         m_pDoc->SetModifiedFlag(true);
 }
 
+void CMainFrame::FollowLayCounts()
+{
+    for (int i : {3, 4})
+        if (m_panes[i] && m_panes[i]->text() != QString::fromStdString(LoadString(kPaneIds[i]))) {
+            ShowLayCounts();
+            return;
+        }
+}
+
+void CMainFrame::ShowLayTimeOf(const std::string& layTime)
+{
+    ShowPaneText(5, QString::fromStdString(layTime.empty() ? LoadString(kPaneIds[5]) : layTime));
+}
+
 void CMainFrame::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
 {
     QMetaObject::invokeMethod(
         this, [this, message, wParam, lParam] { SendMessage(message, wParam, lParam); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::OnShowPieceProperties(CDrawCutPiece* piece)
+{
+    m_pGridPieceShown.reset();
+    if (piece) {
+        m_pGridPieceShown = std::make_unique<CutPieceInfo>(piece->m_info);
+        const std::vector<CDrawCutPiece*> bar = m_pPieceBarPart->GetPieces();
+        m_bGridShowsLaidCopy = std::find(bar.begin(), bar.end(), piece) == bar.end();
+    }
+    m_pGridBarPart->ShowPiece(piece);
+}
+
+void CMainFrame::OnPiecePropertiesEdited(CDrawCutPiece* piece)
+{
+    if (!piece)
+        return;
+    if (!m_pGridPieceShown) {
+        MarkChanged();
+        m_pPieceBarPart->ReplacePiece(piece);
+        return;
+    }
+    // A laid copy's values of the rows the user changed go to its bar piece: the spacing, the
+    // rules, the remark, the colour. Its counts are those of the bar when it was taken and its
+    // outline is turned as it lies; the bar keeps its own.
+    const CutPieceInfo& shown = *m_pGridPieceShown;
+    const bool laid = m_bGridShowsLaidCopy;
+    if (m_pPieceBarPart->TakeEditedRows(piece, shown, !laid) > 0)
+        MarkChanged();
+    if (laid && (piece->m_info.GetInt(CutPieceInfo::kToLay) != shown.GetInt(CutPieceInfo::kToLay) ||
+                 piece->m_info.GetInt(CutPieceInfo::kFlippedToLay) != shown.GetInt(CutPieceInfo::kFlippedToLay)))
+        SetPromptF("%s", "已排裁片的套中片数、反转片数不改变裁片栏：请在裁片栏中选取裁片修改");
+    *m_pGridPieceShown = piece->m_info;
 }
 
 intptr_t CMainFrame::OnTakeDownAllPieces()

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct MarkFabric;
 }
 class CDrawCutPiece;
 class CFile;
+struct CutPieceInfo;
 class CGridBar;
 class CGridBarInterface;
 class CMarkDoc;
@@ -75,6 +77,12 @@ public:
 
     // The handlers of the table that do more than one call.
     intptr_t OnTakeDownAllPieces();
+    // WM_SHOW_PIECE_PROPERTIES: the grid shows the piece; the frame keeps its block as shown and
+    // whether it is a laid copy (a piece that is not the bar's).
+    void OnShowPieceProperties(CDrawCutPiece* piece);
+    // WM_PIECE_PROPERTIES_EDITED: the bar piece of the edited piece's name and size takes the rows
+    // the edit changed; a laid copy's counts are not the bar's and stay out of it.
+    void OnPiecePropertiesEdited(CDrawCutPiece* piece);
     intptr_t OnMakeMaterialFabrics(CClothInfo* fabric, intptr_t view);
     void OnCopyMatchPoints(const CDrawCutPiece* piece);
     void OnCopyMainMatchPoints(const CDrawCutPiece* piece);
@@ -117,8 +125,10 @@ public:
     // before 布料确认 (markfile::WasConfirmed) comes back unconfirmed, every fabric's lay gathered
     // into the one in memory. False, with error, when a lay file cannot be written.
     bool LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::string* error);
-    // The panes 已排 and 未排 of the lay in memory: its laid copies, the copies its bar holds to lay.
-    // Shown whenever a lay replaces the one in memory (打开, a fabric switch, 布料确认).
+    // The panes 已排 and 未排 of the lay in memory: its laid copies, the copies its bar holds to lay
+    // (with the copy being placed). Shown whenever a lay replaces the one in memory (打开, a fabric
+    // switch, 布料确认) and with the lay's figures whenever the view shows them (a copy dropped or
+    // taken back, …); while they show, they follow the bar (调入裁片, 清除, 裁片删除, an edit).
     void ShowLayCounts();
     // The mark file's content: the selected fabric (or the document's when the tree has none)
     // with the lay in memory, then the tree's other fabrics in its order with their lay files
@@ -155,9 +165,18 @@ private:
     static void ShowWhenHidden(QWidget* bar);
     // A change the user can save: the marker counts as modified.
     void MarkChanged();
+    // The counts again after the bar changed, when the panes show them (not their names).
+    void FollowLayCounts();
+    // Pane 5 (用时) for the lay now in memory: the fabric's own last automatic lay time, else the
+    // pane's name.
+    void ShowLayTimeOf(const std::string& layTime);
 
     CMarkDoc* m_pDoc;
     CMarkView* m_pView = nullptr;
+    // The block of the piece the grid bar shows, as it shows it (null: none shown), and whether
+    // that piece is a laid copy.
+    std::unique_ptr<CutPieceInfo> m_pGridPieceShown;
+    bool m_bGridShowsLaidCopy = false;
     std::string m_strLayTempPath;
     std::string m_strPrompt;
     QLabel* m_panes[kPaneCount] = {};

@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "TextCodec.h"
 #include "app/ClothInfo.h"
+#include "app/CommandTable.h"
 #include "app/MarkDoc.h"
 #include "app/MarkFile.h"
 #include "app/MarkerMessages.h"
@@ -103,6 +104,13 @@ intptr_t CMainFrame::OnSwitchFabric(CClothInfo* left, CClothInfo* selected)
     }
     m_pDoc->TakeLay(std::move(next));
     ShowLayCounts();
+    // 用时 goes with its lay: the left fabric keeps the time shown, the selected one shows its own.
+    if (from) {
+        const QString shown = GetPaneText(5);
+        from->layTime = shown == QString::fromStdString(LoadString(kPaneIds[5])) ? std::string() : shown.toStdString();
+    }
+    ShowLayTimeOf(to->layTime);
+    to->layTime.clear();
     *m_pDoc->GetFabric() = *selected;
     m_pGridBarPart->ShowFabric(selected);
     if (m_pView) {
@@ -207,6 +215,10 @@ bool CMainFrame::WriteFabricLayFiles(const std::vector<std::string>& names, std:
     m_wndPieceBar->TakePieces(std::move(lay.bar));
     m_pDoc->TakeLay(std::move(lay));
     ShowLayCounts();
+    // The lay in memory is now the selected fabric's own: no automatic lay made it.
+    for (const auto& e : m_wndTreeBar->Entries())
+        e->layTime.clear();
+    ShowLayTimeOf(std::string());
     if (m_pView)
         m_pView->Invalidate();
     return true;
@@ -267,7 +279,8 @@ void CMainFrame::ShowLayCounts()
     int laid = 0;
     for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
         laid += m_pDoc->GetPieceAt(i) ? 1 : 0;
-    int64_t toLay = 0;
+    // The copy being placed is not laid yet.
+    int64_t toLay = m_pView && m_pView->IsPlacing() ? 1 : 0;
     for (const CDrawCutPiece* p : m_wndPieceBar->GetPieces())
         toLay += std::max(0, p->m_info.GetInt(CutPieceInfo::kToLay));
     SendMessage(WM_SHOW_PLACED_COUNT, static_cast<uintptr_t>(laid), 0);

@@ -10,6 +10,7 @@
 
 class CClothInfo;
 class CDrawCutPiece;
+struct CutPieceInfo;
 
 // The bar of pieces still to lay (CPieceBar).
 class CPieceBarInterface {
@@ -24,7 +25,13 @@ public:
     virtual int FreeAllRegions() = 0;
     virtual void RefreshPieceRow(CDrawCutPiece* piece) = 0;
     virtual int RemoveAllPieces() = 0;
+    // The first bar piece of P's name and size takes P's values of the property grid's rows;
+    // never its outline.
     virtual void ReplacePiece(CDrawCutPiece* piece) = 0;
+    // An edit in the property grid: the first bar piece of P's name and size takes the rows whose
+    // values differ between `shown` (the block as the grid showed it) and P's, the counts only
+    // with withCounts; never P's outline. Answers the number of rows taken.
+    virtual int TakeEditedRows(CDrawCutPiece* piece, const CutPieceInfo& shown, bool withCounts) = 0;
     virtual void SelectPiece(CDrawCutPiece* piece) = 0;
     virtual void SetAllShrinkage(float x, float y) = 0;
     virtual void UpdatePieceEntry(const std::string& name, const std::string& sizeName, int orientation,

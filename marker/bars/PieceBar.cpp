@@ -8,6 +8,7 @@
 #include "app/MarkerHelpers.h"
 #include "app/MarkerMessages.h"
 #include "app/MessageTarget.h"
+#include "bars/PiecePropertyGrid.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "cutpieces/PieceFile.h"
@@ -248,12 +249,23 @@ void CPieceBar::ReplacePiece(CDrawCutPiece* piece)
 {
     if (!piece)
         return;
+    if (const CDrawCutPiece* own = FindPiece(PieceName(*piece), PieceSize(*piece)))
+        TakeEditedRows(piece, own->m_info, true);
+}
+
+int CPieceBar::TakeEditedRows(CDrawCutPiece* piece, const CutPieceInfo& shown, bool withCounts)
+{
+    if (!piece)
+        return 0;
     CDrawCutPiece* own = FindPiece(PieceName(*piece), PieceSize(*piece));
     if (!own || own == piece)
-        return;
-    piece->NumberParts();
-    *own = *piece;
-    RefreshPieceRow(piece);
+        return 0;
+    // The bar piece keeps its outline, as the bar keeps it unturned, and every value not edited:
+    // the copy the grid shows may be a laid one, turned and counted apart from the bar.
+    const int taken = CarryEditedRows(shown, *piece, own, withCounts);
+    if (taken > 0)
+        RefreshPieceRow(own);
+    return taken;
 }
 
 void CPieceBar::SelectPiece(CDrawCutPiece* piece)

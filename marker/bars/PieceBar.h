@@ -51,6 +51,7 @@ public:
     void RefreshPieceRow(CDrawCutPiece* piece) override;
     int RemoveAllPieces() override;
     void ReplacePiece(CDrawCutPiece* piece) override;
+    int TakeEditedRows(CDrawCutPiece* piece, const CutPieceInfo& shown, bool withCounts) override;
     void SelectPiece(CDrawCutPiece* piece) override;
     void SetAllShrinkage(float x, float y) override;
     void UpdatePieceEntry(const std::string& name, const std::string& sizeName, int orientation,

@@ -140,3 +140,41 @@ int ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify& notify, CDrawCutPie
     }
     return 0;
 }
+
+int CarryEditedRows(const CutPieceInfo& shown, const CDrawCutPiece& edited, CDrawCutPiece* target, bool withCounts)
+{
+    if (!target)
+        return 0;
+    const CutPieceInfo& now = edited.m_info;
+    CutPieceInfo& info = target->m_info;
+    int carried = 0;
+    for (const PieceRow& r : kPieceRows) {
+        switch (r.kind) {
+        case RowKind::ReadOnlyText:
+            continue;
+        case RowKind::Count:
+        case RowKind::Flag:
+        case RowKind::Colour: {
+            if (!withCounts && (r.offset == CutPieceInfo::kToLay || r.offset == CutPieceInfo::kFlippedToLay))
+                continue;
+            const int32_t value = now.GetInt(r.offset);
+            if (value == shown.GetInt(r.offset))
+                continue;
+            if (r.offset == CutPieceInfo::kSpacingX)
+                target->SetSpacing(value, info.GetInt(CutPieceInfo::kSpacingY));
+            else if (r.offset == CutPieceInfo::kSpacingY)
+                target->SetSpacing(info.GetInt(CutPieceInfo::kSpacingX), value);
+            else
+                info.SetInt(r.offset, value);
+            break;
+        }
+        case RowKind::Remark:
+            if (now.GetRemark() == shown.GetRemark())
+                continue;
+            info.SetRemark(now.GetRemark());
+            break;
+        }
+        ++carried;
+    }
+    return carried;
+}

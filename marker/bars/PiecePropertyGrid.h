@@ -11,6 +11,7 @@
 
 class CDrawCutPiece;
 class CGridCtrl;
+struct CutPieceInfo;
 struct GridCellNotify;
 
 // The text of cell (0, 0) of a grid that shows a piece.
@@ -26,3 +27,10 @@ int FillPropertyGrid(CGridCtrl* grid, const CDrawCutPiece& piece);
 // what was kept; a spacing widens the piece's bounds afresh. Answers 1 when a value was stored,
 // else 0.
 int ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify& notify, CDrawCutPiece* piece);
+
+// Carries an edit of a piece's grid to another piece of its name and size: each editable row (4
+// to 17) whose value differs between `shown`, the block as the grid showed it, and the edited
+// piece's block is stored into `target` as ParsePropertyGrid stores it (a spacing widens its
+// bounds afresh); the counts (rows 4 and 5) only when withCounts. Nothing else of `target`
+// changes: not its outline, nor a row that was not edited. Answers the number of rows carried.
+int CarryEditedRows(const CutPieceInfo& shown, const CDrawCutPiece& edited, CDrawCutPiece* target, bool withCounts);

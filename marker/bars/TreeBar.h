@@ -37,6 +37,9 @@ public:
         std::unique_ptr<CClothInfo> fabric;
         intptr_t tag = 0;
         std::string layFile; // made by CreatePrivateTempFile; empty when none could be made
+        // The 用时 pane of the fabric's last automatic lay while another fabric's lay is in
+        // memory (UTF-8); empty: none this session.
+        std::string layTime;
         QTreeWidgetItem* item = nullptr;
         FabricEntry();
         ~FabricEntry();

@@ -44,7 +44,7 @@ TEST_F(RelayTest, EachMessageMakesItsCallsAndAnswers)
         {WM_FABRIC_EDITED, f, 1, {"tree.UpdateSelectedFabric(p)", "view.SetFabric(p)"}, 1},
         {WM_SHOW_PIECE_PROPERTIES, p, 1, {"grid.ShowPiece(p)", "view.BeginPlacePiece(p)"}, 1},
         {WM_SHOW_PIECE_PROPERTIES, p, 0, {"grid.ShowPiece(p)"}, 1},
-        {WM_PIECE_PROPERTIES_EDITED, p, 0, {"piece.ReplacePiece(p)"}, 1},
+        {WM_PIECE_PROPERTIES_EDITED, p, 0, {"piece.TakeEditedRows(p,0)"}, 1},
         {WM_CLEAR_PIECE_BAR, 0, 0, {"piece.RemoveAllPieces"}, 1},
         {WM_DELETE_BAR_PIECE, 0, 0, {"piece.DeleteCurrentPiece"}, 1},
         {WM_SHOW_PIECE_INFO, 0, 0, {}, 1},

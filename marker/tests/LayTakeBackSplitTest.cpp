@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace layora_test {
 namespace {
@@ -521,6 +522,95 @@ TEST_F(LayTakeBackSplitTest, TheLengthLineAndARightClickShowTheLayFiguresAndThei
     Pick(700, 300);
     Command(ID_LAY_TAKE_BACK);
     EXPECT_EQ(Pane(1), "已用长度(cm)25.00");
+}
+
+// 已排 and 未排 go with 已用长度 and 用料率: a copy dropped by hand (plain or mirrored), taken back,
+// given back while in hand; and 未排 follows the bar (清除) while they show.
+TEST_F(LayTakeBackSplitTest, TheCountPanesFollowTheHandLayAndTheBar)
+{
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(MarkerPiece("Front", "L", "A", 2, 1, "Front\nL A"));
+    style.push_back(MarkerPiece("Back", "L", "A", 2, 0, "Back\nL A"));
+    StartWith(std::move(style), {{200, 300}});
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* used; // 已用长度
+        const char* laid;
+        const char* toLay;
+    };
+    const Step steps[] = {
+        {"the first copy dropped", [] {}, "已用长度(cm)25.00", "已排:1", "未排:3"},
+        {"the mirrored copy dropped",
+         [&] {
+             markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+             ClickAt(500, 300);
+         },
+         "已用长度(cm)55.00", "已排:2", "未排:2"},
+        {"the first taken back",
+         [&] {
+             Pick(200, 300);
+             Command(ID_LAY_TAKE_BACK);
+         },
+         "已用长度(cm)55.00", "已排:1", "未排:3"},
+        {"a copy given back from the hand",
+         [&] {
+             markertest::GridUser(Bar().Grid()).ClickCell(2, 2);
+             ASSERT_TRUE(View().IsPlacing());
+             ClickAt(900, 300, Qt::RightButton);
+             ASSERT_FALSE(View().IsPlacing());
+         },
+         "已用长度(cm)55.00", "已排:1", "未排:3"},
+        {"清除", [&] { Command(ID_CLEAR_PIECES); }, "已用长度(cm)55.00", "已排:1", "未排:0"},
+        {"the last taken back, coming back into the bar",
+         [&] {
+             Pick(500, 300);
+             Command(ID_LAY_TAKE_BACK);
+         },
+         "已用长度(cm)0.00", "已排:0", "未排:1"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(Pane(1), s.used);
+        EXPECT_EQ(Pane(3), s.laid);
+        EXPECT_EQ(Pane(4), s.toLay);
+    }
+}
+
+// 用时 is the time of the lay in memory: another fabric's lay shows its own, or none.
+TEST_F(LayTakeBackSplitTest, TheLayTimeIsThatOfTheFabricShown)
+{
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    auto front = MarkerPiece("Front", "L", "A", 2, 0, "Front\nL A");
+    auto back = MarkerPiece("Back", "L", "B", 2, 0, "Back\nL B");
+    LoadPieces(WritePieceFile("style.pie", {front.get(), back.get()}));
+    Command(ID_MAKE_FABRICS);
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    const std::string none = "排料时间(s)";
+    PickFabric("A");
+    EXPECT_EQ(Pane(5), none);
+    Command(ID_TAKE_DOWN_ALL);
+    ASSERT_EQ(Laid().size(), 2u);
+    const std::string timeOfA = Pane(5);
+    EXPECT_EQ(timeOfA.rfind("用时(m:s) ", 0), 0u) << timeOfA;
+    PickFabric("B");
+    EXPECT_EQ(Pane(5), none);
+    EXPECT_EQ(Pane(3), "已排:0");
+    PickFabric("A");
+    EXPECT_EQ(Pane(5), timeOfA);
+    PickFabric("B");
+    Command(ID_TAKE_DOWN_ALL);
+    ASSERT_EQ(Laid().size(), 2u);
+    const std::string timeOfB = Pane(5);
+    EXPECT_EQ(timeOfB.rfind("用时(m:s) ", 0), 0u) << timeOfB;
+    PickFabric("A");
+    EXPECT_EQ(Pane(5), timeOfA);
+    PickFabric("B");
+    EXPECT_EQ(Pane(5), timeOfB);
 }
 
 TEST_F(LayTakeBackSplitTest, TheLengthLineEndsAtTheEdgeOfTheShrunkFabric)

@@ -164,6 +164,43 @@ TEST_F(LayoraTest, TheFrameOpensWhereItWasLeftAndMaximisedTheFirstTime)
     EXPECT_EQ(Frame()->geometry(), left);
 }
 
+// From the second start on the frame opens where it was left, but wholly on the screen: after it
+// was taken out of maximised (which gives it back the whole screen as its own size, the title bar
+// and borders on top), and after it was left larger than the screen (a larger screen before).
+TEST_F(LayoraTest, TheFrameOpensWhollyOnTheScreenFromTheSecondStartOn)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto expectOnScreen = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QRect frame = Frame()->frameGeometry();
+        EXPECT_TRUE(screen.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        // The status bar, with its panes, above the screen's lower edge.
+        const QStatusBar* status = Frame()->statusBar();
+        EXPECT_LE(status->mapToGlobal(QPoint(0, status->height())).y(), screen.bottom() + 1);
+    };
+    auto restart = [&] {
+        Command(ID_APP_EXIT);
+        m_app.reset();
+        CloseSingleInstanceMutex();
+        Start();
+    };
+    Start();
+    expectOnScreen("the first start, maximised");
+    Frame()->showNormal();
+    shelltest::ProcessEvents();
+    expectOnScreen("taken out of maximised");
+    restart();
+    expectOnScreen("the second start");
+    restart();
+    expectOnScreen("the third start");
+    Frame()->setGeometry(screen.left() + 100, screen.top() + 60, screen.width() + 300, screen.height() + 200);
+    shelltest::ProcessEvents();
+    restart();
+    expectOnScreen("left larger than the screen");
+    EXPECT_FALSE(Frame()->isMaximized());
+}
+
 TEST_F(LayoraTest, TheMenuKeysRunTheirCommands)
 {
     Start();

@@ -298,6 +298,11 @@ public:
         return 1;
     }
     void ReplacePiece(CDrawCutPiece* p) override { m_log.Add("piece.ReplacePiece(" + Ptr(p) + ")"); }
+    int TakeEditedRows(CDrawCutPiece* p, const CutPieceInfo&, bool withCounts) override
+    {
+        m_log.Add("piece.TakeEditedRows(" + Ptr(p) + "," + std::to_string(withCounts ? 1 : 0) + ")");
+        return 1;
+    }
     void SelectPiece(CDrawCutPiece* p) override { m_log.Add("piece.SelectPiece(" + Ptr(p) + ")"); }
     void SetAllShrinkage(float x, float y) override
     {

@@ -134,6 +134,9 @@ void CMarkView::ShowLayFigures()
         frame->SendMessage(WM_SHOW_USED_LENGTH, static_cast<uintptr_t>(figures.usedLength), 0);
         frame->SendMessage(WM_SHOW_UTILISATION, static_cast<uintptr_t>(figures.utilisation), 0);
     }
+    // The counts go with the figures: a copy dropped or taken back changes both.
+    if (CMainFrame* main = GetMainFrame())
+        main->ShowLayCounts();
 }
 
 void CMarkView::CheckLayFigures()

@@ -1,5 +1,6 @@
 // The modal dialog base: an OK, the handler's as the user's, is checked before the values are
-// taken back, and a refused OK keeps the dialog open. Every dialog stays on the screen.
+// taken back, and a refused OK keeps the dialog open. Every dialog stays on the screen, and every
+// main window opens wholly on it.
 #include "GridTestSupport.h"
 
 #include "Dialog.h"
@@ -9,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -168,5 +171,48 @@ TEST_F(DialogTest, DialogsStayOnTheScreenWhereverTheProgramPutsThem)
         const int border = frame.height() - dialog.height();
         EXPECT_NEAR(frame.x(), expected.x(), border);
         EXPECT_NEAR(frame.y(), expected.y(), border);
+    }
+}
+
+// A main window opens wholly on the screen, its status bar above the lower edge: shown with a size
+// remembered from a larger screen, with the whole screen as its own size (the title bar and the
+// borders on top), and when it leaves maximised for such a size. One that fits keeps its place.
+TEST_F(DialogTest, MainWindowsOpenWhollyOnTheScreen)
+{
+    const QRect screenArea(0, 0, 1280, 1000);
+    const CScreenSizeOverride screen(screenArea.size());
+    struct Case {
+        const char* what;
+        QRect geometry; // the window's own, as the program gives it
+        bool maximisedFirst;
+    } cases[] = {
+        {"a size from a larger screen", {100, 80, 1600, 1200}, false},
+        {"the whole screen as its size", {0, 0, 1280, 1000}, false},
+        {"the whole screen as its size, maximised first", {0, 0, 1280, 1000}, true},
+        {"placed below the lower edge", {200, 700, 600, 400}, false},
+        {"on the screen", {200, 100, 600, 400}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMainWindow window;
+        window.setStatusBar(new QStatusBar(&window));
+        window.setGeometry(c.geometry);
+        if (c.maximisedFirst) {
+            window.showMaximized();
+            QCoreApplication::processEvents();
+            window.showNormal();
+        } else {
+            window.show();
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(screenArea.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        const QStatusBar* status = window.statusBar();
+        EXPECT_LE(status->mapToGlobal(QPoint(0, status->height())).y(), screenArea.bottom() + 1);
+        if (screenArea.contains(c.geometry.adjusted(-10, -40, 10, 10))) {
+            EXPECT_EQ(window.geometry(), c.geometry);
+        }
     }
 }
