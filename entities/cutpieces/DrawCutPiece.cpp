@@ -19,6 +19,12 @@ bool KeepsSpacedBounds()
     return CurrentDeliverable() == Deliverable::Layora;
 }
 
+// The marker program writes its cut pieces with their marks laid again from their lines.
+bool LaysMarksAgainBeforeWriting()
+{
+    return CurrentDeliverable() == Deliverable::Layora;
+}
+
 } // namespace
 
 CDrawCutPiece::CDrawCutPiece(const CDrawPiece& piece, int /*flag*/) : CDrawPiece(piece)
@@ -86,6 +92,11 @@ void CDrawCutPiece::Load(CFile* file)
 
 void CDrawCutPiece::Save(CFile* file, bool withType)
 {
+    // The marker program moves, turns and mirrors a laid copy's marks with its lines, point by
+    // point, while a piece read back has its marks laid again from its lines: they are laid again
+    // here, so that what is written reads back as it is and is written again byte for byte.
+    if (LaysMarksAgainBeforeWriting())
+        RefitMarks(true);
     CDrawPiece::Save(file, withType);
     const FloatPoint oldCorner = BoundsCorner();
     const CDrawRect bounds = GetBounds();

@@ -246,6 +246,11 @@ public:
     // False when skip; else whether the outline encloses pt's point 0.
     bool IsInsideOutline(const CDrawPoint* pt, bool skip) const;
     bool IsOutlineElement(const CDrawObj* e) const;
+    // Whether the seam allowance has a seam line for every outline element: it is then the
+    // piece's cutting line. Otherwise (no seam allowance, or one along some edges only) the
+    // piece is cut on its outline, and the outline is shown, printed and plotted wherever the
+    // cutting line is.
+    bool HasWholeSeamAllowance() const;
     // Whether e is an outline element or a member of an outline chain.
     bool OutlineHolds(const CDrawObj* e) const;
     bool IsInnerEntity(const CDrawObj* e) const;

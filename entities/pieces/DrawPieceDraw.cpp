@@ -234,10 +234,13 @@ float CDrawPiece::OutputPiece(bool plot, CPlotBuffer* buffer, HANDLE port, float
         out.scaleX = out.Emit(outline, nullptr, -1.0f, &out.origin);
     }
 
+    // A piece without a whole seam allowance is cut on its outline: the outline also shows where
+    // the seam allowance would.
+    const bool outlineCuts = !HasWholeSeamAllowance() && options.m_bShowSeamEdges && (flags & PDF_SEAM);
     auto outlinePass = [&] {
         if (drawSeam)
             out.Output(m_pSeamOutline);
-        if (options.m_bShowNetEdges)
+        if (options.m_bShowNetEdges || outlineCuts)
             out.Output(outline);
     };
     auto shown = [](const CDrawObj* e) { return e && !(e->m_dwState & DOS_HIDDEN); };

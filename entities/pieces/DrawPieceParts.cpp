@@ -225,6 +225,12 @@ bool CDrawPiece::IsOutlineElement(const CDrawObj* e) const
     return m_pOutline && Holds(m_pOutline->GetChildren(), e);
 }
 
+bool CDrawPiece::HasWholeSeamAllowance() const
+{
+    return m_pOutline && m_pSeamOutline && m_pSeamOutline->GetChildCount() > 0 &&
+           m_pSeamOutline->GetChildCount() == m_pOutline->GetChildCount();
+}
+
 bool CDrawPiece::IsInnerEntity(const CDrawObj* e) const
 {
     return m_pInner && Holds(m_pInner->m_children, e);

@@ -62,6 +62,7 @@ struct GradePrintChoice {
     bool presetOk = true;
     QString scale = QStringLiteral("Big");
     bool seam = true;
+    bool net = true;
     bool styleNo = true;
     QString drawnX = QStringLiteral("500"), printedX = QStringLiteral("500");
     // plotter
@@ -97,6 +98,8 @@ CDialog::ModalHandler AnswerGradePrint(GradePrintChoice* c)
             d->m_pScale->setCurrentText(c->scale);
             if (d->m_pSeam->isChecked() != c->seam)
                 d->m_pSeam->click();
+            if (d->m_pNet->isChecked() != c->net)
+                d->m_pNet->click();
             if (d->m_pStyleNo->isChecked() != c->styleNo)
                 d->m_pStyleNo->click();
             d->m_pDrawnX->setText(c->drawnX);
@@ -920,6 +923,60 @@ TEST_F(GradingPrintTest, NotchesFollowTheSeamOptionWhileAJobRunsAndStandOnTheirE
     }
 }
 
+
+// A piece without seam allowance is cut on its outline: with 缝边 and without 净边 its outline is
+// printed and plotted all the same, as with both; with neither it is not. A piece with seam
+// allowance all round shows its outline with 净边 only.
+TEST_F(GradingPrintTest, APieceWithoutSeamAllowanceIsPrintedAndPlottedOnItsOutline)
+{
+    struct Options {
+        bool seam, net;
+    };
+    // The preview's first page and the plot, with the options chosen in the settings dialog.
+    struct Output {
+        QImage page;
+        std::string job;
+    };
+    UseGradePaper(210, 297);
+    for (const bool withSeam : {false, true}) {
+        SCOPED_TRACE(withSeam ? "seam allowance all round" : "no seam allowance");
+        OpenGroups({{"a"}}, {}, {1000, 700}, true, [withSeam](CDrawCutPiece& piece, float) {
+            if (withSeam)
+                AddGradeSeamAndNotch(piece);
+        });
+        ClickBar(0);
+        ASSERT_EQ(Frame()->m_wndPieceBar->Groups().size(), 1u);
+        ASSERT_EQ(GetGroupPieceAt("a", "fabric", 0, &theGradingSpace)->HasWholeSeamAllowance(), withSeam);
+        auto output = [&](Options o) {
+            Output out;
+            GradePrintChoice choice;
+            choice.seam = o.seam;
+            choice.net = o.net;
+            choice.scale = QStringLiteral("Small");
+            Route(ID_FILE_PRINT_PREVIEW, choice);
+            CMyPreviewView* preview = View().GetPrintPreview();
+            EXPECT_NE(preview, nullptr);
+            if (preview) {
+                out.page = preview->RenderPage(1);
+                preview->OnPreviewClose();
+                shelltest::ProcessEvents();
+            }
+            choice.scale = QStringLiteral("20.0%");
+            CMessageBoxCapture box; // the stroke font is missing
+            Plot(choice);
+            out.job = Plotted();
+            EXPECT_FALSE(out.job.empty());
+            return out;
+        };
+        const Output both = output({true, true}), seamOnly = output({true, false}), neither = output({false, false});
+        EXPECT_EQ(seamOnly.job == both.job, !withSeam);
+        EXPECT_EQ(seamOnly.page == both.page, !withSeam);
+        EXPECT_NE(neither.job, seamOnly.job);
+        EXPECT_NE(neither.page, seamOnly.page);
+        TearDown();
+        SetUp();
+    }
+}
 
 // A grain line pointing left is labelled as the same line pointing right (left to right, the
 // same strokes); a piece's texts come before its lines.

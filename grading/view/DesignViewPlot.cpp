@@ -306,7 +306,8 @@ void CDesignView::BuildHpgl(CPlotBuffer& buffer, CDC* dc, CPrintInfo* info)
     std::vector<CPoint> records;
     auto plotPiece = [&](CDrawCutPiece* piece, bool labels) {
         records.clear();
-        if (o[kOptNet]) {
+        // A piece without a whole seam allowance is cut on its outline: plotted with 缝边 too.
+        if (o[kOptNet] || (o[kOptSeam] && !piece->HasWholeSeamAllowance())) {
             if (std::unique_ptr<CDrawFill> corners{piece->MakeOutlineWithCorners()})
                 page.Collect(corners.get(), records);
             else

@@ -427,7 +427,9 @@ void CDesignView::OnPrint(CDC* dc, CPrintInfo* info)
             const bool baseShown = IsPieceSizeShown(base, &theGradingSpace);
             auto drawPiece = [&](CDrawCutPiece* piece, bool labelled) {
                 const COLORREF colour = GradePaperColour(piece->m_info.GetColour());
-                if (m_anPrintOptions[kOptNet])
+                // A piece without a whole seam allowance is cut on its outline: printed with 缝边
+                // too.
+                if (m_anPrintOptions[kOptNet] || (m_anPrintOptions[kOptSeam] && !piece->HasWholeSeamAllowance()))
                     DrawGradeEntity(dc, tile, piece->m_pOutline, colour);
                 if (piece->m_pInner) {
                     DrawGradeEntity(dc, tile, piece->m_pInner, colour);

@@ -868,11 +868,18 @@ TEST_F(LayTakeBackSplitTest, TheLayIsRedrawnWhenADisplaySwitchOrTheKeyPointDispl
         const CPoint c = At(x, y);
         return View().viewport()->grab().toImage().copy(QRect(c.x - 2, c.y - 2, 5, 5));
     };
-    // 净边显示: the outline on its left edge comes and goes.
+    // 缝边显示: the piece has no seam allowance, so the outline on its left edge, its cutting
+    // line, goes and comes back.
     const QImage edge = around(x0, (y0 + y1) / 2);
+    Command(ID_SHOW_SEAM_ALLOWANCE);
+    const QImage none = around(x0, (y0 + y1) / 2);
+    EXPECT_NE(none, edge);
+    // 净边显示, 缝边显示 off: the outline comes and goes.
     Command(ID_SHOW_NET_EDGE);
-    EXPECT_NE(around(x0, (y0 + y1) / 2), edge);
+    EXPECT_NE(around(x0, (y0 + y1) / 2), none);
     Command(ID_SHOW_NET_EDGE);
+    EXPECT_EQ(around(x0, (y0 + y1) / 2), none);
+    Command(ID_SHOW_SEAM_ALLOWANCE);
     EXPECT_EQ(around(x0, (y0 + y1) / 2), edge);
     // 关键点显示: a cross at the piece's corner.
     const QImage corner = around(x0, y0);

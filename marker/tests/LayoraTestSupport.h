@@ -71,6 +71,14 @@ inline std::vector<uint8_t> PieceFileBytes(const std::vector<CDrawCutPiece*>& pi
     return file.Data();
 }
 
+// The source tree's samples/<name> (the test data folder is marker/tests/data of the tree).
+inline std::string SampleFile(const std::string& name)
+{
+    const std::string data = SUITE_TEST_DATA_DIR;
+    const std::string tail = "marker/tests/data";
+    return data.substr(0, data.size() - tail.size()) + "samples/" + name;
+}
+
 inline float Width(const CDrawCutPiece& p)
 {
     return p.m_bounds.GetPointX(1) - p.m_bounds.GetPointX(0);

@@ -749,6 +749,7 @@ public:
     // A click on the first piece of the piece bar.
     void ClickBarPiece() { markertest::GridUser(Bar().Grid()).ClickCell(CPieceBar::kFirstSizeRow, 1); }
     using MarkFileTest::Command;
+    using MarkFileTest::Doc;
     using MarkFileTest::LoadPieces;
     using MarkFileTest::Path;
 };
@@ -887,9 +888,13 @@ public:
     // A click of the mouse in the view on the middle of a laid piece.
     void ClickLaid(const CDrawCutPiece& p)
     {
+        ClickView({(p.m_bounds.GetPointX(0) + p.m_bounds.GetPointX(1)) / 2,
+                   (p.m_bounds.GetPointY(0) + p.m_bounds.GetPointY(1)) / 2});
+    }
+    // A click of the mouse in the view at the model point m.
+    void ClickView(FloatPoint m)
+    {
         CMarkView& view = *Frame()->GetView();
-        FloatPoint m{(p.m_bounds.GetPointX(0) + p.m_bounds.GetPointX(1)) / 2,
-                     (p.m_bounds.GetPointY(0) + p.m_bounds.GetPointY(1)) / 2};
         CPoint c;
         view.ModelToClient(&m, 1, &c);
         const QPointF pos(c.x, c.y);
@@ -1122,9 +1127,9 @@ TEST_F(MarkFileTest, SaveAsStaysOfferedAfterEachSave)
 
 TEST_F(MarkFileRoundTripTest, SavedOpenedAndSavedAgainWritesTheSameBytes)
 {
-    // Markers laid automatically (取下所有裁片), saved (另存为), opened and saved again under
-    // another name: the second mark file is the first byte for byte, and so is each fabric's lay
-    // file after each save.
+    // Markers laid automatically (取下所有裁片) or by hand, saved (另存为), opened and saved again
+    // under another name: the second mark file is the first byte for byte, and so is each
+    // fabric's lay file after each save.
     using T = MarkFileRoundTripTest;
     const struct {
         const char* what;
@@ -1155,6 +1160,47 @@ TEST_F(MarkFileRoundTripTest, SavedOpenedAndSavedAgainWritesTheSameBytes)
              t.ClickLaid(*t.Laid().front());
              t.Command(ID_LAY_TAKE_BACK);
              ASSERT_EQ(t.Laid().size(), 1u);
+         }},
+        // The sample bodice's pieces carry notches and marks, which a piece read back has laid
+        // again from their lines: copies moved, turned by the grain and mirrored on the fabric.
+        {"the bodice laid automatically on a fabric of 纱向 90",
+         [](T& t) {
+             t.LoadPieces(SampleFile("bodice.pie"));
+             t.Command(ID_MAKE_FABRICS);
+             t.TypeIntoGridBar(CClothInfo::RowGrainAngle, "90");
+             ASSERT_EQ(t.Doc()->GetFabric()->m_block.grainAngle, 90);
+             t.Command(ID_CONFIRM_FABRIC);
+             t.Command(ID_TAKE_DOWN_ALL);
+             ASSERT_EQ(t.Laid().size(), 2u);
+         }},
+        {"the graded bodice laid automatically",
+         [](T& t) {
+             t.LoadPieces(SampleFile("bodice-graded.pie"));
+             t.Command(ID_TAKE_DOWN_ALL);
+             ASSERT_EQ(t.Laid().size(), 10u);
+         }},
+        {"the bodice laid by hand, turned 90° and 180°, its mirrored copy too; A laid in its lay file",
+         [](T& t) {
+             t.LoadPieces(SampleFile("bodice.pie"));
+             t.LoadPieces(t.WritePieceFile("pieces.pie", Raw(TwoMaterials())), true);
+             t.Command(ID_MAKE_FABRICS);
+             t.Command(ID_CONFIRM_FABRIC);
+             t.Pick("A");
+             t.Command(ID_TAKE_DOWN_ALL);
+             t.Pick(Utf8ToGb("面料"));
+             // The bar's pair: the copy, then the mirrored copy.
+             for (const FloatPoint at : {FloatPoint{300, 400}, FloatPoint{800, 400}}) {
+                 t.ClickBarPiece();
+                 t.ClickView(at);
+             }
+             ASSERT_EQ(t.Laid().size(), 2u);
+             t.ClickLaid(*t.Laid()[0]);
+             t.Command(ID_LAY_ROTATE_90);
+             t.ClickLaid(*t.Laid()[1]);
+             t.Command(ID_LAY_ROTATE_180);
+             EXPECT_FLOAT_EQ(t.Laid()[0]->m_info.GetFloat(CutPieceInfo::kRotation), 3.1415927f / 2);
+             EXPECT_FLOAT_EQ(t.Laid()[1]->m_info.GetFloat(CutPieceInfo::kRotation), 3.1415927f);
+             EXPECT_EQ(t.Laid()[1]->m_info.GetInt(CutPieceInfo::kOrientation) & 0x2, 0x2);
          }},
     };
     const auto layFiles = [](T& t) {

@@ -269,6 +269,63 @@ TEST_F(MarkPaintTest, ThePieceColourRuleAndTheSeamSwitch)
     EXPECT_TRUE(reaches(corner.x, corner.y));
 }
 
+TEST_F(MarkPaintTest, APieceWithoutSeamAllowanceShowsItsOutlineAsItsCuttingLine)
+{
+    // The sample bodice (seam allowance all round) and a rectangle without seam allowance, of one
+    // material, laid and confirmed. The rectangle is cut on its outline: the outline shows where
+    // a cutting line shows, under 缝边显示 as under 净边显示; the bodice's outline only under
+    // 净边显示, its seam allowance under 缝边显示.
+    Start();
+    auto plain = MarkerPiece("Plain", "M", Utf8ToGb("面料"), 1, 0, "K1 Plain 1\nM");
+    LoadPieces(SampleFile("bodice.pie"));
+    LoadPieces(WritePieceFile("plain.pie", {plain.get()}), true);
+    Command(ID_MAKE_FABRICS);
+    Command(ID_TAKE_DOWN_ALL);
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Laid().size(), 3u);
+    CDrawCutPiece *rectangle = nullptr, *bodice = nullptr;
+    for (CDrawCutPiece* p : Laid())
+        (p->m_info.GetText(CutPieceInfo::kName) == "Plain" ? rectangle : bodice) = p;
+    ASSERT_TRUE(rectangle && bodice);
+    ASSERT_FALSE(rectangle->HasWholeSeamAllowance());
+    ASSERT_TRUE(bodice->HasWholeSeamAllowance());
+    // The last point of the first plain line of a composite.
+    auto lineEnd = [](const CDrawComposite* c) {
+        for (const CDrawObj* e : c->GetChildren())
+            if (e && !dynamic_cast<const CDrawComposite*>(e) && e->GetPointCount() >= 2)
+                return FloatPoint{e->GetPointX(e->GetPointCount() - 1), e->GetPointY(e->GetPointCount() - 1)};
+        return FloatPoint{-1e6f, -1e6f};
+    };
+    // Whether the piece's painting reaches the point.
+    auto reaches = [&](CDrawCutPiece* piece, FloatPoint m) {
+        CRecordingDC dc;
+        View().DrawObject(piece, &dc, CDrawView::PaintNormal);
+        const CPoint l = Logical(m.x, m.y);
+        const std::string at = std::to_string(l.x) + "," + std::to_string(l.y);
+        return std::any_of(dc.m_calls.begin(), dc.m_calls.end(),
+                           [&](const std::string& c) { return c.find(at) != std::string::npos; });
+    };
+    const struct {
+        bool seam, net;
+        bool rectangleOutline, bodiceOutline, bodiceSeam;
+    } rows[] = {
+        {true, false, true, false, true}, // as the program starts
+        {false, false, false, false, false},
+        {true, true, true, true, true},
+        {false, true, true, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "缝边显示 " << row.seam << ", 净边显示 " << row.net);
+        if (View().GetSwitch(CMarkView::ShowSeamAllowance) != row.seam)
+            Command(ID_SHOW_SEAM_ALLOWANCE);
+        if (View().GetSwitch(CMarkView::ShowNetEdge) != row.net)
+            Command(ID_SHOW_NET_EDGE);
+        EXPECT_EQ(reaches(rectangle, lineEnd(rectangle->m_pOutline)), row.rectangleOutline);
+        EXPECT_EQ(reaches(bodice, lineEnd(bodice->m_pOutline)), row.bodiceOutline);
+        EXPECT_EQ(reaches(bodice, lineEnd(bodice->m_pSeamOutline)), row.bodiceSeam);
+    }
+}
+
 TEST_F(MarkPaintTest, TheFabricsEdgesShowOverItsChecks)
 {
     // Checks from 0 in both directions: the first lines run along the fabric's lower and left

@@ -168,7 +168,7 @@ protected:
 
     // The marker of two labelled pieces, Front (100 × 50 mm, its corner at 150, 300) and Back
     // (120 × 60 mm at 400, 200), saved as a mark file and opened as the user opens it.
-    void OpenTwoPieceMarker(bool start = true)
+    void OpenTwoPieceMarker(bool start = true, bool netEdge = true)
     {
         if (start)
             Start();
@@ -190,8 +190,10 @@ protected:
         CFileDialogCapture dialog({Path("two.sff")});
         Command(ID_FILE_OPEN);
         ASSERT_EQ(Laid().size(), 2u);
-        // The pieces have no seam allowance: their net outlines are shown.
-        Command(ID_SHOW_NET_EDGE);
+        // The net outlines shown (the pieces have no seam allowance: their outlines are their
+        // cutting lines, shown under 缝边显示 as well).
+        if (netEdge)
+            Command(ID_SHOW_NET_EDGE);
     }
 
     // 打印到绘图仪 through the frame, the plotter dialog answered; the writer's job runs to its end
@@ -268,6 +270,17 @@ protected:
     std::string m_plotFile;
 };
 
+// The plot of the two-piece marker with the label parts off: the job's escape and the model's
+// set-up; each piece's net outline, then its grain line with the arrowheads at both ends (4.33 mm
+// along, 2.5 mm across); the page ends past the far end of the pieces (520 mm).
+const std::string kTwoPieceJob =
+    "\x1b%-1B;BP;IN;PS10000,16000;SP1;PU;PA0,0;"
+    "PU;PA1500,3000;PD2500,3000;PD2500,3500;PD1500,3500;PD1500,3000;"
+    "PU;PA1643,3275;PD1600,3250;PD2400,3250;PD2356,3225;PU;PA1643,3225;PD1600,3250;PU;PA2356,3275;PD2400,3250;"
+    "PU;PA4000,2000;PD5200,2000;PD5200,2600;PD4000,2600;PD4000,2000;"
+    "PU;PA4163,2325;PD4120,2300;PD5080,2300;PD5036,2275;PU;PA4163,2275;PD4120,2300;PU;PA5036,2325;PD5080,2300;"
+    "PU;PA5200,0;PG;";
+
 // The net outline of a rectangle w × h with its corner at (x, y), as strokes at full size (plot
 // units of 0.1 mm × factor, the corrections dividing).
 void ExpectRectangle(const hpglread::ReadPlot& plot, float x, float y, float w, float h, float factor = 1.0f,
@@ -326,17 +339,7 @@ TEST_F(MarkerOutputTest, APlotOfTwoPiecesIsTheGoldenJobAtFullSize)
     CMessageBoxCapture boxes;
     const std::string job = Plot(choice);
     EXPECT_EQ(choice.asked, (std::vector<unsigned>{CPlotterDlg::IDD, CPrintRangeDlg::IDD}));
-    // The job's escape and the model's set-up; each piece's net outline, then its grain line with
-    // the arrowheads at both ends (4.33 mm along, 2.5 mm across); the page ends past the far end
-    // of the pieces (520 mm).
-    const std::string golden =
-        "\x1b%-1B;BP;IN;PS10000,16000;SP1;PU;PA0,0;"
-        "PU;PA1500,3000;PD2500,3000;PD2500,3500;PD1500,3500;PD1500,3000;"
-        "PU;PA1643,3275;PD1600,3250;PD2400,3250;PD2356,3225;PU;PA1643,3225;PD1600,3250;PU;PA2356,3275;PD2400,3250;"
-        "PU;PA4000,2000;PD5200,2000;PD5200,2600;PD4000,2600;PD4000,2000;"
-        "PU;PA4163,2325;PD4120,2300;PD5080,2300;PD5036,2275;PU;PA4163,2275;PD4120,2300;PU;PA5036,2325;PD5080,2300;"
-        "PU;PA5200,0;PG;";
-    EXPECT_EQ(job, golden);
+    EXPECT_EQ(job, kTwoPieceJob);
     hpglread::RenderForViewing(job, "marker-hpgl", "two-pieces");
     const hpglread::ReadPlot plot = hpglread::ReadHpgl(job, 10000, 16000);
     EXPECT_TRUE(plot.wellFormed);
@@ -726,6 +729,65 @@ TEST_F(MarkerOutputTest, EveryLaidCopyLiesOnThePagesPutTogetherByTheirMarks)
             EXPECT_GT(asked, 100);
             EXPECT_EQ(missing, 0) << "points of the outline on no page";
         }
+    }
+}
+
+TEST_F(MarkerOutputTest, PiecesWithoutSeamAllowanceArePlottedAndPrintedOnTheirOutlines)
+{
+    // The two pieces have no seam allowance: their outlines are their cutting lines. As the
+    // program starts (缝边显示 on, 净边显示 off) they are plotted as with 净边显示 on and printed;
+    // with 缝边显示 off too, only their grain lines are left, as of a piece with seam allowance.
+    OpenTwoPieceMarker(true, false);
+    ASSERT_TRUE(View().GetSwitch(CMarkView::ShowSeamAllowance));
+    ASSERT_FALSE(View().GetSwitch(CMarkView::ShowNetEdge));
+    SwitchLabels();
+    // The ink of the print preview's page along Front's bottom edge (y 300 mm, x 150 to 250 mm),
+    // placed by the fabric band, the outermost ink (520 mm of pieces long): the share of its
+    // columns inked.
+    auto frontEdgeInk = [this] {
+        CPrintDialogCapture dialog;
+        Command(ID_FILE_PRINT_PREVIEW);
+        CMyPreviewView* preview = View().GetPrintPreview();
+        EXPECT_NE(preview, nullptr);
+        if (!preview)
+            return -1.0;
+        const QImage page = preview->RenderPage(1);
+        View().ClosePrintPreview();
+        shelltest::ProcessEvents();
+        int left = page.width(), right = -1, bottom = -1;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+        const double perMm = (right - left) / 520.0;
+        const int row = bottom - static_cast<int>(std::lround(300 * perMm));
+        int inked = 0, columns = 0;
+        for (int x = left + static_cast<int>(160 * perMm); x <= left + static_cast<int>(240 * perMm); ++x, ++columns)
+            for (int y = row - 1; y <= row + 1; ++y)
+                if (page.valid(x, y) && qGray(page.pixel(x, y)) < 128) {
+                    ++inked;
+                    break;
+                }
+        return columns ? static_cast<double>(inked) / columns : -1.0;
+    };
+    CMessageBoxCapture boxes;
+    {
+        MarkerPlotChoice choice;
+        EXPECT_EQ(Plot(choice), kTwoPieceJob);
+        EXPECT_GT(frontEdgeInk(), 0.9);
+    }
+    Command(ID_SHOW_SEAM_ALLOWANCE);
+    {
+        MarkerPlotChoice choice;
+        const hpglread::ReadPlot plot = hpglread::ReadHpgl(Plot(choice), 10000, 16000);
+        EXPECT_TRUE(plot.wellFormed);
+        EXPECT_FALSE(HasStroke(plot, 1500, 3000, 2500, 3000)) << "Front's bottom edge";
+        EXPECT_FALSE(HasStroke(plot, 4000, 2000, 5200, 2000)) << "Back's bottom edge";
+        EXPECT_TRUE(HasStroke(plot, 1600, 3250, 2400, 3250)) << "Front's grain line";
+        EXPECT_LT(frontEdgeInk(), 0.1);
     }
 }
 

@@ -407,6 +407,9 @@ TEST_F(PlaidMatchTest, KeyPointsLieOnTheChecksTheViewDrawsAtTheirMainPointsPhase
         Command(ID_TAKE_DOWN_ALL);
         ASSERT_EQ(Laid().size(), 7u);
 
+        // The pieces have no seam allowance: 缝边显示 off takes their outlines (their cutting
+        // lines) away, which lie on the checks through their corners.
+        Command(ID_SHOW_SEAM_ALLOWANCE);
         const COLORREF c = Doc()->GetFabric()->m_block.color;
         const QRgb stripe = qRgb(GetRValue(c), GetGValue(c), GetBValue(c)) & 0xFFFFFF;
         const COLORREF b = View().BackgroundColor;

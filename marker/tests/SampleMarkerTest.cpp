@@ -3,7 +3,8 @@
 // 布料确认, the pieces laid by 取下所有裁片 (the test's short lay of fixed budget and seed) and saved
 // by 另存为 as bodice.sff. With the variable LAYORA_WRITE_SAMPLES set the saved marker replaces
 // samples/bodice.sff, which is how the sample was written. The sample in the tree opens in the
-// program with every size's pieces laid on the 150 cm fabric, on the grain.
+// program with every size's pieces laid on the 150 cm fabric, on the grain, and saved again gives
+// back its bytes.
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
 #include "MessageBox.h"
@@ -24,14 +25,6 @@
 
 namespace layora_test {
 namespace {
-
-// The source tree's samples/<name> (the test data folder is marker/tests/data of the tree).
-std::string SampleFile(const std::string& name)
-{
-    const std::string data = SUITE_TEST_DATA_DIR;
-    const std::string tail = "marker/tests/data";
-    return data.substr(0, data.size() - tail.size()) + "samples/" + name;
-}
 
 class SampleMarkerTest : public LayoraTest {
 protected:
@@ -105,6 +98,9 @@ TEST_F(SampleMarkerTest, TheGradedSampleIsLaidSavedAndTheSampleMarkerOpens)
     EXPECT_EQ(Doc()->GetFabric()->m_block.grainLimit, 2);
     EXPECT_EQ(LaidPieces(), kEverySizeTwice);
     ExpectOnTheGrain();
+    // Saved again unchanged, it gives back its bytes.
+    SaveAs(Path("again.sff"));
+    EXPECT_TRUE(shelltest::ReadBytes(Path("again.sff")) == shelltest::ReadBytes(SampleFile("bodice.sff")));
 }
 
 TEST_F(SampleMarkerTest, WithUnequalSpacingsTheGradedSampleIsLaidWholeTurnedAndMirrored)

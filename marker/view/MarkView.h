@@ -177,6 +177,9 @@ public:
     // Each part of a laid piece that its output shows under the display switches, as the
     // painter shows them: inner lines, net outline, seam outline, marks, grain line.
     void EachOutputPart(CDrawCutPiece* piece, const std::function<void(CDrawObj*)>& fn) const;
+    // Whether a laid piece's outline (net edge) is shown: under 净边显示, and under 缝边显示 for a
+    // piece cut on its outline (one without a seam line for every edge).
+    bool ShowsOutline(const CDrawCutPiece& piece) const;
     // The two lines of a laid piece's grain-line label as printed and plotted: both empty when
     // the grain text is switched off or the piece has no label.
     GrainLabel OutputGrainLabel(CDrawCutPiece* piece) const;

@@ -202,7 +202,7 @@ void CMarkView::PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode)
     };
     if (m_switches[ShowInnerLines])
         EachChild(piece->m_pInner, paintMember);
-    if (m_switches[ShowNetEdge])
+    if (ShowsOutline(*piece))
         EachChild(piece->m_pOutline, paintMember);
     if (m_switches[ShowSeamAllowance])
         EachChild(piece->m_pSeamOutline, paintMember);

@@ -102,13 +102,18 @@ FloatPoint CMarkView::MarkerExtent() const
     return {length, static_cast<float>(b.width) * 10.0f};
 }
 
+bool CMarkView::ShowsOutline(const CDrawCutPiece& piece) const
+{
+    return m_switches[ShowNetEdge] || (m_switches[ShowSeamAllowance] && !piece.HasWholeSeamAllowance());
+}
+
 void CMarkView::EachOutputPart(CDrawCutPiece* piece, const std::function<void(CDrawObj*)>& fn) const
 {
     if (!piece)
         return;
     if (m_switches[ShowInnerLines] && piece->m_pInner)
         fn(piece->m_pInner);
-    if (m_switches[ShowNetEdge] && piece->m_pOutline)
+    if (ShowsOutline(*piece) && piece->m_pOutline)
         fn(piece->m_pOutline);
     if (m_switches[ShowSeamAllowance] && piece->m_pSeamOutline)
         fn(piece->m_pSeamOutline);

@@ -69,6 +69,7 @@ struct Answers {
     int segLength = 300;
     bool presetOk = true;
     std::string scale = "100%";
+    bool seam = true, net = true; // 缝边, 净边
     std::string shrinkX = "0";
     std::string printedX = "500";
     std::string printedY = "500";
@@ -110,6 +111,10 @@ private:
             if (!m_a.presetOk)
                 return IDCANCEL;
             p->m_pScale->setCurrentText(QString::fromStdString(m_a.scale));
+            if (p->m_pSeam->isChecked() != m_a.seam)
+                p->m_pSeam->click();
+            if (p->m_pNet->isChecked() != m_a.net)
+                p->m_pNet->click();
             p->m_pShrinkX->setText(QString::fromStdString(m_a.shrinkX));
             p->m_pPrintedX->setText(QString::fromStdString(m_a.printedX));
             p->m_pPrintedY->setText(QString::fromStdString(m_a.printedY));
@@ -927,6 +932,56 @@ TEST(LayoutWindowTest, PlottedPiecesFollowTheErrorFactorAndTheSegments)
     view->PlotWriter.Wait();
     EXPECT_EQ(view->SegmentedPlot, 0);
     EXPECT_EQ(view->PlotBuffer.m_nStripCount, 0);
+}
+
+TEST(LayoutWindowTest, APieceWithoutSeamAllowanceIsPlottedOnItsOutlineWithTheSeamLines)
+{
+    // A 100 × 60 mm piece plotted from the layout window with 缝边 and 净边, with 缝边 alone and
+    // with neither. Without seam allowance it is cut on its outline: with 缝边 alone it is
+    // plotted as with both, on its outline; with neither, not at all. With seam allowance (10 mm
+    // all round) its outline is plotted with 净边 only.
+    for (const bool withSeam : {false, true}) {
+        SCOPED_TRACE(withSeam ? "seam allowance all round" : "no seam allowance");
+        auto plot = [withSeam](bool seam, bool net) {
+            CMessageBoxCapture answer;
+            Answers answers;
+            answers.seam = seam;
+            answers.net = net;
+            LayoutSession s(1, answers);
+            EXPECT_NE(s.Frame(), nullptr);
+            if (!s.Frame())
+                return std::string();
+            const std::string port = s.Dir() + "/plotter.hpgl";
+            CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
+            auto piece = piece_file_test::NamedPiece("P1", "M", "fabric", 100, 60);
+            if (withSeam) {
+                std::vector<CDrawObj*> elements;
+                for (int i = 0; piece->GetOutlineElement(i); ++i)
+                    elements.push_back(piece->GetOutlineElement(i));
+                std::vector<int> ends(elements.size(), 0);
+                std::vector<float> widths(elements.size(), 10.0f);
+                piece->SetSeamAllowance(elements.data(), ends.data(), widths.data(), static_cast<int>(elements.size()));
+            }
+            EXPECT_EQ(piece->HasWholeSeamAllowance(), withSeam);
+            CMemFile bytes;
+            WritePieceFile(bytes, {piece.get()}, nullptr, piece_file_test::FixedThumbnail);
+            shelltest::WriteBytes(s.Dir() + "/piece.pie", bytes.Data());
+            s.AddPieceFile(s.Dir() + "/piece.pie");
+            s.Drag(0, s.ViewPoint(0, 0));
+            EXPECT_EQ(s.View()->Pages().PlacementsOn(0).size(), 1u);
+            s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
+            s.View()->PlotWriter.Wait();
+            return ReadFile(port);
+        };
+        const std::string both = plot(true, true), seamOnly = plot(true, false), neither = plot(false, false);
+        EXPECT_EQ(seamOnly == both, !withSeam);
+        EXPECT_NE(neither, seamOnly);
+        // The outline, or the seam line 10 mm out, at 40 units a millimetre.
+        const PenExtent e = PenDownExtent(seamOnly);
+        EXPECT_NEAR(e.xhi - e.xlo, (withSeam ? 120.0 : 100.0) * 40.0, 8.0);
+        EXPECT_NEAR(e.yhi - e.ylo, (withSeam ? 80.0 : 60.0) * 40.0, 8.0);
+        EXPECT_EQ(PenDownExtent(neither).xlo, 1 << 30);
+    }
 }
 
 TEST(LayoutWindowTest, APageByPageJobOfMoreThan99PagesIsRefused)

@@ -29,6 +29,14 @@
 #include "pieces/DrawDart.h"
 #include "pieces/DrawPiece.h"
 #include "pieces/PieceExtract.h"
+#include "PieceSettingDlg.h"
+#include "TextCodec.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "cutpieces/DrawCutPiece.h"
+#include "cutpieces/PieceFile.h"
+
+#include <QComboBox>
+#include <QImage>
 
 #include <QAction>
 #include <QToolBar>
@@ -618,6 +626,63 @@ TEST_F(PieceExtractToolsTest, AnExtractedPieceGoesThroughAPatternFile)
     ASSERT_EQ(pieces[0]->GetEntityCount(CDrawPiece::PART_FEATURES), 1);
     ASSERT_EQ(pieces[0]->GetEntityCount(CDrawPiece::PART_INNER), 1);
     EXPECT_NE(pieces[0]->GetDartSidePartner(pieces[0]->GetFeatureRecord(0)), nullptr);
+}
+
+// A piece taken out and left without seam allowance, named in the cut-piece bar's dialog, has its
+// cell in the bar, drawn on its outline, and is written with the pattern into its piece file,
+// where it is read back without seam allowance.
+TEST_F(PieceExtractToolsTest, APieceWithoutSeamAllowanceIsListedInTheBarAndWrittenToThePieceFile)
+{
+    CPieceBar& bar = *m_h->Frame().m_wndPieceBar;
+    bar.SwitchDocument(&Doc());
+    CPieceBar::SetAddCutPieceHandler({});
+    CDialog::SetModalHandler([](CDialog& d) {
+        if (auto* settings = dynamic_cast<CPieceSettingDlg*>(&d)) {
+            settings->m_pName->setEditText(QStringLiteral("前片"));
+            settings->m_pSize->setEditText(QStringLiteral("M"));
+            settings->m_pMaterial->setEditText(QStringLiteral("面料"));
+            return IDOK;
+        }
+        return IDCANCEL;
+    });
+    AddLines({{-50, -30, 50, -30}, {50, -30, 50, 30}, {50, 30, -50, 30}, {-50, 30, -50, -30}});
+    Start(kExtract);
+    BoxPickAll();
+    MoveAndRightClick(300, 200);
+    CDialog::SetModalHandler({});
+    ASSERT_EQ(Pieces().size(), 1u);
+    EXPECT_EQ(Pieces()[0]->m_pSeamOutline, nullptr);
+    ASSERT_EQ(bar.m_pieces.size(), 1u);
+    ASSERT_EQ(bar.m_entries.size(), 1u);
+    EXPECT_EQ(bar.m_entries[0].m_pShown, bar.m_pieces[0]);
+    EXPECT_EQ(GbToUtf8(bar.m_pieces[0]->m_info.GetText(CutPieceInfo::kName)), "前片");
+    // Its cell: the picture above the label has lines of the piece's outline across it.
+    bar.resize(200, 100);
+    bar.show();
+    QImage image(bar.size(), QImage::Format_RGB32);
+    bar.render(&image);
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    int drawn = 0;
+    const QPoint cell = bar.Client()->mapTo(&bar, QPoint(0, 0));
+    for (int y = cell.y() + 5; y < cell.y() + 35; ++y)
+        for (int x = cell.x() + 12; x < cell.x() + 48; ++x)
+            drawn += image.valid(x, y) && QColor(image.pixel(x, y)) != face && QColor(image.pixel(x, y)) != Qt::white;
+    EXPECT_GT(drawn, 20);
+
+    const std::string dir = shelltest::MakeTempDir("extract-no-seam");
+    {
+        CMessageBoxCapture yes(IDYES);
+        ASSERT_TRUE(Doc().OnSaveDocument(dir + "/plain.bpd"));
+    }
+    CFile file(dir + "/plain.pie", CFile::modeRead);
+    PieceFileContent content;
+    ReadPieceFile(file, content);
+    ASSERT_EQ(content.pieces.size(), 1u);
+    EXPECT_EQ(GbToUtf8(content.pieces[0]->m_info.GetText(CutPieceInfo::kName)), "前片");
+    EXPECT_FALSE(content.pieces[0]->HasWholeSeamAllowance());
+    EXPECT_EQ(content.pieces[0]->GetEntityCount(CDrawPiece::PART_OUTLINE), 4);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 // Undo and redo end a running tool first; a relative point typed at either tool's step is refused
