@@ -856,10 +856,12 @@ bool CMainFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        // A hover tip shows while the pointer is over its command; the prompt comes back when
+        // it leaves: the tip is not kept as the prompt.
         if (tip.isEmpty())
             OnSetMessageString(IDS_IDLE_MESSAGE, nullptr);
-        else
-            OnSetMessageString(0, tip.toStdString().c_str());
+        else if (m_panes[0])
+            m_panes[0]->setText(tip);
         return true;
     }
     return QMainWindow::event(event);

@@ -904,6 +904,7 @@ TEST_F(MarkerOutputTest, APrintIntoAFileSaysWhereItWentAndTheStatusLineGoesOn)
     EXPECT_TRUE(shown());
     QStatusTipEvent left{QString()};
     QCoreApplication::sendEvent(Frame(), &left);
+    EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), plaid);
     EXPECT_TRUE(bar->currentMessage().isEmpty());
     EXPECT_TRUE(shown());
     Command(ID_KEY_POINTS);
