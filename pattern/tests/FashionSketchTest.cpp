@@ -3,10 +3,12 @@
 // its check mark and prompt, the picture written as a bitmap and read back, nothing written
 // without a picture, a picture that cannot be written told to the user, and the program's
 // document writing it on save and close and reading it on open, with the menu's 时装效果图 and a
-// 从数字化仪输入... that stays disabled.
+// 从数字化仪输入... that stays disabled; a picture beside the pattern too large for its size is told
+// on opening and left as it is.
 #include "Dialog.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "MonoBmp.h"
 #include "PictureWnd.h"
 #include "ShellTestSupport.h"
 #include "ToolHarness.h"
@@ -244,6 +246,51 @@ TEST_F(FashionSketchTest, TheProgramKeepsTheSketchBesideItsPatternFile)
         EXPECT_EQ(opened->SketchPicture->m_pPicture->convertToFormat(QImage::Format_RGB32), sketch);
         frame->OnCommand(ID_FILE_CLOSE);
         shelltest::ProcessEvents();
+    }
+    shelltest::ProcessEvents();
+    CDialog::SetModalHandler(std::move(previous));
+}
+
+// A picture beside the pattern whose size at its resolution passes what the sketch window keeps
+// (2,359,304 pixels at 2 dots per inch) is told when the pattern opens; the pattern opens, and
+// saving and closing leave the picture file as it was.
+TEST_F(FashionSketchTest, APictureTooLargeBesideThePatternIsToldAndLeftAsItIs)
+{
+    m_h.reset();
+    WriteProfileInt("Settings", "Show Measure Dialog", 0);
+    WriteProfileInt("Settings", "No Name Size Dlg Later", 1);
+    auto previous = CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+    const std::string document = Path("jacket.bpd");
+    {
+        auto app = std::make_unique<CPatternApp>();
+        ASSERT_TRUE(app->InitInstance({"-nologo"}));
+        app->OnFileNew();
+        shelltest::ProcessEvents();
+        CMainFrame* frame = app->GetMainWnd();
+        {
+            CFileDialogCapture dialog({document});
+            frame->OnCommand(ID_FILE_SAVE_AS);
+        }
+        frame->OnCommand(ID_FILE_CLOSE);
+        shelltest::ProcessEvents();
+        const std::string picture = uitest::WriteMonoBmp(Path("jacket.bmp"), 2359304, 6, 79);
+        const auto pictureSize = fs::file_size(picture);
+
+        CMessageBoxCapture boxes;
+        ASSERT_NE(app->OpenDocumentFile(document), nullptr);
+        shelltest::ProcessEvents();
+        ASSERT_EQ(boxes.m_requests.size(), 1u);
+        EXPECT_EQ(boxes.m_requests[0].text.rfind("图片过大", 0), 0u) << boxes.m_requests[0].text;
+        EXPECT_NE(boxes.m_requests[0].text.find(picture), std::string::npos) << boxes.m_requests[0].text;
+        CDesignView* opened = frame->GetActiveView();
+        ASSERT_NE(opened, nullptr);
+        ASSERT_NE(opened->SketchPicture, nullptr);
+        EXPECT_EQ(opened->SketchPicture->m_pPicture, nullptr);
+        frame->OnCommand(ID_FILE_SAVE);
+        frame->OnCommand(ID_FILE_CLOSE);
+        shelltest::ProcessEvents();
+        EXPECT_EQ(fs::file_size(picture), pictureSize);
+        EXPECT_EQ(ReadPicture(picture).size(), QSize(2359304, 6));
     }
     shelltest::ProcessEvents();
     CDialog::SetModalHandler(std::move(previous));

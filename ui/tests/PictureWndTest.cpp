@@ -4,6 +4,7 @@
 
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "MonoBmp.h"
 #include "PictureWnd.h"
 
 #include <QApplication>
@@ -116,45 +117,6 @@ TEST_F(PictureWnd, LoadingThroughTheFileDialog)
     EXPECT_EQ(At(image, 20, 20), QColor(Qt::white));
 }
 
-// A two-colour BMP of w × h pixels at the resolution given (pixels per metre), every pixel white.
-std::string WriteMonoBmp(const std::filesystem::path& path, uint32_t w, uint32_t h, uint32_t perMetre)
-{
-    const uint32_t row = (w + 31) / 32 * 4;
-    const uint32_t bits = row * h;
-    const uint32_t offset = 14 + 40 + 8;
-    std::string bytes;
-    auto u16 = [&](uint16_t v) { bytes.append({static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}); };
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    bytes += "BM";
-    u32(offset + bits);
-    u32(0);
-    u32(offset);
-    u32(40);
-    u32(w);
-    u32(h);
-    u16(1);
-    u16(1);
-    u32(0);
-    u32(bits);
-    u32(perMetre);
-    u32(perMetre);
-    u32(2);
-    u32(0);
-    u32(0x00000000); // black
-    u32(0x00FFFFFF); // white
-    bytes.append(bits, static_cast<char>(0xFF));
-    std::FILE* f = std::fopen(path.string().c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    return path.string();
-}
-
 // A picture whose size in 0.01 mm at its resolution passes what the window keeps (2,359,304 pixels
 // at 2 dots per inch: 29.96 km) is refused with a message, and the picture shown before stays; one
 // just within it is kept at its size and fills the frame's width.
@@ -177,7 +139,7 @@ TEST_F(PictureWnd, APictureTooLargeForItsSizeIsRefusedAndTheOneBeforeStays)
         wnd.show();
         wnd.resize(114, 114);
         const std::string before = Picture("before.png", 20, 10, Qt::green);
-        const std::string big = WriteMonoBmp(m_dir / "big.bmp", c.w, c.h, 79); // 2 dots per inch
+        const std::string big = uitest::WriteMonoBmp(m_dir / "big.bmp", c.w, c.h, 79); // 2 dots per inch
         CMessageBoxCapture boxes;
         CFileDialogCapture dialog({before, big});
         for (int i = 0; i < 2; ++i) {
