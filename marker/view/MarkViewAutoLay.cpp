@@ -297,10 +297,33 @@ struct AutoLayItem {
     std::vector<double> turns;
     // At each turn, the copy's outline as it will lie: the piece turned, then widened in the
     // fabric's axes by its spacings (along x by X向间隔, across by Y向间隔), as the contact search
-    // and the hand lay see it; in mm from the turned piece's region origin.
+    // and the hand lay see it; in mm from the turned piece's region origin. When widening and
+    // turning give the same outline in either order (engineTurns), only the outline at no turn,
+    // which the engine turns itself and may lay in interlocked pairs.
     std::vector<nest::COutline> outlines;
+    bool engineTurns = false;
     bool refused = false;
 };
+
+// Whether a piece's outline widened by its spacings and then turned is the outline turned and
+// then widened, at every turn allowed: the widening stretches the outline to its bounds grown by
+// the spacings, which a half turn keeps, and a quarter turn keeps when both spacings are equal.
+bool AutoLayWideningTurnsWithThePiece(int spacingX, int spacingY, const std::vector<double>& turns)
+{
+    auto allTurnsOf = [&](double step) {
+        return std::all_of(turns.begin(), turns.end(), [step](double t) { return std::fmod(t, step) == 0; });
+    };
+    return (spacingX == 0 && spacingY == 0) || allTurnsOf(180.0) || (spacingX == spacingY && allTurnsOf(90.0));
+}
+
+// The engine's item of the outlines: one the engine turns, or one for each turn.
+void AutoLaySetOutlines(nest::CNestItem& item, const std::vector<nest::COutline>& outlines, bool engineTurns)
+{
+    if (engineTurns)
+        item.m_outline = outlines.front();
+    else
+        item.m_turnOutlines = outlines;
+}
 
 std::string AutoLayPieceName(const AutoLayItem& item)
 {
@@ -505,7 +528,8 @@ void CMarkView::AutoLay(int firstNew)
             item.spacingX = info.GetInt(CutPieceInfo::kSpacingX);
             item.spacingY = info.GetInt(CutPieceInfo::kSpacingY);
             item.turns = turnsOf(info);
-            for (double turn : item.turns) {
+            item.engineTurns = AutoLayWideningTurnsWithThePiece(item.spacingX, item.spacingY, item.turns);
+            for (double turn : item.engineTurns ? std::vector<double>{0.0} : item.turns) {
                 nest::COutline outline = AutoLayOutlineAt(p, turn);
                 const bool made = outline.size() >= 3;
                 item.outlines.push_back(made ? GrowOutline(outline, kAutoLayGrowth) : std::move(outline));
@@ -529,14 +553,15 @@ void CMarkView::AutoLay(int firstNew)
     // laid at the gap (which widens the outlines and can fail on outlines the checks pass, e.g. a
     // large rounded piece whose region outline steps along the 0.1 mm grid). Refused outlines are
     // tried once more simplified outward within 0.1 mm; `outlines` become the ones the engine takes.
-    auto acceptedAlone = [&](std::vector<nest::COutline>& outlines, const std::vector<double>& turns) {
+    auto acceptedAlone = [&](std::vector<nest::COutline>& outlines, const std::vector<double>& turns,
+                             bool engineTurns) {
         auto accepts = [&](const std::vector<nest::COutline>& o) {
             nest::CNestInstance alone;
             alone.m_stripWidth = std::max(stripWidth, 1e-3);
             nest::CNestItem item;
             item.m_id = 1;
             item.m_angles = turns;
-            item.m_turnOutlines = o;
+            AutoLaySetOutlines(item, o, engineTurns);
             alone.m_items.push_back(std::move(item));
             nest::CNestOptions check;
             check.m_gap = kAutoLayGap;
@@ -571,7 +596,7 @@ void CMarkView::AutoLay(int firstNew)
         for (nest::COutline& outline : item.outlines)
             if (outline.size() > nest::kMaxOutlinePoints)
                 outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
-        if (!acceptedAlone(item.outlines, item.turns)) {
+        if (!acceptedAlone(item.outlines, item.turns, item.engineTurns)) {
             item.refused = true;
             refused.push_back(AutoLayPieceName(item));
             for (CDrawCutPiece* p : item.pieces)
@@ -595,7 +620,7 @@ void CMarkView::AutoLay(int firstNew)
             item.m_id = static_cast<int>(k) + 1;
             item.m_demand = static_cast<int>(items[k].pieces.size());
             item.m_angles = items[k].turns;
-            item.m_turnOutlines = items[k].outlines;
+            AutoLaySetOutlines(item, items[k].outlines, items[k].engineTurns);
             instance.m_items.push_back(std::move(item));
         }
     if (instance.m_items.empty()) {
@@ -628,7 +653,7 @@ void CMarkView::AutoLay(int firstNew)
         } else {
             nest::COutline given = outline;
             std::vector<nest::COutline> taken{outline};
-            if (!acceptedAlone(taken, {0})) {
+            if (!acceptedAlone(taken, {0}, true)) {
                 sendAllBack("已排裁片的轮廓不能用于自动排料，未排料");
                 return;
             }
@@ -644,17 +669,22 @@ void CMarkView::AutoLay(int firstNew)
     // Too detailed over all pieces and turns: every outline simplified, then checked again.
     auto work = [&] {
         long w = 0;
-        for (const nest::CNestItem& item : instance.m_items)
+        for (const nest::CNestItem& item : instance.m_items) {
+            w += static_cast<long>(item.m_outline.size() * item.m_angles.size());
             for (const nest::COutline& outline : item.m_turnOutlines)
                 w += static_cast<long>(outline.size());
+        }
         for (const nest::CFixedCopy& fixed : instance.m_fixed)
             w += static_cast<long>(fixed.m_outline.size());
         return w;
     };
     if (work() > nest::kMaxOutlineWork) {
-        for (nest::CNestItem& item : instance.m_items)
+        for (nest::CNestItem& item : instance.m_items) {
+            if (!item.m_outline.empty())
+                item.m_outline = SimplifyOutlineOutward(item.m_outline, kAutoLaySimplify);
             for (nest::COutline& outline : item.m_turnOutlines)
                 outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
+        }
         for (nest::CFixedCopy& fixed : instance.m_fixed)
             fixed.m_outline = SimplifyOutlineOutward(fixed.m_outline, kAutoLaySimplify);
     }
@@ -746,11 +776,22 @@ void CMarkView::AutoLay(int firstNew)
         AutoLayItem& item = items[static_cast<size_t>(pl.m_item - 1)];
         CDrawCutPiece* piece = item.pieces[next[pl.m_item]++];
         // Turned as its outline at that turn was made; that outline lies at the turned piece's
-        // region origin, which goes where the engine put it.
-        AutoLayTurn(piece, pl.m_angle);
-        piece->MakeRegion(true);
-        const FloatPoint origin = piece->GetRegionOrigin();
-        piece->DeleteRegion();
+        // region origin, which goes where the engine put it. An outline the engine turned lies at
+        // the region origin of the piece as it was: the piece turns about it.
+        FloatPoint origin;
+        if (item.engineTurns) {
+            piece->MakeRegion(true);
+            origin = piece->GetRegionOrigin();
+            piece->DeleteRegion();
+            const double turn = std::fmod(std::fmod(pl.m_angle, 360.0) + 360.0, 360.0);
+            if (turn != 0)
+                piece->RotateIfAllowed(origin.x, origin.y, static_cast<float>(turn * std::numbers::pi / 180.0), true);
+        } else {
+            AutoLayTurn(piece, pl.m_angle);
+            piece->MakeRegion(true);
+            origin = piece->GetRegionOrigin();
+            piece->DeleteRegion();
+        }
         piece->OffsetCutPiece(static_cast<float>(pl.m_x - origin.x),
                               static_cast<float>(pl.m_y + stripStart - origin.y));
         piece->DeleteRegion();
