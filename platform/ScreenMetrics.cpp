@@ -28,6 +28,8 @@ bool CanGrab()
 // The property of a main window just taken out of maximised, until the window system gives it its
 // size from before.
 constexpr char kFitOnRestore[] = "suiteFitOnRestore";
+// The property of a main window fitted when it first showed.
+constexpr char kFittedOnShow[] = "suiteFittedOnShow";
 
 // A main window that shows, or comes back from maximised, is fitted onto the screen once the
 // window system has placed it (from the event loop): a size remembered from a larger screen, or
@@ -47,7 +49,7 @@ void FitMainWindowLater(QWidget* window)
 
 // Watches every dialog of the application: shown, moved or resized by the program, it is kept on
 // the screen. The user's own drags and resizes (the window system's, spontaneous events) are left
-// alone. Every main window is fitted onto the screen as it shows and as it leaves maximised.
+// alone. Every main window is fitted onto the screen as it first shows and as it leaves maximised.
 class CDialogPlacement : public QObject {
 public:
     using QObject::QObject;
@@ -62,7 +64,12 @@ protected:
             // Shown; or back from maximised, once the window system has given it its size from
             // before (which comes after the change of state).
             if (type == QEvent::Show) {
-                FitMainWindowLater(main);
+                // Its first showing only: a window the user moved, then minimised and restored
+                // or hidden and shown again, stays where the user put it.
+                if (!event->spontaneous() && !main->property(kFittedOnShow).isValid()) {
+                    main->setProperty(kFittedOnShow, true);
+                    FitMainWindowLater(main);
+                }
             } else if (type == QEvent::WindowStateChange) {
                 const auto* change = static_cast<QWindowStateChangeEvent*>(event);
                 const bool restored = (change->oldState() & Qt::WindowMaximized) &&

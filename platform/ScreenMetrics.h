@@ -6,7 +6,7 @@
 // Every dialog of the programs stays wholly on the screen: when it shows, when the program moves
 // it (to a place of its choosing or one it remembered) and when the program makes it larger, it is
 // moved back onto the screen as far as it fits. A dialog the user drags is left where it is put.
-// Every main window (QMainWindow) opens wholly on the screen as well: as it shows and as it leaves
+// Every main window (QMainWindow) opens wholly on the screen as well: as it first shows and as it leaves
 // maximised it is made no larger than the screen, borders and title bar included, and moved onto
 // it (FitOnScreen, from the event loop once the window system has placed it).
 #pragma once

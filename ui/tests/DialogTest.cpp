@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -215,4 +216,26 @@ TEST_F(DialogTest, MainWindowsOpenWhollyOnTheScreen)
             EXPECT_EQ(window.geometry(), c.geometry);
         }
     }
+    // Put partly off the screen after it first showed (as the user drags it), then minimised and
+    // restored, or hidden and shown again: it stays where it was put (give or take the offscreen
+    // window system's frame margins), not pulled back onto the screen.
+    QMainWindow window;
+    window.setGeometry(200, 100, 600, 400);
+    window.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    window.move(-298, 100);
+    QCoreApplication::processEvents();
+    const QPoint put = window.pos();
+    window.showMinimized();
+    QCoreApplication::processEvents();
+    window.showNormal();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_LE(std::abs(window.x() - put.x()), 4) << window.x();
+    window.hide();
+    window.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_LE(std::abs(window.x() - put.x()), 4) << window.x();
 }
