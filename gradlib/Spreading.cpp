@@ -874,8 +874,12 @@ void RegradePartAllSizes(int part, const std::string& name, const std::string& m
         if (!piece)
             continue;
         space->points.ClearMarks();
-        if (CDrawObj* target = GetPiecePart(piece, part, space))
+        if (CDrawObj* target = GetPiecePart(piece, part, space)) {
             RegradeDependentPoints(part, piece, base, target, space);
+            // The part may be a closed pleat's fold line, or carry one of its ends.
+            if (!IsBaseSizePiece(piece, space))
+                piece->RefitClosedPleatMarks();
+        }
     }
 }
 

@@ -300,6 +300,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
                 const FloatPoint m = ReadRowAmount(amounts, r, state, *d, q, base, space);
                 space->points.ClearMarks();
                 PropagateGradeDisplacement(state.shown, q, m.x, m.y, 0.0f, space);
+                q->RefitClosedPleatMarks();
             }
         }
         return true;

@@ -3,10 +3,14 @@
 // in the file alike.
 #include "PointGradeSupport.h"
 
+#include "GridCtrl.h"
+#include "LineGrade.h"
+#include "dialogs/LineGradeDlg.h"
 #include "lines/DrawBlock.h"
 #include "pieces/DrawPleat.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace gradora_test;
 
@@ -18,7 +22,57 @@ FloatPoint Middle(const CDrawObj* line)
     return {(line->GetPointX(0) + line->GetPointX(last)) / 2, (line->GetPointY(0) + line->GetPointY(last)) / 2};
 }
 
-class PointGradePleatTest : public PointGradeViewTest {};
+// The pleat's fold line and fold mark of the style's piece of size k.
+std::pair<const CDrawObj*, const CDrawObj*> FoldAndMark(int k)
+{
+    CDrawCutPiece& piece = *theGradingSpace.pieces[static_cast<size_t>(k)];
+    auto* pleat = piece.m_pFeatures && piece.m_pFeatures->GetChildCount() == 1
+                      ? dynamic_cast<CDrawPleat*>(piece.m_pFeatures->GetChild(0))
+                      : nullptr;
+    if (!pleat || pleat->m_bClosed != 1)
+        return {nullptr, nullptr};
+    return {piece.GetPleatPartner9(pleat), piece.GetPleatPartner13(pleat)};
+}
+
+// In every size the fold mark crosses its fold line at the middle at 45 degrees, 40 either side
+// of it, as closing the pleat lays it.
+void ExpectMarksOnTheirFolds()
+{
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const auto [fold, mark] = FoldAndMark(k);
+        ASSERT_NE(fold, nullptr);
+        ASSERT_NE(mark, nullptr);
+        ASSERT_EQ(mark->GetPointCount(), 2);
+        const FloatPoint f = Middle(fold), m = Middle(mark);
+        EXPECT_NEAR(m.x, f.x, 1e-3f);
+        EXPECT_NEAR(m.y, f.y, 1e-3f);
+        const int last = fold->GetPointCount() - 1;
+        const float ux = fold->GetPointX(last) - fold->GetPointX(0), uy = fold->GetPointY(last) - fold->GetPointY(0);
+        const float dx = mark->GetPointX(1) - mark->GetPointX(0), dy = mark->GetPointY(1) - mark->GetPointY(0);
+        EXPECT_NEAR(std::hypot(dx, dy), 80.0f, 1e-2f);
+        EXPECT_NEAR(std::fabs(ux * dx + uy * dy) / std::hypot(ux, uy) / 80.0f, std::sqrt(0.5f), 1e-3f);
+    }
+}
+
+class PointGradePleatTest : public PointGradeViewTest {
+protected:
+    void Quit()
+    {
+        CloseDocument();
+        m_app.reset();
+        shelltest::ProcessEvents();
+    }
+    static void Click(QAbstractButton* button) { ClickButton(button); }
+    // A click on the 线推码 dialog's toolbar button of a command.
+    void Press(CLineGradeDlg& dlg, unsigned id)
+    {
+        QWidget* button = dlg.ToolBar()->widgetForAction(dlg.Action(id));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        shelltest::ProcessEvents();
+    }
+};
 
 } // namespace
 
@@ -79,4 +133,105 @@ TEST_F(PointGradePleatTest, TheFoldMarkFollowsItsFoldLineInEverySize)
                 m_app.reset();
                 shelltest::ProcessEvents();
             }
+}
+
+// 线推码 with a grading line across the pleat's fold line: the part of the piece beyond the line
+// moves by the size's amount, stretching the fold line; in every size the fold mark lies across
+// the stretched fold's middle. A line drawn with Shift on the view, the base point below it,
+// −8, 0, 8, 16 typed for S, M, L, XL and 放码 clicked.
+TEST_F(PointGradePleatTest, LineGradingAcrossTheFoldLaysTheMarkOnItInEverySize)
+{
+    struct Case {
+        bool curve;
+        int side;
+        bool sewn;
+        float at; // the horizontal grading line's height
+    } cases[] = {{false, 0, false, 40},
+                 {false, static_cast<int>(PLEAT_FOLD_SIDE), false, 40},
+                 {true, 0, false, 120},
+                 {true, static_cast<int>(PLEAT_FOLD_SIDE), true, 40},
+                 {false, 0, true, 120}};
+    const char* amounts[] = {"-8", "0", "8", "16"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.curve ? "curve" : "lines") + (c.side ? ", other side" : ", usual side") +
+                     (c.sewn ? ", sewn" : "") + ", at " + std::to_string(c.at));
+        CMessageBoxCapture boxes;
+        OpenPleatedStyle(c.curve, c.side, c.sewn);
+        const FloatPoint before = Middle(FoldAndMark(1).first);
+        Frame()->OnCommand(ID_GRADE_LINE);
+        shelltest::ProcessEvents();
+        auto* dlg = dynamic_cast<CLineGradeDlg*>(g_pLineGradeDlg);
+        ASSERT_NE(dlg, nullptr);
+        Press(*dlg, ID_LINE_HORIZONTAL);
+        LeftClick(ClientOf(InNest(0, {-30, c.at})));
+        LeftClick(ClientOf(InNest(0, {240, c.at + 1})), Qt::ShiftModifier);
+        RightClick(ClientOf(InNest(0, {0, 0})));
+        RightClick(ClientOf(InNest(0, {0, 0})));
+        shelltest::ProcessEvents();
+        ASSERT_EQ(theGradingSpace.groups[0].EntryCount(), 1);
+        Press(*dlg, ID_LINE_BASE_POINT);
+        LeftClick(ClientOf(InNest(0, {20, c.at - 20})));
+        for (int row : {1, 3, 4})
+            for (int col = 3; col <= 5; ++col)
+                TypeIntoGridCell(*dlg, *dlg->Grid(), row, col, amounts[row - 1]);
+        QTest::mouseClick(dlg->m_pGrade, Qt::LeftButton);
+        shelltest::ProcessEvents();
+        // The fold's upper end went up with the cut, its lower end stayed.
+        for (int k = 0; k < 4; ++k) {
+            const FloatPoint f = Middle(FoldAndMark(k).first);
+            EXPECT_NEAR(f.x, before.x, 1e-3f) << k;
+            EXPECT_NEAR(f.y, before.y + std::strtof(amounts[k], nullptr) / 2, 1e-2f) << k;
+        }
+        ExpectMarksOnTheirFolds();
+        EXPECT_TRUE(boxes.m_requests.empty());
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        shelltest::ProcessEvents();
+        Quit();
+    }
+}
+
+// After the right side is graded, the top edge's link of the fold's upper end given a fixed length
+// from the corner, as the 定长点 pick records it on a point's second link, and the edge derived
+// again in every size: the fold's upper end keeps its length from the corner, 4 further right in
+// L, and the mark goes with it. Then that point made a 定长点 on the view (the top edge's end
+// picked) and a 跟随点 again: each time a part is derived again in every size and the fold mark
+// stays on the fold line.
+TEST_F(PointGradePleatTest, AFixedLengthOrFollowPointOnTheFoldLaysTheMarkAgain)
+{
+    for (bool curve : {false, true})
+        for (int side : {0, static_cast<int>(PLEAT_FOLD_SIDE)}) {
+            SCOPED_TRACE(std::string(curve ? "curve" : "lines") + (side ? ", other side" : ", usual side"));
+            OpenPleatedStyle(curve, side, !curve && side);
+            GradeRightSide(false);
+            ExpectMarksOnTheirFolds();
+            const float top = curve ? 175.0f : 160.0f;
+            const int end = IndexAt(100, top);
+            GradePointRecord* r = theGradingSpace.points.GetAt(end);
+            ASSERT_NE(r, nullptr);
+            int edge = -1;
+            for (int i = 0; i < r->linkCount; ++i)
+                if (r->partIndex[i] == 2)
+                    edge = i;
+            ASSERT_GE(edge, 0);
+            const float before = Middle(FoldAndMark(2).first).x;
+            const int held = r->pointIndex[edge];
+            r->pointIndex[edge] = -2;
+            theGradingSpace.points.ClearMarks();
+            RegradePartAllSizes(2, "front", "fabric", &theGradingSpace);
+            EXPECT_GT(Middle(FoldAndMark(2).first).x, before + 1.0f);
+            ExpectMarksOnTheirFolds();
+            r->pointIndex[edge] = held;
+            ClickPoint(100, top);
+            ASSERT_EQ(Dlg().GetCurrentPoint(), end);
+            ASSERT_TRUE(Dlg().m_pKind[2]->isEnabled());
+            Click(Dlg().m_pKind[2]);
+            ASSERT_EQ(g_nGradeMode, GRADE_PICK_FIXED_LENGTH);
+            ClickPoint(200, 160);
+            EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+            ExpectMarksOnTheirFolds();
+            ClickPoint(100, top);
+            Click(Dlg().m_pKind[1]);
+            ExpectMarksOnTheirFolds();
+            Quit();
+        }
 }
