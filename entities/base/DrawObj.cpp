@@ -94,7 +94,11 @@ void CDrawObj::Rotate(float cx, float cy, float angle)
         FloatPoint& p = m_points[i];
         const float dx = p.x - cx;
         const float dy = p.y - cy;
-        const float r = std::sqrt(dx * dx + dy * dy);
+        float r = std::sqrt(dx * dx + dy * dy);
+        // A point far from the centre (past about 1.8e19) squares past the float range: its
+        // distance is taken in double, so that turning it gives a number, not infinity.
+        if (!std::isfinite(r))
+            r = static_cast<float>(std::hypot(static_cast<double>(dx), static_cast<double>(dy)));
         const double t = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) + angle;
         p.x = static_cast<float>(cx + r * std::cos(t));
         p.y = static_cast<float>(cy + r * std::sin(t));

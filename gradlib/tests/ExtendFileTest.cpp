@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -451,6 +452,64 @@ TEST_F(ExtendFileTest, APleatedFileReadAndWrittenAgainGivesBackItsBytes)
         // A file the library wrote comes back whole; a damaged one the same from its first save on.
         for (size_t k = c.damagedByte >= 0 ? 2 : 1; k < saves.size(); ++k)
             EXPECT_EQ(FirstDifference(saves[k], saves[k - 1]), -1) << k << ": " << saves[k].size();
+    }
+}
+
+// A damaged file whose outline line beside a pleat runs out to a point very far away (finite, so
+// read), and whose pleat is then closed on reading (its closed flag damaged, so the piece is not
+// kept as read): the line is turned with the folded side to a point still far away, not to
+// infinity, so the file written of it is read again and from then on written with the same bytes.
+// On the side the pleat folds back and on the side that stays.
+TEST_F(ExtendFileTest, AFarPointBesideAPleatReadAndWrittenIsReadAgain)
+{
+    const struct {
+        const char* what;
+        float x; // the outline line (x, 0)-(x, 80) whose lower end is damaged
+    } cases[] = {
+        {"folded side", 120.0f},
+        {"side that stays", 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GradingSpace space;
+        ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+        auto cut = CutOf(KnifePleatPiece(0, false), "前片", "面料", "M");
+        ASSERT_TRUE(AddCutPiece(cut, &space));
+        std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &space);
+        // The line's two points, either way round, its lower end within rounding of y = 0.
+        size_t damaged = 0;
+        for (size_t at = 0; at + 16 <= file.size(); ++at) {
+            float v[4];
+            std::memcpy(v, file.data() + at, 16);
+            const bool down = v[0] == c.x && std::fabs(v[1]) < 1e-3f && v[2] == c.x && v[3] == 80.0f;
+            const bool up = v[0] == c.x && v[1] == 80.0f && v[2] == c.x && std::fabs(v[3]) < 1e-3f;
+            if (down || up) {
+                const float far = -5.0e26f;
+                std::memcpy(file.data() + at + (down ? 4 : 12), &far, 4);
+                ++damaged;
+            }
+        }
+        ASSERT_GT(damaged, 0u);
+        // The pleat's closed flag damaged to 2: taken for closed, the piece is not kept as read,
+        // and taken for open, the pleat is closed on reading.
+        Bytes pleat;
+        const uint8_t reserved = 0;
+        pleat.Raw(&reserved, 1).I32(PLEAT_KNIFE | (1 << PLEAT_COUNT_SHIFT)).I32(0).I32(0).F32(20.0f).F32(20.0f);
+        const auto at = std::search(file.begin(), file.end(), pleat.b.begin(), pleat.b.end());
+        ASSERT_NE(at, file.end());
+        at[9] = 2;
+        std::unique_ptr<GradingSpace> read = ReadExtendBytes(file);
+        ASSERT_NE(read, nullptr);
+        std::vector<std::vector<uint8_t>> saves{MakeExtendFileBytes(kPieceHeadText, read.get())};
+        for (int round = 0; round < 2; ++round) {
+            ExtendReadFault fault = ExtendReadFault::none;
+            std::string error;
+            std::unique_ptr<GradingSpace> again = ReadExtendBytes(saves.back(), &fault, &error);
+            ASSERT_NE(again, nullptr) << round << ": " << error;
+            EXPECT_EQ(again->pieces.size(), read->pieces.size());
+            saves.push_back(MakeExtendFileBytes(kPieceHeadText, again.get()));
+        }
+        EXPECT_EQ(FirstDifference(saves[2], saves[1]), -1);
     }
 }
 
