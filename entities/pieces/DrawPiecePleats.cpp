@@ -245,7 +245,8 @@ bool CDrawPiece::ClosePleat(CDrawPleat* pleat)
             }
             if (j >= stop2)
                 fold.Apply(child);
-            n2->AddChild(child);
+            if (n2->AddChild(child) < 0)
+                dropped.push_back(child); // a chain closed early takes no more: it goes as a segment does
         }
         const int count = m_pOutline->GetChildCount();
         const int from = m_pOutline->FindChild(c2), to = m_pOutline->FindChild(c1);
@@ -263,7 +264,8 @@ bool CDrawPiece::ClosePleat(CDrawPleat* pleat)
             }
             if (j < stop1)
                 fold.Apply(child);
-            n1->AddChild(child);
+            if (n1->AddChild(child) < 0)
+                dropped.push_back(child); // a chain closed early takes no more: it goes as a segment does
         }
     } else {
         const int j2 = FindStop(c1, s2, bottomPoint);
@@ -279,7 +281,8 @@ bool CDrawPiece::ClosePleat(CDrawPleat* pleat)
             const bool moved = j2 < j1 ? (j >= j2 && j < j1) : (j < j1 || j >= j2);
             if (moved)
                 fold.Apply(child);
-            n1->AddChild(child);
+            if (n1->AddChild(child) < 0)
+                dropped.push_back(child); // a chain closed early takes no more: it goes as a segment does
         }
         if (j2 >= j1)
             for (int i = 0; i < m_pOutline->GetChildCount(); ++i)
@@ -368,7 +371,8 @@ bool CDrawPiece::ClosePleat(CDrawPleat* pleat)
     RemoveEntity(K, true);
     AddEntityRelation(pleat, foldLine, PRT_PLEAT_FOLD);
     AddInnerEntity(foldLine, PER_PLAIN);
-    // The segments left the chains; whatever else still names them lets go of them too.
+    // The segments, and any child a new chain would not take, left the chains; whatever else still
+    // names them lets go of them too.
     for (CDrawObj* seg : dropped)
         if (!RemoveEntity(seg, true))
             delete seg;
