@@ -1083,8 +1083,13 @@ CDrawPleat* pleat_support::ConstructPleat(CDrawPiece& piece, CDrawObj* L, float 
 
     // 15. The mark line.
     CDrawLine* mark = MakeMarkLine(piece, K, std::min(b.flags & 7, 4), b.rules);
-    if (!mark)
+    if (!mark) {
+        // The old end elements have already left the piece.
+        delete E1;
+        if (E2 != E1)
+            delete E2;
         return nullptr;
+    }
     if (mirrored)
         mark->m_dwType |= DOT_MIRRORED;
     piece.AddInnerEntity(mark, PER_PLEAT_MARK);
