@@ -8,19 +8,20 @@
 #include "CommPort.h"
 #include "DC.h"
 #include "HpglReader.h"
-#include "PseudoTerminal.h"
 #include "PlotWriter.h"
 #include "PlotterDlg.h"
+#include "PlotterSettingsSupport.h"
 #include "PortDevices.h"
 #include "PrintDialog.h"
 #include "PrintInfo.h"
 #include "PrintPresetDlg.h"
 #include "PrintRangeDlg.h"
-#include "process/Profile.h"
+#include "PseudoTerminal.h"
+#include "drawview/PrintPages.h"
 #include "marks/DrawGrainLine.h"
 #include "marks/DrawNotches.h"
 #include "marks/DrawText.h"
-#include "drawview/PrintPages.h"
+#include "process/Profile.h"
 #include "windows/MyPreviewView.h"
 
 #include <QCheckBox>
@@ -652,13 +653,7 @@ TEST_F(GradingPrintTest, APortLeftAsItWasHoldsNoOtherSettingHostage)
     CSettingsStore& store = CSettingsStore::Instance();
     for (const bool shared : {true, false}) {
         SCOPED_TRACE(shared ? "in the shared table" : "in the program's own");
-        store.DeleteKey(SharedPortSettingsKey());
-        store.DeleteKey(PortSettingsKey());
-        store.SetString(shared ? SharedPortSettingsKey() : PortSettingsKey(), "LPT1", relative);
-        store.SetString(PlotterSettingsKey(), "Port", "LPT1");
-        store.SetString(PlotterSettingsKey(), "Resolution", "1.000");
-        store.SetDword(PlotterSettingsKey(), "PaperHeight", 1000);
-        store.SetDword(PlotterSettingsKey(), "PaperWidth", 900);
+        uitest::KeepPlotterOnLpt1(shared, relative, 900, 1000);
         std::error_code ec;
         fs::remove(m_plotFile, ec);
         GradePrintChoice choice;

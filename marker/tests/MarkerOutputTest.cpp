@@ -14,6 +14,7 @@
 #include "MessageBox.h"
 #include "PlotWriter.h"
 #include "PlotterDlg.h"
+#include "PlotterSettingsSupport.h"
 #include "PopupMenu.h"
 #include "PortDevices.h"
 #include "PrintDialog.h"
@@ -379,13 +380,7 @@ TEST_F(MarkerOutputTest, APortLeftAsItWasHoldsNoOtherSettingHostage)
     CSettingsStore& store = CSettingsStore::Instance();
     for (const bool shared : {true, false}) {
         SCOPED_TRACE(shared ? "in the shared table" : "in the program's own");
-        store.DeleteKey(SharedPortSettingsKey());
-        store.DeleteKey(PortSettingsKey());
-        store.SetString(shared ? SharedPortSettingsKey() : PortSettingsKey(), "LPT1", relative);
-        store.SetString(PlotterSettingsKey(), "Port", "LPT1");
-        store.SetString(PlotterSettingsKey(), "Resolution", "1.000");
-        store.SetDword(PlotterSettingsKey(), "PaperHeight", 1000);
-        store.SetDword(PlotterSettingsKey(), "PaperWidth", 1600);
+        uitest::KeepPlotterOnLpt1(shared, relative, 1600, 1000);
         std::error_code ec;
         fs::remove(m_plotFile, ec);
         int answers = 0;

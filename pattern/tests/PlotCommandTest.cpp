@@ -11,6 +11,7 @@
 #include "PieceTestSupport.h"
 #include "PlotWriter.h"
 #include "PlotterDlg.h"
+#include "PlotterSettingsSupport.h"
 #include "PrintPresetDlg.h"
 #include "PrintRangeDlg.h"
 #include "ProgramSession.h"
@@ -533,13 +534,7 @@ TEST_F(PlotCommandTest, APortLeftAsItWasHoldsNoOtherSettingHostage)
     CSettingsStore& store = CSettingsStore::Instance();
     for (const bool shared : {true, false}) {
         SCOPED_TRACE(shared ? "in the shared table" : "in the program's own");
-        store.DeleteKey(SharedPortSettingsKey());
-        store.DeleteKey(PortSettingsKey());
-        store.SetString(shared ? SharedPortSettingsKey() : PortSettingsKey(), "LPT1", relative);
-        store.SetString(PlotterSettingsKey(), "Port", "LPT1");
-        store.SetString(PlotterSettingsKey(), "Resolution", "1.000");
-        store.SetDword(PlotterSettingsKey(), "PaperHeight", 100);
-        store.SetDword(PlotterSettingsKey(), "PaperWidth", 100);
+        uitest::KeepPlotterOnLpt1(shared, relative, 100, 100);
         fs::remove(m_file);
         int answers = 0;
         PlotChoice c;
