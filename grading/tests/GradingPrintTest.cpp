@@ -194,15 +194,20 @@ protected:
         shelltest::ProcessEvents();
         CDialog::SetModalHandler(std::move(previous));
     }
-    // 打印到绘图仪 through the frame; the writer's job runs to its end.
-    void Plot(GradePrintChoice& choice)
+    // The plot writer's job runs to its end (20 s at most).
+    void WaitForPlot()
     {
-        Route(ID_FILE_PLOT, choice);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (View().PlotWriter.IsBusy() && std::chrono::steady_clock::now() < end) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+    // 打印到绘图仪 through the frame; the writer's job runs to its end.
+    void Plot(GradePrintChoice& choice)
+    {
+        Route(ID_FILE_PLOT, choice);
+        WaitForPlot();
         EXPECT_FALSE(View().PlotWriter.IsBusy());
     }
     std::string Plotted() const { return ReadGradeFile(m_plotFile); }
@@ -672,11 +677,7 @@ TEST_F(GradingPrintTest, APortLeftAsItWasHoldsNoOtherSettingHostage)
         });
         Frame()->OnCommand(ID_FILE_PLOT);
         CDialog::SetModalHandler(std::move(previous));
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (View().PlotWriter.IsBusy() && std::chrono::steady_clock::now() < end) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitForPlot();
         EXPECT_EQ(answers, 1);
         for (const MessageBoxRequest& r : box.m_requests)
             EXPECT_NE(r.text.find("单线体"), std::string::npos) << r.text;

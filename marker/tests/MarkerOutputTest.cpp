@@ -167,6 +167,16 @@ protected:
     }
     CMarkView& View() const { return *Frame()->GetView(); }
 
+    // The plot writer's job runs to its end (20 s at most).
+    void WaitForPlot()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (View().PlotWriter.IsBusy() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
     // The marker of two labelled pieces, Front (100 × 50 mm, its corner at 150, 300) and Back
     // (120 × 60 mm at 400, 200), saved as a mark file and opened as the user opens it.
     void OpenTwoPieceMarker(bool start = true, bool netEdge = true)
@@ -229,11 +239,7 @@ protected:
         });
         Command(ID_FILE_PLOT);
         CDialog::SetModalHandler(std::move(previous));
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (View().PlotWriter.IsBusy() && std::chrono::steady_clock::now() < end) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitForPlot();
         EXPECT_FALSE(View().PlotWriter.IsBusy());
         return ReadMarkerFile(m_plotFile);
     }
@@ -398,11 +404,7 @@ TEST_F(MarkerOutputTest, APortLeftAsItWasHoldsNoOtherSettingHostage)
         });
         Command(ID_FILE_PLOT);
         CDialog::SetModalHandler(std::move(previous));
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (View().PlotWriter.IsBusy() && std::chrono::steady_clock::now() < end) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitForPlot();
         EXPECT_EQ(answers, 1);
         for (const MessageBoxRequest& r : boxes.m_requests)
             EXPECT_NE(r.text.find("单线体"), std::string::npos) << r.text;
