@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -335,10 +336,16 @@ int CClothInfo::FillPropertyGrid(CGridCtrl* grid) const
     grid->SetCellInteger(RowXShrinkage, 1, m_block.xShrinkage);
     grid->SetCellInteger(RowYShrinkage, 1, m_block.yShrinkage);
     grid->SetCellInteger(RowYMargin, 1, m_block.yMargin);
+    // The choices in the order of the grain-limit values; the record's limit is the one shown,
+    // as it is the one the lays keep to.
+    static constexpr unsigned kGrainChoices[] = {IDS_GRAIN_FREE, IDS_GRAIN_SAME_SIZE_TURN, IDS_GRAIN_NO_NAP,
+                                                 IDS_GRAIN_FIXED};
     std::string grainChoices;
-    for (unsigned id : {IDS_GRAIN_FREE, IDS_GRAIN_SAME_SIZE_TURN, IDS_GRAIN_NO_NAP, IDS_GRAIN_FIXED})
+    for (unsigned id : kGrainChoices)
         grainChoices += MarkerString(id) + '\t';
     grid->SetCellListChoices(RowGrainLimit, 1, grainChoices, false);
+    if (m_block.grainLimit >= 0 && m_block.grainLimit < static_cast<int32_t>(std::size(kGrainChoices)))
+        grid->SelectListChoice(RowGrainLimit, 1, MarkerString(kGrainChoices[m_block.grainLimit]));
     grid->SetCellInteger(RowGrainAngle, 1, m_block.grainAngle);
     grid->SetCellBoolean(RowDoubleWidth, 1, m_block.doubleWidth);
     grid->SetCellBoolean(RowStriped, 1, m_block.striped);

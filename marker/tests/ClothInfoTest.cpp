@@ -300,7 +300,7 @@ TEST_F(ClothGrid, FillShowsEveryRow)
         {3, "幅宽(cm)", "150", GCK_INTEGER},       {4, "布长(cm)", "800", GCK_INTEGER},
         {5, "预设用料(cm)", "700", GCK_INTEGER},   {6, "X向缩水(%)", "3", GCK_INTEGER},
         {7, "Y向缩水(%)", "2", GCK_INTEGER},       {8, "Y向留边量(mm)", "10", GCK_INTEGER},
-        {9, "纱向限制", "", GCK_LIST},             {10, "纱向(与X正向-180~180)", "-90", GCK_INTEGER},
+        {9, "纱向限制", "按纱向固定(裁片无旋转)", GCK_LIST},             {10, "纱向(与X正向-180~180)", "-90", GCK_INTEGER},
         {11, "双幅(或单幅)", "TRUE", GCK_BOOL},    {12, "条格设置", "TRUE", GCK_BOOL},
         {13, "横向初始(mm)", "25", GCK_INTEGER},   {14, "横向间距(mm)", "20", GCK_COMBO},
         {15, "纵向初始(mm)", "5", GCK_INTEGER},    {16, "纵向间距(mm)", "30", GCK_COMBO},
@@ -311,8 +311,16 @@ TEST_F(ClothGrid, FillShowsEveryRow)
         EXPECT_EQ(m_grid.GetCellText(r.row, 1), r.value) << r.row;
         EXPECT_EQ(m_grid.GetCellKind(r.row, 1), r.kind) << r.row;
     }
-    // The grain limit shows no choice, whatever the record's.
-    EXPECT_EQ(m_grid.GetCellListIndex(9, 1), -1);
+    // The grain limit shows the record's choice; a limit that is none of the four, none.
+    EXPECT_EQ(m_grid.GetCellListIndex(9, 1), 3);
+    for (int32_t limit : {-1, 4}) {
+        CClothInfo other = record;
+        other.m_block.grainLimit = limit;
+        Show(other);
+        EXPECT_EQ(m_grid.GetCellListIndex(9, 1), -1) << limit;
+        EXPECT_EQ(Cell(9), "") << limit;
+    }
+    Show(record);
     EXPECT_EQ(m_grid.GetCellColor(17, 1), 0x0000FFu);
     EXPECT_FALSE(m_grid.GetCellState(13, 1) & GCS_READONLY);
 

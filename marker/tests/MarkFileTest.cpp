@@ -1101,6 +1101,59 @@ TEST_F(MarkFileTest, SavedAndReopenedEachFabricKeepsItsOwnPiecesConfirmedOrNot)
     }
 }
 
+// The fabric grid of an opened marker shows each fabric's 纱向限制, the limit its lays keep to:
+// every limit, on the fabric shown after 打开 and on the other one picked in the tree, saved
+// before and after 布料确认; and the sample marker, saved with 无倒顺毛.
+TEST_F(MarkFileTest, AnOpenedMarkerShowsEachFabricsGrainLimitInTheGrid)
+{
+    const char* const choices[] = {"裁片自由旋转", "同号型裁片180度旋转", "无倒顺毛(裁片180度旋转允许)",
+                                   "按纱向固定(裁片无旋转)"};
+    auto expectShown = [&](int limit, const char* when) {
+        SCOPED_TRACE(when);
+        CGridCtrl& grid = Frame()->m_wndGridBar->Grid();
+        ASSERT_EQ(grid.GetCellText(0, 0), "布料属性");
+        EXPECT_EQ(Doc()->GetFabric()->m_block.grainLimit, limit);
+        EXPECT_EQ(grid.GetCellListIndex(CClothInfo::RowGrainLimit, 1), limit);
+        EXPECT_EQ(grid.GetCellText(CClothInfo::RowGrainLimit, 1), choices[limit]);
+    };
+    for (const bool confirm : {false, true})
+        for (int limitA = 0; limitA < 4; ++limitA) {
+            const int limitB = (limitA + 1) % 4;
+            SCOPED_TRACE(std::to_string(limitA) + (confirm ? " confirmed" : " not confirmed"));
+            {
+                CMessageBoxCapture boxes;
+                Start();
+                LoadWithFabrics(TwoMaterials());
+                markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+                Pick("A");
+                grid.PickChoice(CClothInfo::RowGrainLimit, limitA);
+                Pick("B");
+                grid.PickChoice(CClothInfo::RowGrainLimit, limitB);
+                if (confirm)
+                    Command(ID_CONFIRM_FABRIC);
+                SaveAs(Path("limits.sff"));
+                Command(ID_FILE_NEW);
+                Open(Path("limits.sff"));
+                ASSERT_EQ(Selected(), "B");
+                expectShown(limitB, "opened");
+                Pick("A");
+                expectShown(limitA, "the other fabric picked");
+                Pick("B");
+                expectShown(limitB, "back to the first");
+                EXPECT_TRUE(boxes.m_requests.empty());
+            }
+            m_app.reset();
+            shelltest::ProcessEvents();
+            CloseSingleInstanceMutex();
+        }
+    CMessageBoxCapture boxes;
+    Start();
+    std::filesystem::copy_file(SampleFile("bodice.sff"), Path("bodice.sff"));
+    Open(Path("bodice.sff"));
+    expectShown(2, "the sample marker");
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
 TEST_F(MarkFileTest, SaveAsStaysOfferedAfterEachSave)
 {
     // 保存 of a marker never saved (the dialog asks for its name), 保存 again, 另存为: after each

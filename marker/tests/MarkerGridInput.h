@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace markertest {
@@ -79,12 +80,16 @@ public:
             ClickCell(row, 1);
         ClickCell(row, 1);
     }
-    // Drops the list down and takes its item `index` with the arrow keys.
+    // Drops the list down and takes its item `index` with the arrow keys, from the item the cell
+    // shows (before the first when it shows none).
     void PickChoice(int row, int index)
     {
+        const int shown = std::max(m_grid.GetCellListIndex(row, 1), -1);
         EditByClick(row);
-        for (int i = 0; i <= index; ++i)
+        for (int i = shown; i < index; ++i)
             Key(Qt::Key_Down);
+        for (int i = shown; i > index; --i)
+            Key(Qt::Key_Up);
         Key(Qt::Key_Return);
     }
 
