@@ -461,9 +461,12 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         treeBar->RemoveAllFabrics();
         gridBar->Clear();
         pieceBar->m_bFabricsConfirmed = 0;
-        // The figures of the marker that was go with it: the panes show their names again.
+        // The figures of the marker that was go with it: the panes show their names again. So
+        // does its prompt: the prompt line is empty, as at start.
         for (int i = 1; i <= 5; ++i)
             ShowPaneText(i, QString::fromStdString(LoadString(kPaneIds[i])));
+        m_strPrompt.clear();
+        m_panes[0]->clear();
         return 1;
     case WM_ADD_FABRIC_ITEM:
         treeBar->AddFabric(fabric, 0);

@@ -23,10 +23,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusTipEvent>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -480,6 +483,47 @@ TEST_F(AutoLayTest, CopiesPastTheFabricsLengthGoBackWithAPrompt)
     EXPECT_EQ(ToLay("R"), 2);
     EXPECT_NE(Pane(0).find("超出布料有效长度"), std::string::npos) << Pane(0);
     ExpectSoundLay();
+}
+
+// The prompt of the marker that was goes with it, whichever command starts another: 新建, 打开
+// of a mark file and 调入临时文件; the pointer leaving a command brings back no old prompt either.
+TEST_F(AutoLayTest, ThePromptOfTheMarkerThatWasGoesWithNewOpenAndTheLayFile)
+{
+    const struct {
+        const char* what;
+        std::function<void()> command;
+        size_t laid; // as the marker the command starts holds them
+    } commands[] = {
+        {"新建", [this] { Command(ID_FILE_NEW); }, 0},
+        {"打开", [this] { Open(Path("past.sff")); }, 2},
+        {"调入临时文件",
+         [this] {
+             std::filesystem::copy_file(Path("past.sff"), Frame()->GetLayTempPath(),
+                                        std::filesystem::copy_options::overwrite_existing);
+             Command(ID_LOAD_LAY_FILE);
+         },
+         2},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        CMessageBoxCapture boxes(IDNO);
+        auto rect = Rect("R", 4, 100, 49.5f);
+        StartWith(10, 15, 3, {rect.get()});
+        Command(ID_TAKE_DOWN_ALL);
+        SaveAs(Path("past.sff"));
+        Command(ID_TAKE_DOWN_ALL); // the copies back in the bar, past the length again
+        ASSERT_NE(Pane(0).find("超出布料有效长度"), std::string::npos) << Pane(0);
+        c.command();
+        EXPECT_EQ(Laid().size(), c.laid);
+        EXPECT_EQ(Pane(0), "");
+        EXPECT_EQ(Frame()->GetPrompt(), "");
+        QStatusTipEvent left{QString()};
+        QCoreApplication::sendEvent(Frame(), &left);
+        EXPECT_EQ(Pane(0), "");
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
 }
 
 TEST_F(AutoLayTest, APieceTheEngineRefusesStaysInTheBarAndTheRestIsLaid)
