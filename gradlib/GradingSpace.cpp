@@ -112,13 +112,39 @@ bool HasPleat(const CDrawCutPiece& piece, bool closed)
 
 } // namespace
 
+namespace {
+
+// The record the piece writes, from the piece itself: a copy leaves out the parts that are there
+// but empty (as the seam outline of a piece without seam allowance that unfolding left), and would
+// write another record.
+std::vector<uint8_t> OwnRecordBytes(CDrawCutPiece& piece)
+{
+    CMemFile file;
+    piece.Save(&file, false);
+    return file.Detach();
+}
+
+// The piece a record holds, read as a piece file's reader reads it; null when it cannot be read.
+std::unique_ptr<CDrawCutPiece> PieceFromRecord(const std::vector<uint8_t>& record)
+{
+    try {
+        CMemFile file(record);
+        return std::make_unique<CDrawCutPiece>(&file);
+    } catch (const CFileException&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
 void BringIntoWorkspaceForm(CDrawCutPiece* piece, bool keepReadForm)
 {
     // Only a piece that holds its pleats open, as every writer leaves them, is kept as read: its
-    // written form is then the one the writer would make.
-    std::shared_ptr<CDrawCutPiece> read;
+    // written form is then the one the writer would make. It is kept as the record it writes, so
+    // that it is written again with every part it was read with.
+    std::vector<uint8_t> read;
     if (keepReadForm && HasPleat(*piece, false) && !HasPleat(*piece, true))
-        read = std::make_shared<CDrawCutPiece>(*piece);
+        read = OwnRecordBytes(*piece);
     piece->m_readForm.reset();
     const bool folded = piece->SetUnfolded(0) != 0;
     piece->m_nIndex = folded ? -1 : 0;
@@ -130,11 +156,9 @@ void BringIntoWorkspaceForm(CDrawCutPiece* piece, bool keepReadForm)
     }
     piece->SortInnerEntities();
     piece->NumberParts();
-    if (read && closed) {
-        read->m_readForm.reset();
+    if (!read.empty() && closed)
         piece->m_readForm = std::make_shared<const CDrawCutPiece::ReadForm>(
             CDrawCutPiece::ReadForm{CutPieceRecordBytes(*piece), std::move(read)});
-    }
 }
 
 std::vector<uint8_t> CutPieceRecordBytes(const CDrawCutPiece& piece)
@@ -149,16 +173,16 @@ namespace {
 
 bool ReadFormMatches(const CDrawCutPiece& piece)
 {
-    return piece.m_readForm && piece.m_readForm->piece && CutPieceRecordBytes(piece) == piece.m_readForm->held;
+    return piece.m_readForm && !piece.m_readForm->read.empty() && CutPieceRecordBytes(piece) == piece.m_readForm->held;
 }
 
 } // namespace
 
 std::unique_ptr<CDrawCutPiece> CopyForWriting(const CDrawCutPiece& piece)
 {
-    if (!ReadFormMatches(piece))
+    std::unique_ptr<CDrawCutPiece> copy = ReadFormMatches(piece) ? PieceFromRecord(piece.m_readForm->read) : nullptr;
+    if (!copy)
         return std::make_unique<CDrawCutPiece>(piece);
-    auto copy = std::make_unique<CDrawCutPiece>(*piece.m_readForm->piece);
     copy->m_nIndex = piece.m_nIndex;
     return copy;
 }
@@ -169,10 +193,14 @@ void ChangeKeepingReadForm(CDrawCutPiece& piece, const std::function<void(CDrawC
     change(piece);
     if (!matched)
         return;
-    auto read = std::make_shared<CDrawCutPiece>(*piece.m_readForm->piece);
+    std::unique_ptr<CDrawCutPiece> read = PieceFromRecord(piece.m_readForm->read);
+    if (!read) {
+        piece.m_readForm.reset();
+        return;
+    }
     change(*read);
     piece.m_readForm = std::make_shared<const CDrawCutPiece::ReadForm>(
-        CDrawCutPiece::ReadForm{CutPieceRecordBytes(piece), std::move(read)});
+        CDrawCutPiece::ReadForm{CutPieceRecordBytes(piece), OwnRecordBytes(*read)});
 }
 
 GradingSpace* ResolveSpace(GradingSpace* space)

@@ -84,14 +84,16 @@ bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space);
 // folded to its half when it came unfolded (its index field then -1, else 0), pleats closed,
 // seams, corners and marks rebuilt when either changed it, inner members sorted, parts numbered.
 // A reader of piece files asks to keep the form read (keepReadForm): a piece whose pleats, all
-// open in the file, were closed keeps the piece as read beside the record of its workspace form
-// (CDrawCutPiece::m_readForm), so that, unchanged, it is written as it was read.
+// open in the file, were closed keeps its record as read beside the record of its workspace form
+// (CDrawCutPiece::m_readForm), so that, unchanged, it is written as it was read, every part it was
+// read with included (an empty one too).
 void BringIntoWorkspaceForm(CDrawCutPiece* piece, bool keepReadForm = false);
 // The record of a cut piece without its type word, taken from a copy (saving sets the bounds).
 std::vector<uint8_t> CutPieceRecordBytes(const CDrawCutPiece& piece);
 // The copy a piece file is written from, before it is brought into its written form: the piece
-// as it was read from a file while its record is still that of the workspace form it was read
-// into (its index field the piece's), else a copy of the piece. Opening a pleat that reading
+// as it was read from a file (read again from the record it was read with) while its record is
+// still that of the workspace form it was read into (its index field the piece's), else a copy of
+// the piece. Opening a pleat that reading
 // closed need not give back the outline the file held, and a file opened and saved again gives
 // back its bytes.
 std::unique_ptr<CDrawCutPiece> CopyForWriting(const CDrawCutPiece& piece);

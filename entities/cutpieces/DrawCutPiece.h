@@ -111,13 +111,15 @@ public:
 
     // A grading workspace closes the pleats of a piece it reads from a piece file (and folds a
     // symmetric piece), and the file's writer opens them again; opening a closed pleat need not
-    // give back the very outline it was closed from. So the reader keeps the piece as the file
-    // held it (`piece`) beside the record of the form it brought it into (`held`): while the
-    // piece's record is still `held`, the piece is written from `piece` (gradlib's
-    // CopyForWriting). Never saved; a copy shares it, and a copy that differs no longer matches.
+    // give back the very outline it was closed from. So the reader keeps the record of the piece
+    // as the file held it (`read`, which a copy of the piece would not always give back: a copy
+    // leaves out parts that are there but empty) beside the record of the form it brought it into
+    // (`held`): while the piece's record is still `held`, the piece is written from `read`
+    // (gradlib's CopyForWriting). Never saved; a copy shares it, and a copy that differs no longer
+    // matches.
     struct ReadForm {
         std::vector<uint8_t> held;
-        std::shared_ptr<const CDrawCutPiece> piece;
+        std::vector<uint8_t> read;
     };
     std::shared_ptr<const ReadForm> m_readForm;
 

@@ -74,22 +74,28 @@ protected:
 
 } // namespace
 
-// A knife pleat is closed when its piece is opened and opened again when it is saved, which need
-// not give back the outline the file held: a piece still as it was opened is saved as it was read.
-// A piece file holding the pleated piece (laid to either side of its line, with or without seam
-// allowance, made by the grading library ungraded or with its upper right corner graded 4 % a size, or graded so in Gradora
-// by 点推码), opened (打开) and saved (另存为), then the saved file opened and saved again, and once
-// more: every save gives back the bytes of the one before. A file whose pleat record was damaged in
-// one byte (one amount) but is read settles the same way from its first save on.
+// A pleat is closed when its piece is opened and opened again when it is saved, which need not
+// give back the outline the file held: a piece still as it was opened is saved as it was read,
+// with every part it was read with (the seam outline that unfolding a symmetric half without seam
+// allowance leaves empty among them). A piece file holding the pleated piece (a knife pleat laid
+// to either side of its line or a box pleat, the whole piece or a symmetric half, with or without
+// seam allowance, made by the grading library ungraded or with its upper right corner graded 4 % a
+// size, or graded so in Gradora by 点推码), opened (打开) and saved (另存为), then the saved file
+// opened and saved again, and once more: every save gives back the bytes of the one before. A file
+// whose pleat record was damaged in one byte (one amount) but is read settles the same way from
+// its first save on.
 TEST_F(PleatedFileRoundTripTest, APleatedFileOpenedAndSavedAgainGivesBackItsBytes)
 {
     enum Grading { none, byLibrary, byProgram };
+    const int knife = PLEAT_KNIFE, box = PLEAT_BOX;
     const struct {
         const char* what;
         int side;
         bool sewn;
         Grading grading;
         bool damaged;
+        int kind = PLEAT_KNIFE;
+        bool symmetricHalf = false;
     } cases[] = {
         {"usual side", 0, false, none, false},
         {"usual side, graded by the library", 0, false, byLibrary, false},
@@ -102,6 +108,15 @@ TEST_F(PleatedFileRoundTripTest, APleatedFileOpenedAndSavedAgainGivesBackItsByte
         {"other side, sewn, graded in the program", PLEAT_FOLD_SIDE, true, byProgram, false},
         {"usual side, sewn, amount damaged", 0, true, none, true},
         {"other side, amount damaged", PLEAT_FOLD_SIDE, false, none, true},
+        {"box pleat, graded in the program", 0, false, byProgram, false, box},
+        {"box pleat, sewn, graded in the program", 0, true, byProgram, false, box},
+        {"symmetric half", 0, false, none, false, knife, true},
+        {"symmetric half, graded by the library", 0, false, byLibrary, false, knife, true},
+        {"symmetric half, graded in the program", 0, false, byProgram, false, knife, true},
+        {"symmetric half, other side, graded in the program", PLEAT_FOLD_SIDE, false, byProgram, false, knife, true},
+        {"symmetric half, sewn, graded in the program", 0, true, byProgram, false, knife, true},
+        {"symmetric half, box pleat, graded in the program", 0, false, byProgram, false, box, true},
+        {"symmetric half, box pleat, sewn, graded in the program", 0, true, byProgram, false, box, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,8 +127,9 @@ TEST_F(PleatedFileRoundTripTest, APleatedFileOpenedAndSavedAgainGivesBackItsByte
         {
             GradingSpace space;
             ASSERT_TRUE(SetSizeTable(FourSizes(), &space));
-            auto cut = PleatedFront(false, c.side, c.sewn);
+            auto cut = PleatedFront(false, c.side, c.sewn, c.kind, c.symmetricHalf);
             ASSERT_TRUE(AddCutPiece(cut, &space));
+            ASSERT_EQ(space.pieces[1]->m_nIndex, c.symmetricHalf ? -1 : 0);
             if (c.grading == byLibrary) {
                 const CDrawPoint ref = space.pieces[1]->GetReferencePoint();
                 const std::string name = "front", material = "fabric";

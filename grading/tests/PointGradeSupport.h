@@ -29,9 +29,11 @@ namespace gradora_test {
 
 // The pleated style's piece "front"/"fabric" of size M: 200 × 160, its top edge a straight line or
 // a curve rising to 175 over x = 100, with a knife pleat of 20 made on the line x = 100, laid to
-// either side (side: 0 or PLEAT_FOLD_SIDE); sewn, with a seam allowance of 10 on every edge set
-// before the pleat.
-inline std::unique_ptr<CDrawCutPiece> PleatedFront(bool curve, int side, bool sewn)
+// either side (side: 0 or PLEAT_FOLD_SIDE), or a box pleat (kind PLEAT_BOX); sewn, with a seam
+// allowance of 10 on every edge set before the pleat. A symmetric half has its left edge for its
+// axis and comes unfolded, as a piece shown unfolded is cut.
+inline std::unique_ptr<CDrawCutPiece> PleatedFront(bool curve, int side, bool sewn, int kind = PLEAT_KNIFE,
+                                                   bool symmetricHalf = false)
 {
     CDrawFill outline;
     outline.CDrawComposite::AddChild(new CDrawLine(0, 0, 200, 0));
@@ -48,6 +50,10 @@ inline std::unique_ptr<CDrawCutPiece> PleatedFront(bool curve, int side, bool se
     outline.CDrawComposite::AddChild(new CDrawLine(0, 160, 0, 0));
     outline.m_dwState |= DOS_VALID;
     CDrawPiece piece(outline);
+    if (symmetricHalf) {
+        piece.GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+        piece.m_dwFlags = 0x2;
+    }
     if (sewn) {
         CDrawObj* const edges[] = {piece.GetOutlineElement(0), piece.GetOutlineElement(1), piece.GetOutlineElement(2),
                                    piece.GetOutlineElement(3)};
@@ -58,9 +64,11 @@ inline std::unique_ptr<CDrawCutPiece> PleatedFront(bool curve, int side, bool se
     auto* fold = new CDrawLine(100, 190, 100, -10);
     piece.AddInnerEntity(fold, PER_INNER);
     piece.MarkMembers();
-    EXPECT_NE(piece.MakePleats(fold, 20.0f, 20.0f, PLEAT_KNIFE | side | (1 << PLEAT_COUNT_SHIFT), nullptr, false),
-              nullptr);
+    EXPECT_NE(piece.MakePleats(fold, 20.0f, 20.0f, kind | side | (1 << PLEAT_COUNT_SHIFT), nullptr, false), nullptr);
     auto cut = std::make_unique<CDrawCutPiece>(piece, 0);
+    if (symmetricHalf) {
+        EXPECT_EQ(cut->SetUnfolded(1), 1);
+    }
     cut->m_info.SetText(CutPieceInfo::kName, "front");
     cut->m_info.SetText(CutPieceInfo::kSizeName, "M");
     cut->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
