@@ -12,6 +12,7 @@
 #include "app/Resource.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
+#include "bars/PiecePropertyGrid.h"
 #include "bars/TreeBar.h"
 #include "base/PointList.h"
 #include "cutpieces/CutPieceInfo.h"
@@ -50,6 +51,7 @@ public:
     void ShowFabric(const CClothInfo* fabric) override { m_pBar->ShowFabric(fabric); }
     void ShowPiece(CDrawCutPiece* piece) override { m_pBar->ShowPiece(piece); }
     void Clear() override { m_pBar->Clear(); }
+    void ShowPieceValues() override { m_pBar->ShowPieceValues(); }
 
 private:
     CGridBar* m_pBar;
@@ -586,6 +588,7 @@ void CMainFrame::OnShowPieceProperties(CDrawCutPiece* piece)
         m_pGridPieceShown = std::make_unique<CutPieceInfo>(piece->m_info);
         const std::vector<CDrawCutPiece*> bar = m_pPieceBarPart->GetPieces();
         m_bGridShowsLaidCopy = std::find(bar.begin(), bar.end(), piece) == bar.end();
+        m_bGridShowsSplitPart = m_bGridShowsLaidCopy && m_pDoc && m_pDoc->IsSplitPart(piece);
     }
     m_pGridBarPart->ShowPiece(piece);
 }
@@ -604,7 +607,21 @@ void CMainFrame::OnPiecePropertiesEdited(CDrawCutPiece* piece)
     // outline is turned as it lies; the bar keeps its own.
     const CutPieceInfo& shown = *m_pGridPieceShown;
     const bool laid = m_bGridShowsLaidCopy;
-    if (m_pPieceBarPart->TakeEditedRows(piece, shown, !laid) > 0)
+    const int taken = m_pPieceBarPart->TakeEditedRows(piece, shown, !laid);
+    if (taken < 0) {
+        // No bar piece of its name, size and material to take the edit (a part of a split, or a
+        // piece whose entry was deleted): the grid shows the stored values again and says why.
+        if (EditedRowCount(shown, piece->m_info) > 0) {
+            piece->m_info = shown;
+            piece->SetSpacing(shown.GetInt(CutPieceInfo::kSpacingX), shown.GetInt(CutPieceInfo::kSpacingY));
+            m_pGridBarPart->ShowPieceValues();
+            SetPromptF("%s", m_bGridShowsSplitPart
+                                 ? "分割出的裁片在裁片栏中没有裁片，属性修改未采用：请在裁片栏中选取原裁片修改"
+                                 : "裁片栏中已没有此裁片（同名、同号型、同物料），属性修改未采用");
+        }
+        return;
+    }
+    if (taken > 0)
         MarkChanged();
     if (laid && (piece->m_info.GetInt(CutPieceInfo::kToLay) != shown.GetInt(CutPieceInfo::kToLay) ||
                  piece->m_info.GetInt(CutPieceInfo::kFlippedToLay) != shown.GetInt(CutPieceInfo::kFlippedToLay)))

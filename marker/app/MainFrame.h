@@ -80,14 +80,16 @@ public:
     // WM_SHOW_PIECE_PROPERTIES: the grid shows the piece; the frame keeps its block as shown and
     // whether it is a laid copy (a piece that is not the bar's).
     void OnShowPieceProperties(CDrawCutPiece* piece);
-    // WM_PIECE_PROPERTIES_EDITED: the bar piece of the edited piece's name and size takes the rows
-    // the edit changed; a laid copy's counts are not the bar's and stay out of it.
+    // WM_PIECE_PROPERTIES_EDITED: the bar piece of the edited piece's name, size and material takes
+    // the rows the edit changed; a laid copy's counts are not the bar's and stay out of it. With no
+    // such bar piece (a part of a split, an entry deleted) nothing is taken: the grid shows the
+    // stored values again and the status line says why.
     void OnPiecePropertiesEdited(CDrawCutPiece* piece);
     intptr_t OnMakeMaterialFabrics(CClothInfo* fabric, intptr_t view);
     void OnCopyMatchPoints(const CDrawCutPiece* piece);
     void OnCopyMainMatchPoints(const CDrawCutPiece* piece);
-    // WM_UPDATE_BAR_PIECE (MainFrameTakeBack.cpp): the bar entry of the piece's name and size
-    // counts one more copy to lay (and one more flipped for a mirrored copy without permission);
+    // WM_UPDATE_BAR_PIECE (MainFrameTakeBack.cpp): the bar entry of the piece's name, size and
+    // material counts one more copy to lay (and one more flipped for a mirrored copy without permission);
     // a piece whose entry is gone comes back into the bar with that count. 1.
     intptr_t OnUpdateBarPiece(CDrawCutPiece* piece);
 
@@ -177,6 +179,7 @@ private:
     // that piece is a laid copy.
     std::unique_ptr<CutPieceInfo> m_pGridPieceShown;
     bool m_bGridShowsLaidCopy = false;
+    bool m_bGridShowsSplitPart = false; // a laid part of a split
     std::string m_strLayTempPath;
     std::string m_strPrompt;
     QLabel* m_panes[kPaneCount] = {};

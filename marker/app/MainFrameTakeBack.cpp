@@ -1,5 +1,5 @@
 // The main frame's part in taking laid pieces back: a copy going back to the piece bar counts one
-// more to lay in its bar entry, or, when that entry was deleted meanwhile (裁片删除, 清除), comes
+// more to lay in its bar entry (its name, size and material), or, when that entry was deleted meanwhile (裁片删除, 清除), comes
 // back into the bar as an entry of its own so that no piece is lost.
 #include "app/MainFrame.h"
 
@@ -46,12 +46,14 @@ intptr_t CMainFrame::OnUpdateBarPiece(CDrawCutPiece* piece)
         return 1;
     const std::string name = PieceName(*piece);
     const std::string size = PieceSize(*piece);
+    const std::string material = PieceMaterial(*piece);
     const int orientation = piece->m_info.GetInt(CutPieceInfo::kOrientation);
     const int flipAllowed = piece->m_info.GetInt(CutPieceInfo::kFlipAllowed);
     const std::vector<CDrawCutPiece*> bar = m_pPieceBarPart->GetPieces();
-    const bool hasEntry = std::any_of(
-        bar.begin(), bar.end(), [&](const CDrawCutPiece* p) { return PieceName(*p) == name && PieceSize(*p) == size; });
-    m_pPieceBarPart->UpdatePieceEntry(name, size, orientation, flipAllowed);
+    const bool hasEntry = std::any_of(bar.begin(), bar.end(), [&](const CDrawCutPiece* p) {
+        return PieceName(*p) == name && PieceSize(*p) == size && PieceMaterial(*p) == material;
+    });
+    m_pPieceBarPart->UpdatePieceEntry(name, size, material, orientation, flipAllowed);
     if (hasEntry)
         return 1;
     // The entry is gone: the copy comes back as a bar piece of one copy to lay, plain as the bar

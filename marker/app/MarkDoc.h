@@ -86,6 +86,8 @@ public:
     // ---- Taking laid pieces back and splitting them (MarkDocSplit.cpp) ----
     // Whether the piece lies in the lay, at its slot.
     bool IsLaid(const CDrawCutPiece* piece) const;
+    // Whether the piece is a laid part of a split (a split record names its slot).
+    bool IsSplitPart(const CDrawCutPiece* piece) const;
     // Takes the laid piece out of the lay (its slot emptied) and out of the selection; the split
     // records forget its slot (a record left with none goes). Null when the piece is not laid.
     std::unique_ptr<CDrawCutPiece> TakeOutPiece(CDrawCutPiece* piece);

@@ -33,6 +33,17 @@ bool CMarkDoc::IsLaid(const CDrawCutPiece* piece) const
     return piece && IsAtItsSlot(piece);
 }
 
+bool CMarkDoc::IsSplitPart(const CDrawCutPiece* piece) const
+{
+    if (!IsLaid(piece))
+        return false;
+    for (const auto& r : m_splitRecords)
+        for (int32_t i = 0; i < r->n && i < PieceSplitRecord::kMaxParts; ++i)
+            if (r->indices[i] == piece->m_nIndex)
+                return true;
+    return false;
+}
+
 std::unique_ptr<CDrawCutPiece> CMarkDoc::TakeOutPiece(CDrawCutPiece* piece)
 {
     if (!IsLaid(piece))

@@ -25,17 +25,19 @@ public:
     virtual int FreeAllRegions() = 0;
     virtual void RefreshPieceRow(CDrawCutPiece* piece) = 0;
     virtual int RemoveAllPieces() = 0;
-    // The first bar piece of P's name and size takes P's values of the property grid's rows;
+    // The bar piece of P's name, size and material takes P's values of the property grid's rows;
     // never its outline.
     virtual void ReplacePiece(CDrawCutPiece* piece) = 0;
-    // An edit in the property grid: the first bar piece of P's name and size takes the rows whose
-    // values differ between `shown` (the block as the grid showed it) and P's, the counts only
-    // with withCounts; never P's outline. Answers the number of rows taken.
+    // An edit in the property grid: the bar piece of P's name, size and material takes the rows
+    // whose values differ between `shown` (the block as the grid showed it) and P's, the counts
+    // only with withCounts; never P's outline. Answers the number of rows taken; -1 when the bar
+    // has no piece of P's name, size and material.
     virtual int TakeEditedRows(CDrawCutPiece* piece, const CutPieceInfo& shown, bool withCounts) = 0;
     virtual void SelectPiece(CDrawCutPiece* piece) = 0;
     virtual void SetAllShrinkage(float x, float y) = 0;
-    virtual void UpdatePieceEntry(const std::string& name, const std::string& sizeName, int orientation,
-                                  int flipAllowed) = 0;
+    // The bar piece of that name, size and material counts one more copy to lay.
+    virtual void UpdatePieceEntry(const std::string& name, const std::string& sizeName, const std::string& material,
+                                  int orientation, int flipAllowed) = 0;
     // The bar's pieces in its order (the bar keeps them).
     virtual std::vector<CDrawCutPiece*> GetPieces() const = 0;
     // A piece taken back whose entry is gone: the bar keeps P (1) or adds its counts to an entry
@@ -74,6 +76,8 @@ public:
     virtual void ShowFabric(const CClothInfo* fabric) = 0;
     virtual void ShowPiece(CDrawCutPiece* piece) = 0;
     virtual void Clear() = 0;
+    // The grid shows the stored values of the piece it shows again.
+    virtual void ShowPieceValues() {}
 };
 
 // The marker view (CMarkView).

@@ -77,6 +77,14 @@ void CGridBar::ShowPiece(CDrawCutPiece* piece)
     m_grid.viewport()->update();
 }
 
+void CGridBar::ShowPieceValues()
+{
+    if (!m_pPiece || m_grid.GetCellText(0, 0) == kFabricGridHeading)
+        return;
+    ShowPieceRows(&m_grid, m_pPiece->m_info);
+    m_grid.viewport()->update();
+}
+
 void CGridBar::Clear()
 {
     m_grid.RemoveAllCells();

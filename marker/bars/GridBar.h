@@ -44,6 +44,8 @@ public:
     void ShowPiece(CDrawCutPiece* piece);
     // Removes every cell of the grid.
     void Clear();
+    // The grid shows its piece's stored values again (an edit that was not taken).
+    void ShowPieceValues();
 
     // The receiver of the bar's messages; without one the parent window, when it takes them.
     void SetOwner(CMessageTarget* owner) { m_pOwner = owner; }

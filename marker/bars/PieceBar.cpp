@@ -167,13 +167,13 @@ int CPieceBar::AddPieceWithin(CDrawCutPiece* piece, int& cut)
     else
         m_nNextId = std::max(m_nNextId, piece->m_info.GetInt(CutPieceInfo::kId) + 1);
     m_pieces.emplace_back(piece);
-    const bool newName = ColumnOf(PieceName(*piece)) < 0;
+    const bool newColumn = ColumnOf(PieceName(*piece), PieceMaterial(*piece)) < 0;
     const bool newSize = RowOf(PieceSize(*piece)) < 0;
-    if (newName)
-        m_names.push_back(PieceName(*piece));
+    if (newColumn)
+        m_columns.push_back({PieceName(*piece), PieceMaterial(*piece)});
     if (newSize)
         m_sizeNames.push_back(PieceSize(*piece));
-    if (newName || newSize)
+    if (newColumn || newSize)
         RebuildGrid();
     else
         RefreshPieceRow(piece);
@@ -198,14 +198,18 @@ int CPieceBar::DeleteCurrentPiece()
         return 0;
     const auto [row, col] = *cells.begin();
     if (row < kFirstSizeRow || col < 1 || row - kFirstSizeRow >= static_cast<int>(m_sizeNames.size()) ||
-        col - 1 >= static_cast<int>(m_names.size()))
+        col - 1 >= static_cast<int>(m_columns.size()))
         return 0;
-    const std::string name = m_names[static_cast<size_t>(col - 1)];
+    const Column column = m_columns[static_cast<size_t>(col - 1)];
     const std::string size = m_sizeNames[static_cast<size_t>(row - kFirstSizeRow)];
-    std::erase_if(m_pieces, [&](const auto& p) { return PieceName(*p) == name && PieceSize(*p) == size; });
-    // A name or size that no piece keeps any more leaves the grid.
-    std::erase_if(m_names, [&](const std::string& n) {
-        return std::none_of(m_pieces.begin(), m_pieces.end(), [&](const auto& p) { return PieceName(*p) == n; });
+    std::erase_if(m_pieces, [&](const auto& p) {
+        return PieceName(*p) == column.name && PieceSize(*p) == size && PieceMaterial(*p) == column.material;
+    });
+    // A column or size that no piece keeps any more leaves the grid.
+    std::erase_if(m_columns, [&](const Column& c) {
+        return std::none_of(m_pieces.begin(), m_pieces.end(), [&](const auto& p) {
+            return PieceName(*p) == c.name && PieceMaterial(*p) == c.material;
+        });
     });
     std::erase_if(m_sizeNames, [&](const std::string& s) {
         return std::none_of(m_pieces.begin(), m_pieces.end(), [&](const auto& p) { return PieceSize(*p) == s; });
@@ -227,7 +231,7 @@ void CPieceBar::RefreshPieceRow(CDrawCutPiece* piece)
 {
     if (!piece)
         return;
-    const int col = ColumnOf(PieceName(*piece));
+    const int col = ColumnOf(PieceName(*piece), PieceMaterial(*piece));
     const int row = RowOf(PieceSize(*piece));
     if (col < 0 || row < 0)
         return;
@@ -238,7 +242,7 @@ void CPieceBar::RefreshPieceRow(CDrawCutPiece* piece)
 int CPieceBar::RemoveAllPieces()
 {
     m_pieces.clear();
-    m_names.clear();
+    m_columns.clear();
     m_sizeNames.clear();
     m_nNextId = 0;
     RebuildGrid();
@@ -249,7 +253,7 @@ void CPieceBar::ReplacePiece(CDrawCutPiece* piece)
 {
     if (!piece)
         return;
-    if (const CDrawCutPiece* own = FindPiece(PieceName(*piece), PieceSize(*piece)))
+    if (const CDrawCutPiece* own = FindPieceOf(*piece))
         TakeEditedRows(piece, own->m_info, true);
 }
 
@@ -257,8 +261,10 @@ int CPieceBar::TakeEditedRows(CDrawCutPiece* piece, const CutPieceInfo& shown, b
 {
     if (!piece)
         return 0;
-    CDrawCutPiece* own = FindPiece(PieceName(*piece), PieceSize(*piece));
-    if (!own || own == piece)
+    CDrawCutPiece* own = FindPieceOf(*piece);
+    if (!own)
+        return -1;
+    if (own == piece)
         return 0;
     // The bar piece keeps its outline, as the bar keeps it unturned, and every value not edited:
     // the copy the grid shows may be a laid one, turned and counted apart from the bar.
@@ -272,7 +278,7 @@ void CPieceBar::SelectPiece(CDrawCutPiece* piece)
 {
     if (!piece)
         return;
-    if (CDrawCutPiece* own = FindPiece(PieceName(*piece), PieceSize(*piece)))
+    if (CDrawCutPiece* own = FindPieceOf(*piece))
         SendToOwner(WM_SHOW_PIECE_PROPERTIES, reinterpret_cast<uintptr_t>(own), 0);
 }
 
@@ -283,9 +289,10 @@ void CPieceBar::SetAllShrinkage(float x, float y)
     m_grid.viewport()->update();
 }
 
-void CPieceBar::UpdatePieceEntry(const std::string& name, const std::string& sizeName, int orientation, int flipAllowed)
+void CPieceBar::UpdatePieceEntry(const std::string& name, const std::string& sizeName, const std::string& material,
+                                 int orientation, int flipAllowed)
 {
-    CDrawCutPiece* own = FindPiece(name, sizeName);
+    CDrawCutPiece* own = FindPiece(name, sizeName, material);
     if (!own)
         return;
     CutPieceInfo& info = own->m_info;
@@ -378,10 +385,11 @@ long CPieceBar::OnNotify(unsigned id, const NMHDR* hdr)
 void CPieceBar::OnCellClicked(int row, int col)
 {
     if (row < kFirstSizeRow || col < 1 || row - kFirstSizeRow >= static_cast<int>(m_sizeNames.size()) ||
-        col - 1 >= static_cast<int>(m_names.size()))
+        col - 1 >= static_cast<int>(m_columns.size()))
         return;
+    const Column& column = m_columns[static_cast<size_t>(col - 1)];
     CDrawCutPiece* piece =
-        FindPiece(m_names[static_cast<size_t>(col - 1)], m_sizeNames[static_cast<size_t>(row - kFirstSizeRow)]);
+        FindPiece(column.name, m_sizeNames[static_cast<size_t>(row - kFirstSizeRow)], column.material);
     if (!piece)
         return;
     // The copy the view places is mirrored when more mirrored copies than plain ones remain.
@@ -398,18 +406,44 @@ void CPieceBar::OnCellClicked(int row, int col)
     RefreshPieceRow(piece);
 }
 
-CDrawCutPiece* CPieceBar::FindPiece(const std::string& name, const std::string& sizeName) const
+CDrawCutPiece* CPieceBar::FindPiece(const std::string& name, const std::string& sizeName,
+                                    const std::string& material) const
 {
     for (const auto& p : m_pieces)
-        if (PieceName(*p) == name && PieceSize(*p) == sizeName)
+        if (PieceName(*p) == name && PieceSize(*p) == sizeName && PieceMaterial(*p) == material)
             return p.get();
     return nullptr;
 }
 
-int CPieceBar::ColumnOf(const std::string& name) const
+CDrawCutPiece* CPieceBar::FindPieceOf(const CDrawCutPiece& piece) const
 {
-    const auto it = std::find(m_names.begin(), m_names.end(), name);
-    return it == m_names.end() ? -1 : static_cast<int>(it - m_names.begin()) + 1;
+    return FindPiece(PieceName(piece), PieceSize(piece), PieceMaterial(piece));
+}
+
+std::vector<std::string> CPieceBar::Names() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_columns.size());
+    for (const Column& c : m_columns)
+        names.push_back(c.name);
+    return names;
+}
+
+std::string CPieceBar::ColumnHeading(size_t column) const
+{
+    if (column >= m_columns.size())
+        return std::string();
+    const Column& c = m_columns[column];
+    const bool shared = std::count_if(m_columns.begin(), m_columns.end(),
+                                      [&](const Column& other) { return other.name == c.name; }) > 1;
+    return shared ? c.name + "(" + c.material + ")" : c.name;
+}
+
+int CPieceBar::ColumnOf(const std::string& name, const std::string& material) const
+{
+    const auto it = std::find_if(m_columns.begin(), m_columns.end(),
+                                 [&](const Column& c) { return c.name == name && c.material == material; });
+    return it == m_columns.end() ? -1 : static_cast<int>(it - m_columns.begin()) + 1;
 }
 
 int CPieceBar::RowOf(const std::string& sizeName) const
@@ -424,12 +458,19 @@ void CPieceBar::RebuildGrid()
     for (int col = 1; col < m_grid.m_nColCount; ++col)
         m_grid.SetCellKind(1, col, GCK_TEXT);
     m_grid.SetNumRows(kFirstSizeRow + static_cast<int>(m_sizeNames.size()));
-    m_grid.SetNumColumns(1 + static_cast<int>(m_names.size()));
+    m_grid.SetNumColumns(1 + static_cast<int>(m_columns.size()));
     m_grid.SetHeightOfRow(1, kPictureRowHeight);
-    for (size_t c = 0; c < m_names.size(); ++c) {
+    for (size_t c = 0; c < m_columns.size(); ++c) {
         const int col = static_cast<int>(c) + 1;
+        const std::string heading = ColumnHeading(c);
+        m_grid.SetCellTextByKind(0, col, GbToUtf8(heading));
         m_grid.SetWidthOfColumn(col, kColumnWidth);
-        m_grid.SetCellTextByKind(0, col, GbToUtf8(m_names[c]));
+        // A heading that names the material too is shown whole.
+        if (heading != m_columns[c].name) {
+            m_grid.FitColumnToContents(col);
+            if (m_grid.WidthOfColumn(col) < kColumnWidth)
+                m_grid.SetWidthOfColumn(col, kColumnWidth);
+        }
         // The value names the bar and the column; 0 would not be stored, so it counts from 1.
         m_grid.SetCellKind(1, col, GCK_USERDATA);
         m_grid.SetCellUserData(1, col, ((m_nSlot << 16) | static_cast<uint32_t>(c)) + 1, &DrawPictureCell);
@@ -437,7 +478,7 @@ void CPieceBar::RebuildGrid()
     for (size_t r = 0; r < m_sizeNames.size(); ++r)
         m_grid.SetCellTextByKind(static_cast<int>(r) + kFirstSizeRow, 0, GbToUtf8(m_sizeNames[r]));
     for (size_t r = 0; r < m_sizeNames.size(); ++r)
-        for (size_t c = 0; c < m_names.size(); ++c)
+        for (size_t c = 0; c < m_columns.size(); ++c)
             m_grid.ClearCellText(static_cast<int>(r) + kFirstSizeRow, static_cast<int>(c) + 1);
     for (const auto& p : m_pieces)
         RefreshPieceRow(p.get());
@@ -451,11 +492,12 @@ void CPieceBar::DrawPictureCell(CRect rect, CDC* dc, uint32_t value)
     const uint32_t slot = (value - 1) >> 16;
     const size_t column = (value - 1) & 0xFFFF;
     const auto& bars = Bars();
-    if (slot >= bars.size() || !bars[slot] || column >= bars[slot]->m_names.size())
+    if (slot >= bars.size() || !bars[slot] || column >= bars[slot]->m_columns.size())
         return;
     const CPieceBar& bar = *bars[slot];
+    const Column& c = bar.m_columns[column];
     for (const auto& p : bar.m_pieces) {
-        if (PieceName(*p) != bar.m_names[column])
+        if (PieceName(*p) != c.name || PieceMaterial(*p) != c.material)
             continue;
         const float picture[4] = {static_cast<float>(rect.left + 2), static_cast<float>(rect.top + 2),
                                   static_cast<float>(rect.right - 2), static_cast<float>(rect.bottom - 2)};

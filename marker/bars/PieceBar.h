@@ -1,9 +1,13 @@
 // CPieceBar: the marker program's bar of pieces still to lay, docked at the top of the main frame
-// ("Piece Bar", control id 407). It owns its pieces. Its grid has one column per piece name (the
-// name in row 0, from column 1; 50 pixels wide; row 1, 50 pixels high, shows the first piece of
-// the name) and one row per size name (the size in column 0, from row 2); the cell of a name and
-// size holds the count of pieces of it still to lay. A click on such a cell shows the piece's
-// properties and begins its placing (WM_SHOW_PIECE_PROPERTIES to the main frame).
+// ("Piece Bar", control id 407). It owns its pieces. Its grid has one column per piece name and
+// material (the name in row 0, followed by the material in brackets where pieces of another
+// material share the name; from column 1; at least 50 pixels wide; row 1, 50 pixels high, shows
+// the first piece of the column) and one row per size name (the size in column 0, from row 2);
+// the cell of a column and size holds the count of pieces of it still to lay. A click on such a
+// cell shows the piece's properties and begins its placing (WM_SHOW_PIECE_PROPERTIES to the main
+// frame). Every lookup of a bar piece (a cell, a laid or taken-back copy, an edit of its
+// properties) goes by name, size name and material: the piece of one material never takes what
+// belongs to the piece of another.
 //
 // Pieces come from piece files (LoadPieces) and from the piece bar section of a mark file
 // (ReadSection); a piece whose counts lie outside 0 to kMaxCount is refused, as is a damaged
@@ -54,8 +58,8 @@ public:
     int TakeEditedRows(CDrawCutPiece* piece, const CutPieceInfo& shown, bool withCounts) override;
     void SelectPiece(CDrawCutPiece* piece) override;
     void SetAllShrinkage(float x, float y) override;
-    void UpdatePieceEntry(const std::string& name, const std::string& sizeName, int orientation,
-                          int flipAllowed) override;
+    void UpdatePieceEntry(const std::string& name, const std::string& sizeName, const std::string& material,
+                          int orientation, int flipAllowed) override;
     std::vector<CDrawCutPiece*> GetPieces() const override;
     // The section of a mark file: int32 n, then each piece's record without its type word and its
     // marker data. ReadSection empties the bar first; a damaged section throws CFileException and
@@ -73,19 +77,32 @@ public:
     long OnNotify(unsigned id, const NMHDR* hdr) override;
     void OnCellClicked(int row, int col);
 
+    // A column of the grid: the pieces of one name and material.
+    struct Column {
+        std::string name;
+        std::string material;
+    };
+
     CGridCtrl& Grid() { return m_grid; }
-    const std::vector<std::string>& Names() const { return m_names; }
+    const std::vector<Column>& Columns() const { return m_columns; }
+    // The columns' piece names, in their order (a name twice where two materials share it).
+    std::vector<std::string> Names() const;
     const std::vector<std::string>& SizeNames() const { return m_sizeNames; }
-    // The first bar piece of a name and size name; null for none.
-    CDrawCutPiece* FindPiece(const std::string& name, const std::string& sizeName) const;
+    // The bar piece of a name, size name and material; null for none.
+    CDrawCutPiece* FindPiece(const std::string& name, const std::string& sizeName, const std::string& material) const;
+    // The bar piece of P's name, size name and material; null for none.
+    CDrawCutPiece* FindPieceOf(const CDrawCutPiece& piece) const;
+    // The text of a column's heading: its name, with the material in brackets when another column
+    // has the same name.
+    std::string ColumnHeading(size_t column) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The grid from the bar's pieces: a column per name, a row per size, the counts.
+    // The grid from the bar's pieces: a column per name and material, a row per size, the counts.
     void RebuildGrid();
-    int ColumnOf(const std::string& name) const;
+    int ColumnOf(const std::string& name, const std::string& material) const;
     int RowOf(const std::string& sizeName) const;
     intptr_t SendToOwner(unsigned message, uintptr_t wParam, intptr_t lParam);
     // Whether a piece's counts are ones the bar can lay.
@@ -99,7 +116,7 @@ private:
     static void DrawPictureCell(CRect rect, CDC* dc, uint32_t value);
 
     std::vector<std::unique_ptr<CDrawCutPiece>> m_pieces;
-    std::vector<std::string> m_names;     // the columns, in order of appearance
+    std::vector<Column> m_columns;        // in order of appearance
     std::vector<std::string> m_sizeNames; // the rows, in order of appearance
     int32_t m_nNextId = 0;
     CGridCtrl m_grid{2, 1, 1, 1};

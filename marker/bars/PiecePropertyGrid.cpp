@@ -141,6 +141,34 @@ int ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify& notify, CDrawCutPie
     return 0;
 }
 
+int EditedRowCount(const CutPieceInfo& shown, const CutPieceInfo& now)
+{
+    int edited = 0;
+    for (const PieceRow& r : kPieceRows) {
+        switch (r.kind) {
+        case RowKind::ReadOnlyText:
+            break;
+        case RowKind::Count:
+        case RowKind::Flag:
+        case RowKind::Colour:
+            edited += now.GetInt(r.offset) != shown.GetInt(r.offset) ? 1 : 0;
+            break;
+        case RowKind::Remark:
+            edited += now.GetRemark() != shown.GetRemark() ? 1 : 0;
+            break;
+        }
+    }
+    return edited;
+}
+
+void ShowPieceRows(CGridCtrl* grid, const CutPieceInfo& info)
+{
+    if (!grid)
+        return;
+    for (int i = 0; i < kRowCount; ++i)
+        ShowRow(grid, kFirstRow + i, kPieceRows[i], info);
+}
+
 int CarryEditedRows(const CutPieceInfo& shown, const CDrawCutPiece& edited, CDrawCutPiece* target, bool withCounts)
 {
     if (!target)

@@ -34,3 +34,9 @@ int ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify& notify, CDrawCutPie
 // bounds afresh); the counts (rows 4 and 5) only when withCounts. Nothing else of `target`
 // changes: not its outline, nor a row that was not edited. Answers the number of rows carried.
 int CarryEditedRows(const CutPieceInfo& shown, const CDrawCutPiece& edited, CDrawCutPiece* target, bool withCounts);
+
+// The number of editable rows (4 to 17) whose values differ between the two blocks.
+int EditedRowCount(const CutPieceInfo& shown, const CutPieceInfo& now);
+
+// Shows every row's stored value again (the cells only: the grid keeps its rows and current cell).
+void ShowPieceRows(CGridCtrl* grid, const CutPieceInfo& info);

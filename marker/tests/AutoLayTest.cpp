@@ -78,7 +78,7 @@ protected:
     }
     int ToLay(const std::string& name) const
     {
-        CDrawCutPiece* p = Bar().FindPiece(name, "M");
+        CDrawCutPiece* p = Bar().FindPiece(name, "M", "A");
         return p ? p->m_info.GetInt(CutPieceInfo::kToLay) + p->m_info.GetInt(CutPieceInfo::kFlippedToLay) : -1;
     }
     // No two laid pieces share a cell of the contact search; each lies in the band.
@@ -279,8 +279,8 @@ TEST_F(AutoLayTest, WithUnequalSpacingsEveryCopyIsLaidAsItLiesTurnedAndNoneGoesB
             grid.EnterValue(9, spacing.x); // X向间隔(mm)
             grid.EnterValue(8, spacing.y); // Y向间隔(mm)
             const int sx = std::atoi(spacing.x), sy = std::atoi(spacing.y);
-            ASSERT_EQ(Bar().FindPiece("R", "M")->m_info.GetInt(CutPieceInfo::kSpacingX), sx);
-            ASSERT_EQ(Bar().FindPiece("R", "M")->m_info.GetInt(CutPieceInfo::kSpacingY), sy);
+            ASSERT_EQ(Bar().FindPiece("R", "M", "A")->m_info.GetInt(CutPieceInfo::kSpacingX), sx);
+            ASSERT_EQ(Bar().FindPiece("R", "M", "A")->m_info.GetInt(CutPieceInfo::kSpacingY), sy);
             Command(ID_TAKE_DOWN_ALL);
             EXPECT_EQ(Pane(0).find("相接触"), std::string::npos) << Pane(0);
             EXPECT_EQ(Pane(4), "未排:0");

@@ -54,7 +54,7 @@ TEST_F(RelayTest, EachMessageMakesItsCallsAndAnswers)
         {WM_ADD_FABRIC_ITEM, f, 0, {"tree.AddFabric(F1,0)"}, 1},
         {WM_SET_LOADED, 0, 0, {}, 1},
         {WM_SHOW_MOUSE_POS, 3, 4, {}, 1},
-        {WM_UPDATE_BAR_PIECE, p, 0, {"piece.UpdatePieceEntry(Front,M,0,1)"}, 1},
+        {WM_UPDATE_BAR_PIECE, p, 0, {"piece.UpdatePieceEntry(Front,M,A,0,1)"}, 1},
         {WM_LIBRARY_FABRIC_CHOSEN, f, 0, {}, 1},
         {WM_CHECK_PLAID_STATE, 0, 0, {}, 1},
         {WM_COPY_MATCH_POINT, p, 0, {}, 1},

@@ -47,7 +47,7 @@ protected:
             markertest::GridUser(bar.Grid()).ClickCell(2, 1);
             ClickAt(c.x, c.y);
         }
-        return bar.FindPiece("Front", "L");
+        return bar.FindPiece("Front", "L", "A");
     }
     static float Left(const CDrawCutPiece* p) { return p->m_bounds.GetPointX(0); }
     static float Bottom(const CDrawCutPiece* p) { return p->m_bounds.GetPointY(0); }
@@ -64,7 +64,7 @@ TEST_F(HandLayTest, PickedPieceIsDroppedWhereItFitsAndCountedOffTheBar)
     style.push_back(MarkerPiece("Front", "L", "A", 3, 1, "Front\nL A"));
     LoadPieces(WritePieceFile("style.pie", {style[0].get()}));
     CPieceBar& bar = *Frame()->m_wndPieceBar;
-    CDrawCutPiece* entry = bar.FindPiece("Front", "L");
+    CDrawCutPiece* entry = bar.FindPiece("Front", "L", "A");
     ASSERT_NE(entry, nullptr);
     markertest::GridUser grid(bar.Grid());
 

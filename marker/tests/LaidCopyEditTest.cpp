@@ -51,7 +51,15 @@ protected:
         ASSERT_TRUE(Frame()->IsMarkerLoaded());
         ASSERT_EQ(Doc()->GetFabric()->m_block.grainAngle, 90);
     }
-    CDrawCutPiece* Entry(const std::string& size) const { return Bar().FindPiece(Utf8ToGb("前片"), size); }
+    // The bar's 前片 of the size (the sample has one material).
+    CDrawCutPiece* Entry(const std::string& size) const
+    {
+        for (CDrawCutPiece* p : Bar().GetPieces())
+            if (p->m_info.GetText(CutPieceInfo::kName) == Utf8ToGb("前片") &&
+                p->m_info.GetText(CutPieceInfo::kSizeName) == size)
+                return p;
+        return nullptr;
+    }
     // A click on the bar's cell of the size: its next copy follows the pointer.
     void PickFromBar(const std::string& size)
     {

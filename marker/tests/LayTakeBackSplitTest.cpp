@@ -89,12 +89,12 @@ protected:
     }
     int ToLay(const std::string& name, const std::string& size = "L") const
     {
-        const CDrawCutPiece* p = Bar().FindPiece(name, size);
+        const CDrawCutPiece* p = Bar().FindPiece(name, size, "A");
         return p ? p->m_info.GetInt(CutPieceInfo::kToLay) : -1;
     }
     int FlippedToLay(const std::string& name, const std::string& size = "L") const
     {
-        const CDrawCutPiece* p = Bar().FindPiece(name, size);
+        const CDrawCutPiece* p = Bar().FindPiece(name, size, "A");
         return p ? p->m_info.GetInt(CutPieceInfo::kFlippedToLay) : -1;
     }
     std::vector<std::string> LaidNames() const
@@ -142,14 +142,14 @@ TEST_F(LayTakeBackSplitTest, TakenBackCopiesCountAgainInTheBarAndComeBackWhenThe
     // 清除 empties the bar: the last laid copy comes back as an entry of its own, its label
     // without the ordinal laying gave it.
     Command(ID_CLEAR_PIECES);
-    ASSERT_EQ(Bar().FindPiece("Front", "L"), nullptr);
+    ASSERT_EQ(Bar().FindPiece("Front", "L", "A"), nullptr);
     Pick(400, 300);
     Command(ID_LAY_TAKE_BACK);
     EXPECT_TRUE(Laid().empty());
-    ASSERT_NE(Bar().FindPiece("Front", "L"), nullptr);
+    ASSERT_NE(Bar().FindPiece("Front", "L", "A"), nullptr);
     EXPECT_EQ(ToLay("Front"), 1);
     EXPECT_EQ(FlippedToLay("Front"), 0);
-    EXPECT_EQ(Bar().FindPiece("Front", "L")->m_pGrainLine->m_strText, "Front\nL A");
+    EXPECT_EQ(Bar().FindPiece("Front", "L", "A")->m_pGrainLine->m_strText, "Front\nL A");
 
     // 裁片删除 of the entry while its copy is being placed: the copy given back with a right click
     // comes back too.
@@ -157,7 +157,7 @@ TEST_F(LayTakeBackSplitTest, TakenBackCopiesCountAgainInTheBarAndComeBackWhenThe
     ASSERT_TRUE(View().IsPlacing());
     EXPECT_EQ(ToLay("Front"), 0);
     Command(ID_DELETE_PIECE);
-    ASSERT_EQ(Bar().FindPiece("Front", "L"), nullptr);
+    ASSERT_EQ(Bar().FindPiece("Front", "L", "A"), nullptr);
     ClickAt(800, 300, Qt::RightButton);
     EXPECT_FALSE(View().IsPlacing());
     EXPECT_EQ(ToLay("Front"), 1);
@@ -174,7 +174,7 @@ TEST_F(LayTakeBackSplitTest, AMirroredCopyWhoseEntryIsGoneComesBackAsTheFlippedC
     Command(ID_CLEAR_PIECES);
     Pick(400, 300);
     Command(ID_LAY_TAKE_BACK);
-    const CDrawCutPiece* entry = Bar().FindPiece("Front", "L");
+    const CDrawCutPiece* entry = Bar().FindPiece("Front", "L", "A");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(ToLay("Front"), 1);
     EXPECT_EQ(FlippedToLay("Front"), 1);
@@ -204,7 +204,7 @@ TEST_F(LayTakeBackSplitTest, ACopyFlippedOnTheMarkerComesBackPlainWhenItsEntryIs
     Command(ID_CLEAR_PIECES);
     Pick(300, 300);
     Command(ID_LAY_TAKE_BACK);
-    const CDrawCutPiece* entry = Bar().FindPiece("Front", "L");
+    const CDrawCutPiece* entry = Bar().FindPiece("Front", "L", "A");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kOrientation), 0);
     EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kFlipAllowed), 1);
@@ -225,7 +225,7 @@ TEST_F(LayTakeBackSplitTest, ACopyTurnedByTheGrainComesBackUnturnedWhenItsEntryI
     Command(ID_CLEAR_PIECES);
     Pick(300, 300);
     Command(ID_LAY_TAKE_BACK);
-    const CDrawCutPiece* entry = Bar().FindPiece("Front", "L");
+    const CDrawCutPiece* entry = Bar().FindPiece("Front", "L", "A");
     ASSERT_NE(entry, nullptr);
     EXPECT_NEAR(Width(*entry), 100, 0.5);
     EXPECT_NEAR(Height(*entry), 50, 0.5);
@@ -296,6 +296,77 @@ TEST_F(LayTakeBackSplitTest, ASplitIntoTwoIsRecordedAndKeptBySaveAndReopen)
     EXPECT_EQ(parts, (std::vector<std::string>{"Front-1", "Front-2"}));
     EXPECT_EQ(again.piece->m_info.GetText(CutPieceInfo::kName), "Front");
     EXPECT_TRUE(boxes.m_requests.empty());
+}
+
+// The grid of a laid piece that no bar piece stands for (a part of a split; a copy whose entry was
+// deleted by 裁片删除): a value typed there is not taken. The grid shows the stored value again,
+// the status line says why, the bar and the marker stay as they were. A laid copy whose entry is
+// there still passes its edit on.
+TEST_F(LayTakeBackSplitTest, AnEditThatNoBarPieceTakesIsRefusedAndSaid)
+{
+    struct Row {
+        int row;
+        const char* typed;
+        const char* shown; // the cell after Enter
+    };
+    const Row rows[] = {{9, "7", "0"}, {8, "4", "0"}, {16, "abc", ""}};
+    enum Laid { SplitPart, EntryDeleted };
+    for (const Laid laid : {SplitPart, EntryDeleted}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::to_string(laid) + " row " + std::to_string(row.row));
+            m_app.reset();
+            shelltest::ProcessEvents();
+            CloseSingleInstanceMutex();
+            ResetSettings();
+            std::vector<std::unique_ptr<CDrawCutPiece>> style;
+            style.push_back(MarkerPiece("Front", "L", "A", 3, 0, "Front\nL A", 200, 100));
+            style.back()->m_info.SetInt(CutPieceInfo::kSplitCount, 2);
+            StartWith(std::move(style), {{300, 300}, {600, 300}});
+            Frame()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+            if (laid == SplitPart) {
+                SplitAlong({300, 300}, {280, 220}, {280, 380});
+                ASSERT_EQ(LaidNames(), (std::vector<std::string>{"Front-1", "Front", "Front-2"}));
+            } else {
+                markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+                ClickAt(900, 300, Qt::RightButton);
+                Command(ID_DELETE_PIECE);
+                ASSERT_TRUE(Bar().GetPieces().empty());
+            }
+            SaveAs(Path("lay.sff"));
+            ASSERT_FALSE(Doc()->IsModified());
+
+            // A part of the cut, or the copy: its grid, a value typed, Enter.
+            MoveTo(340, 300);
+            Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, At(340, 300));
+            CGridCtrl& grid = Frame()->m_wndGridBar->Grid();
+            ASSERT_EQ(grid.GetCellText(1, 1).substr(0, 6), laid == SplitPart ? "Front-" : "Front");
+            grid.setFocus();
+            markertest::GridUser(grid).EnterValue(row.row, row.typed);
+            EXPECT_EQ(grid.GetCellText(row.row, 1), row.shown);
+            const CDrawCutPiece* shown = Frame()->m_wndGridBar->GetPiece();
+            EXPECT_EQ(shown->m_info.GetInt(CutPieceInfo::kSpacingX), 0);
+            EXPECT_EQ(shown->m_info.GetInt(CutPieceInfo::kSpacingY), 0);
+            EXPECT_EQ(shown->m_info.GetRemark(), "");
+            EXPECT_NE(Pane(0).find(laid == SplitPart ? "分割" : "裁片栏中已没有此裁片"), std::string::npos) << Pane(0);
+            EXPECT_FALSE(Doc()->IsModified());
+            if (const CDrawCutPiece* entry = Bar().FindPiece("Front", "L", "A")) {
+                EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kSpacingX), 0);
+                EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kSpacingY), 0);
+                EXPECT_EQ(entry->m_info.GetRemark(), "");
+            }
+            // The whole copy beside it passes the same edit on to its bar piece.
+            if (laid == SplitPart) {
+                MoveTo(600, 300);
+                Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, At(600, 300));
+                ASSERT_EQ(grid.GetCellText(1, 1), "Front");
+                grid.setFocus();
+                markertest::GridUser(grid).EnterValue(row.row, row.typed);
+                EXPECT_EQ(grid.GetCellText(row.row, 1), row.typed);
+                EXPECT_TRUE(Doc()->IsModified());
+            }
+        }
+    }
 }
 
 TEST_F(LayTakeBackSplitTest, MorePartsThanThePieceOrTheRecordAllowsAreRefused)
@@ -800,14 +871,14 @@ TEST_F(LayTakeBackSplitTest, ACopyBeingPlacedGoesBackToTheBarWhenAnotherFabricIs
     Command(ID_CONFIRM_FABRIC);
     ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
     PickFabric("A");
-    ASSERT_NE(Bar().FindPiece("Front", "L"), nullptr);
+    ASSERT_NE(Bar().FindPiece("Front", "L", "A"), nullptr);
     markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
     ASSERT_TRUE(View().IsPlacing());
     EXPECT_EQ(ToLay("Front"), 0);
     PickFabric("B");
     EXPECT_FALSE(View().IsPlacing());
     EXPECT_EQ(Doc()->GetPlacingPiece(), nullptr);
-    EXPECT_EQ(Bar().FindPiece("Front", "L"), nullptr);
+    EXPECT_EQ(Bar().FindPiece("Front", "L", "A"), nullptr);
     PickFabric("A");
     EXPECT_EQ(ToLay("Front"), 1);
     EXPECT_TRUE(Laid().empty());
@@ -830,7 +901,7 @@ TEST_F(LayTakeBackSplitTest, ACopyWithoutARegionIsRefusedOverALaidPiece)
     style.push_back(std::move(strip));
     StartWith(std::move(style), {{300, 300}});
     ASSERT_EQ(Laid().size(), 1u);
-    ASSERT_NE(Bar().FindPiece("Strip", "L"), nullptr);
+    ASSERT_NE(Bar().FindPiece("Strip", "L", "A"), nullptr);
     markertest::GridUser(Bar().Grid()).ClickCell(2, 2);
     ASSERT_TRUE(View().IsPlacing());
     ClickAt(300, 300);

@@ -308,8 +308,8 @@ TEST_F(LayoraTest, PieceFilesLoadedReplacedAndAdded)
     // Added: the same pieces count twice; replaced: once again.
     LoadPieces(file, true);
     EXPECT_EQ(bar.GetPieces().size(), 3u);
-    EXPECT_EQ(bar.FindPiece("Front", "L")->m_info.GetInt(CutPieceInfo::kToLay), 6);
-    EXPECT_EQ(bar.FindPiece("Front", "L")->m_info.GetInt(CutPieceInfo::kFlippedToLay), 2);
+    EXPECT_EQ(bar.FindPiece("Front", "L", "A")->m_info.GetInt(CutPieceInfo::kToLay), 6);
+    EXPECT_EQ(bar.FindPiece("Front", "L", "A")->m_info.GetInt(CutPieceInfo::kFlippedToLay), 2);
     EXPECT_EQ(bar.Grid().GetCellInteger(3, 1), 6);
     auto other = MarkerPiece("Sleeve", "M", "A");
     LoadPieces(WritePieceFile("other.pie", {other.get()}));
@@ -379,12 +379,12 @@ TEST_F(LayoraTest, BarEntriesUpdatedAndDeleted)
         int orientation, flip, toLay, flipped;
     };
     for (const Row& row : {Row{0, 0, 3, 0}, Row{2, 1, 4, 0}, Row{2, 0, 5, 1}}) {
-        bar.UpdatePieceEntry("Front", "M", row.orientation, row.flip);
-        EXPECT_EQ(bar.FindPiece("Front", "M")->m_info.GetInt(CutPieceInfo::kToLay), row.toLay);
-        EXPECT_EQ(bar.FindPiece("Front", "M")->m_info.GetInt(CutPieceInfo::kFlippedToLay), row.flipped);
+        bar.UpdatePieceEntry("Front", "M", "A", row.orientation, row.flip);
+        EXPECT_EQ(bar.FindPiece("Front", "M", "A")->m_info.GetInt(CutPieceInfo::kToLay), row.toLay);
+        EXPECT_EQ(bar.FindPiece("Front", "M", "A")->m_info.GetInt(CutPieceInfo::kFlippedToLay), row.flipped);
         EXPECT_EQ(bar.Grid().GetCellInteger(2, 1), row.toLay);
     }
-    bar.UpdatePieceEntry("Nobody", "M", 0, 0);
+    bar.UpdatePieceEntry("Nobody", "M", "A", 0, 0);
     // 裁片删除 on two cells (a click, then a Shift click) deletes nothing; on one cell the pieces
     // of that name and size.
     markertest::GridUser user(bar.Grid());
@@ -396,7 +396,7 @@ TEST_F(LayoraTest, BarEntriesUpdatedAndDeleted)
     user.ClickCell(2, 2);
     Command(ID_DELETE_PIECE);
     EXPECT_EQ(bar.GetPieces().size(), 2u);
-    EXPECT_EQ(bar.FindPiece("Back", "M"), nullptr);
+    EXPECT_EQ(bar.FindPiece("Back", "M", "A"), nullptr);
     EXPECT_EQ(bar.Names(), (std::vector<std::string>{"Front"}));
 }
 
@@ -424,7 +424,7 @@ TEST_F(LayoraTest, TakingDownLaysEveryCopyPlainOrMirrored)
             EXPECT_FLOAT_EQ(Width(*p), row.grain == 90 ? 50.0f : 100.0f);
         }
         EXPECT_EQ(mirrored, row.mirrored);
-        CDrawCutPiece* bar = Frame()->m_wndPieceBar->FindPiece("Front", "M");
+        CDrawCutPiece* bar = Frame()->m_wndPieceBar->FindPiece("Front", "M", "A");
         EXPECT_EQ(bar->m_info.GetInt(CutPieceInfo::kToLay), 0);
         EXPECT_EQ(bar->m_info.GetInt(CutPieceInfo::kFlippedToLay), 0);
         EXPECT_EQ(bar->m_info.GetInt(CutPieceInfo::kFlipAllowed), row.flipped < 1 ? 1 : 0);

@@ -317,9 +317,11 @@ public:
         m_log.Add("piece.SetAllShrinkage(" + std::to_string(x).substr(0, 4) + "," + std::to_string(y).substr(0, 4) +
                   ")");
     }
-    void UpdatePieceEntry(const std::string& name, const std::string& size, int a, int b) override
+    void UpdatePieceEntry(const std::string& name, const std::string& size, const std::string& material, int a,
+                          int b) override
     {
-        m_log.Add("piece.UpdatePieceEntry(" + name + "," + size + "," + std::to_string(a) + "," + std::to_string(b) +
+        m_log.Add("piece.UpdatePieceEntry(" + name + "," + size + "," + material + "," + std::to_string(a) + "," +
+                  std::to_string(b) +
                   ")");
     }
     std::vector<CDrawCutPiece*> GetPieces() const override { return m_pieces; }

@@ -536,7 +536,7 @@ TEST_F(PlaidMatchTest, PointsMadeOnATurnedOrMirroredCopyLieOnTheSameKeyPointOfEv
         // A mirror reverses the order of a piece's key points: a copy mirrored against the first
         // is read against the bar piece's points, which the bar's own copies come from.
         auto barAt = [&](CDrawCutPiece* laid, bool main) {
-            CDrawCutPiece* b = Bar().FindPiece(laid->m_info.GetText(CutPieceInfo::kName), "M");
+            CDrawCutPiece* b = Bar().FindPieceOf(*laid);
             return b ? keyPoint(b, main ? MainPoint(b) : MatchPoint(b)) : -2;
         };
         for (size_t i = 2; i < Laid().size(); ++i) {
@@ -568,8 +568,8 @@ TEST_F(PlaidMatchTest, EachMatchingPointMadeIsAppendedToTheBarPieces)
     CDrawCutPiece* sleeve = Place(2, {500, 300});
     ASSERT_TRUE(front && sleeve);
     DefineMatch(front, sleeve, true);
-    CDrawCutPiece* barFront = Bar().FindPiece("Front", "M");
-    CDrawCutPiece* barSleeve = Bar().FindPiece("Sleeve", "M");
+    CDrawCutPiece* barFront = Bar().FindPiece("Front", "M", "A");
+    CDrawCutPiece* barSleeve = Bar().FindPiece("Sleeve", "M", "A");
     ASSERT_TRUE(barFront && barSleeve);
     // Turning the display off kept what was made: it checks the bar's pieces but clears none.
     // Each click sent its point alone: one main point on the Front, two matching points on the
@@ -658,7 +658,7 @@ TEST_F(PlaidMatchTest, MatchingPointsFromAHostileMarkFileMoveNoPieceAwayAndBreak
     Command(ID_KEY_POINTS);
     ASSERT_EQ(Laid()[1]->GetMatchPointCount(), 1);
     EXPECT_GT(Laid()[1]->m_info.GetInt(CutPieceInfo::kMainPiece), 0);
-    CDrawCutPiece* barSleeve = Bar().FindPiece("Sleeve", "M");
+    CDrawCutPiece* barSleeve = Bar().FindPiece("Sleeve", "M", "A");
     ASSERT_TRUE(barSleeve);
     EXPECT_GT(barSleeve->m_info.GetInt(CutPieceInfo::kMainPiece), 0);
 }
