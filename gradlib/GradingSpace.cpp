@@ -74,6 +74,17 @@ int FindBaseSizeIndex(const GradingSpace* space)
     return -1;
 }
 
+// The slot of the group's piece of size k (the first such piece); -1 when the workspace holds none.
+int FindGroupSizeSlot(const GradingSpace* space, const std::pair<std::string, std::string>& key, int k)
+{
+    for (size_t i = 0; i < space->pieces.size(); ++i) {
+        const CDrawCutPiece* p = space->pieces[i].get();
+        if (p && GroupKey(p) == key && FindSizeIndex(space, PieceSizeName(p)) == k)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 // A group record without entries: 64 bytes, the in-memory length of one spare entry more; the
 // name and material fields as the cut piece's information block holds them.
 PieceGroupRecord NewGroupRecord(const CDrawCutPiece* piece, bool provisional)
@@ -280,15 +291,22 @@ bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space)
         first = columns * static_cast<size_t>(S);
     }
 
-    // 2. The slot; a piece of the group already there goes. A slot that holds another group's
-    // piece (a file whose pieces are not group-major) takes none.
-    const size_t slot = first + static_cast<size_t>(k);
-    if (slot < space->pieces.size() && space->pieces[slot] && GroupKey(space->pieces[slot].get()) != key)
-        return false;
+    // 2. The slot: the one that holds the group's piece of this size, wherever it lies (a file
+    // whose pieces are not group-major keeps its own order); else the empty slot of the size in
+    // the group's column. A slot that holds any other piece takes none: another group's, or
+    // another size's of the same group.
+    size_t slot = first + static_cast<size_t>(k);
+    if (!newGroup) {
+        const int held = FindGroupSizeSlot(space, key, k);
+        if (held >= 0)
+            slot = static_cast<size_t>(held);
+        else if (slot >= space->pieces.size() || space->pieces[slot])
+            return false;
+    }
 
     // The workspace form.
     BringIntoWorkspaceForm(piece.get());
-    if (first + static_cast<size_t>(S) > space->pieces.size())
+    if (newGroup)
         space->pieces.resize(first + static_cast<size_t>(S));
     space->pieces[slot] = std::move(piece);
 
@@ -300,7 +318,7 @@ bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space)
             CDrawCutPiece* p = space->pieces[i].get();
             return p && GroupKey(p) == key ? p : nullptr;
         };
-        for (int size = 0; size < S; ++size) {
+        for (int size = 0; size < S && first + static_cast<size_t>(size) < space->pieces.size(); ++size) {
             const size_t i = first + static_cast<size_t>(size);
             std::unique_ptr<CDrawCutPiece>& here = space->pieces[i];
             if (here) {
@@ -309,7 +327,8 @@ bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space)
                 continue;
             }
             if (!source)
-                for (int after = size + 1; after < S && !source; ++after)
+                for (int after = size + 1; after < S && first + static_cast<size_t>(after) < space->pieces.size() && !source;
+                     ++after)
                     source = ofGroup(first + static_cast<size_t>(after));
             if (!source)
                 continue;

@@ -960,6 +960,131 @@ static void PleatsSavedLoadedSaved(void)
         }
 }
 
+/* A piece given back replaces the piece of its own group and size wherever the workspace holds
+ * it, or the call answers 0 and changes nothing. Two groups, front and back, in three sizes, read
+ * from a file in group-major order and from the same file with one byte of the size-S front
+ * piece's name changed (its group is then "gront", the groups no longer number the pieces by the
+ * sizes, and the reader keeps the file's order: gront S, front M, front L, back S, M, L). Each
+ * piece GetExtendedCloth hands out, given back, takes its own place and leaves every other piece
+ * as it was (the chain piece of front comes back byte for byte); saved and read back, every size of each group is there. In the changed file the
+ * front S, which the workspace no longer holds, is refused and changes nothing. */
+static void PiecesGivenBack(void)
+{
+    Bytes chain = Record("chain-M.rec"), unfolded = Record("unfolded-M.rec");
+    uint32_t h = ThreeSizes();
+    void* front = PieceBlock(&chain);
+    void* back = PieceBlock(&unfolded);
+    CHECK(AddCloth(h, front) == 1);
+    CHECK(AddCloth(h, back) == 1);
+    free(front);
+    free(back);
+    free(chain.bytes);
+    free(unfolded.bytes);
+    unsigned char* frontS = GetExtendedCloth(h, "front", "cloth", "S");
+    CHECK(frontS != NULL);
+    CHECK(SaveExtendFile(h, OutPath("given-order.pie")) == 1);
+    CHECK(FreeSpaceForExtend(h) == 1);
+
+    /* The changed file: the first "front" whose change makes the size-S piece a "gront". */
+    Bytes file = ReadAll(OutPath("given-order.pie"));
+    int disturbed = 0;
+    for (size_t at = 0; at + 5 <= file.size && !disturbed; ++at) {
+        if (memcmp(file.bytes + at, "front", 5) != 0)
+            continue;
+        file.bytes[at] = 'g';
+        WriteBytes(OutPath("given-disturbed.pie"), file.bytes, file.size);
+        file.bytes[at] = 'f';
+        uint32_t r = LoadExtendFile(OutPath("given-disturbed.pie"));
+        void* gront = r ? GetExtendedCloth(r, "gront", "cloth", "S") : NULL;
+        void* frontM = r ? GetExtendedCloth(r, "front", "cloth", "M") : NULL;
+        disturbed = gront != NULL && frontM != NULL;
+        free(gront);
+        free(frontM);
+        if (r)
+            FreeSpaceForExtend(r);
+    }
+    free(file.bytes);
+    CHECK(disturbed);
+
+    static const char* const variants[] = {"given-order.pie", "given-disturbed.pie"};
+    static const char* const groups[] = {"front", "back"};
+    static const char* const sizes[] = {"S", "M", "L"};
+    for (int v = 0; v < 2; ++v) {
+        uint32_t r = LoadExtendFile(OutPath(variants[v]));
+        CHECK(r != 0);
+        if (!r)
+            continue;
+        unsigned char* held[2][3];
+        for (int g = 0; g < 2; ++g)
+            for (int k = 0; k < 3; ++k)
+                held[g][k] = GetExtendedCloth(r, groups[g], "cloth", sizes[k]);
+        CHECK(v == 0 || held[0][0] == NULL); /* in the changed file a gront */
+        unsigned char* gront = v ? GetExtendedCloth(r, "gront", "cloth", "S") : NULL;
+        CHECK(v == 0 || gront != NULL);
+        for (int g = 0; g < 2; ++g)
+            for (int k = 0; k < 3; ++k) {
+                if (!held[g][k])
+                    continue;
+                unsigned char* was[2][3];
+                for (int g2 = 0; g2 < 2; ++g2)
+                    for (int k2 = 0; k2 < 3; ++k2)
+                        was[g2][k2] = GetExtendedCloth(r, groups[g2], "cloth", sizes[k2]);
+                const uint32_t answer = AddCloth(r, held[g][k]);
+                int kept = 1;
+                for (int g2 = 0; g2 < 2; ++g2)
+                    for (int k2 = 0; k2 < 3; ++k2) {
+                        unsigned char* now = GetExtendedCloth(r, groups[g2], "cloth", sizes[k2]);
+                        /* The piece given back is there (a folded half given back is kept as a
+                         * half: its record need not stay); every other stays as it was. */
+                        if (g2 == g && k2 == k)
+                            kept = kept && now != NULL && (g == 1 || SameBlocks(was[g2][k2], now));
+                        else
+                            kept = kept && (was[g2][k2] ? SameBlocks(was[g2][k2], now) : now == NULL);
+                        free(now);
+                        free(was[g2][k2]);
+                    }
+                if (answer != 1 || !kept) {
+                    fprintf(stderr, "%s: %s %s given back: answer %u, every piece kept: %d\n", variants[v], groups[g],
+                            sizes[k], answer, kept);
+                    ++g_failures;
+                }
+            }
+        if (gront) {
+            unsigned char* now = GetExtendedCloth(r, "gront", "cloth", "S");
+            CHECK(SameBlocks(gront, now));
+            free(now);
+            free(gront);
+        }
+        /* Saved and read back, every size of each group is there. */
+        char saved[64];
+        snprintf(saved, sizeof saved, "given-%d-saved.pie", v);
+        CHECK(SaveExtendFile(r, OutPath(saved)) == 1);
+        uint32_t back = LoadExtendFile(OutPath(saved));
+        CHECK(back != 0);
+        for (int g = 0; g < 2 && back; ++g)
+            for (int k = 0; k < 3; ++k) {
+                void* piece = GetExtendedCloth(back, groups[g], "cloth", sizes[k]);
+                if ((piece != NULL) != (held[g][k] != NULL)) {
+                    fprintf(stderr, "%s saved: %s %s %s\n", variants[v], groups[g], sizes[k], piece ? "came in" : "is lost");
+                    ++g_failures;
+                }
+                free(piece);
+            }
+        if (back)
+            CHECK(FreeSpaceForExtend(back) == 1);
+        if (v == 1) {
+            CHECK(AddCloth(r, frontS) == 0);
+            CHECK(SaveExtendFile(r, OutPath("given-1-refused.pie")) == 1);
+            CHECK(SameFiles(saved, "given-1-refused.pie"));
+        }
+        for (int g = 0; g < 2; ++g)
+            for (int k = 0; k < 3; ++k)
+                free(held[g][k]);
+        CHECK(FreeSpaceForExtend(r) == 1);
+    }
+    free(frontS);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -996,6 +1121,7 @@ int main(int argc, char** argv)
     PointsThatAreNoNumber();
     PointsPastAnyFloat();
     GroupsOutOfOrder();
+    PiecesGivenBack();
     if (g_failures)
         fprintf(stderr, "%d checks failed\n", g_failures);
     else
