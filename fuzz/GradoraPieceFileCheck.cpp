@@ -71,8 +71,13 @@ std::string CheckGradoraPieceFile(const uint8_t* data, size_t size)
             again.space->groups.size() != read.space->groups.size() ||
             again.space->points.GetCount() != read.space->points.GetCount())
             throw std::logic_error("a written workspace reads back to other lists");
-        // The file written, opened and written again, gives back its bytes from then on.
+        // The file written, opened and written again, gives back its bytes. A graded input's
+        // workspace is the file's, and so is what is written of it. A plain input's is made on
+        // reading it (its sizes and grading points), and of a damaged plain file the first writing
+        // need not be what reading it gives: it gives back its bytes from the second writing on.
         const std::vector<uint8_t> rewritten = MakeExtendFileBytes(kExtendHeadText, again.space.get());
+        if (rewritten != written && read.graded)
+            throw std::logic_error("a graded file written, opened and written again gives other bytes");
         if (rewritten != written) {
             PieceDocumentRead third = ReadPieceDocument(rewritten, sizeStep);
             if (!third.space)

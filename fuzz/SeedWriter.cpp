@@ -799,6 +799,34 @@ void WritePieceFileSeeds()
     }
     extend("knife-pleat-s-m-l", pleatedPieces, {&noGroups, &noPoints, &sizes});
 
+    // A symmetric half without seam allowance (its left edge the axis), unfolded, with a knife
+    // pleat held closed, which no writer of ours leaves so, in S, M and L: the grading program
+    // opens it when it writes the piece, and reads it back open.
+    std::vector<std::unique_ptr<CDrawCutPiece>> halves;
+    std::vector<CDrawCutPiece*> halfPieces;
+    for (const char* size : {"S", "M", "L"}) {
+        CDrawFill outline;
+        const float corners[5][2] = {{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}};
+        for (int i = 0; i < 4; ++i)
+            outline.CDrawComposite::AddChild(
+                new CDrawLine(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]));
+        outline.m_dwState |= DOS_VALID;
+        CDrawPiece piece(outline);
+        piece.GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
+        piece.m_dwFlags = 0x2;
+        auto* line = new CDrawLine(50, 90, 50, -10);
+        piece.AddInnerEntity(line, PER_INNER);
+        piece.MakePleats(line, 20.0f, 20.0f, PLEAT_KNIFE | (1 << PLEAT_COUNT_SHIFT), nullptr, false);
+        halves.push_back(std::make_unique<CDrawCutPiece>(piece, 0));
+        halves.back()->SetUnfolded(1);
+        halves.back()->ClosePleat(nullptr);
+        halves.back()->m_info.SetText(CutPieceInfo::kName, "half");
+        halves.back()->m_info.SetText(CutPieceInfo::kMaterial, "cloth");
+        halves.back()->m_info.SetText(CutPieceInfo::kSizeName, size);
+        halfPieces.push_back(halves.back().get());
+    }
+    extend("symmetric-half-pleat-closed-s-m-l", halfPieces, {&noGroups, &noPoints, &sizes});
+
     // A head with a true thumbnail, as the dialog paints it.
     CMemFile head;
     WritePieceFile(head, {pieces[0]}, nullptr, MakePieceThumbnail);
