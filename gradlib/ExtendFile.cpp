@@ -16,9 +16,7 @@ namespace {
 // The five passes after a piece's outline changed.
 void RunPiecePasses(CDrawCutPiece& piece)
 {
-    piece.RebuildSeamAllowance();
-    piece.RebuildSeamCorners(false);
-    piece.RefitMarks(true);
+    RebuildOnOutline(piece);
     piece.SortInnerEntities();
     piece.NumberParts();
 }

@@ -5,6 +5,7 @@
 #include "cutpieces/CutPieceInfo.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawRect.h"
+#include "marks/DrawNotches.h"
 #include "pieces/DrawPleat.h"
 
 #include <algorithm>
@@ -170,6 +171,24 @@ void BringIntoWorkspaceForm(CDrawCutPiece* piece, bool keepReadForm)
     if (!read.empty() && closed)
         piece->m_readForm = std::make_shared<const CDrawCutPiece::ReadForm>(
             CDrawCutPiece::ReadForm{CutPieceRecordBytes(*piece), std::move(read)});
+}
+
+void RebuildOnOutline(CDrawCutPiece& piece)
+{
+    piece.RefitClosedPleatMarks();
+    piece.RebuildSeamAllowance();
+    piece.RebuildSeamCorners(false);
+    piece.RefitMarks(true);
+    // The notch groups of the outline's elements against the seam lines just built.
+    for (int i = 0; piece.m_pOutline && i < piece.GetEntityCount(CDrawPiece::PART_OUTLINE); ++i) {
+        CDrawObj* element = piece.GetOutlineElement(i);
+        if (!element || piece.FindRelation(element, PRT_NOTCH) < 0)
+            continue;
+        auto* notches = dynamic_cast<CDrawNotches*>(piece.GetRelationPartner(element, PRT_NOTCH));
+        CDrawObj* seam = piece.GetSeamLine(element);
+        if (notches && seam)
+            notches->BuildMarks(element, seam);
+    }
 }
 
 std::vector<uint8_t> CutPieceRecordBytes(const CDrawCutPiece& piece)

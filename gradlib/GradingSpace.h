@@ -88,6 +88,12 @@ bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space);
 // (CDrawCutPiece::m_readForm), so that, unchanged, it is written as it was read, every part it was
 // read with included (an empty one too).
 void BringIntoWorkspaceForm(CDrawCutPiece* piece, bool keepReadForm = false);
+// What hangs on a piece's outline built again on it, as a piece file is written: a closed pleat's
+// fold mark across its fold line, the seam lines and their corners, the notch marks against their
+// seam lines and the other marks. Every grading step ends with it, once for each piece it moved,
+// and the writers, the plot and the print build their pieces with it, so that what is shown,
+// handed out, plotted and written agree in every size.
+void RebuildOnOutline(CDrawCutPiece& piece);
 // The record of a cut piece without its type word, taken from a copy (saving sets the bounds).
 std::vector<uint8_t> CutPieceRecordBytes(const CDrawCutPiece& piece);
 // The copy a piece file is written from, before it is brought into its written form: the piece

@@ -194,13 +194,10 @@ uint32_t ExtendCloth(uint32_t handle, const char* name, const char* material, co
         GradingSpace* space = FindSpace(handle);
         if (!space || !basePoint || !gradedPoint)
             return 0;
-        const int applied = ApplyGradedPoint(FieldText(name), FieldText(material), {basePoint[0], basePoint[1]},
-                                             {gradedPoint[0], gradedPoint[1]}, FieldText(sizeName), space);
-        // A closed pleat's fold line moved with the outline; its mark goes with it.
-        if (applied)
-            if (CDrawCutPiece* piece = FindPieceOfSize(FieldText(name), FieldText(material), FieldText(sizeName), space))
-                piece->RefitClosedPleatMarks();
-        return applied ? 1 : 0;
+        return ApplyGradedPoint(FieldText(name), FieldText(material), {basePoint[0], basePoint[1]},
+                                {gradedPoint[0], gradedPoint[1]}, FieldText(sizeName), space)
+                   ? 1
+                   : 0;
     });
 }
 

@@ -459,12 +459,7 @@ bool GradeGroupAlongLines(const std::string& name, const std::string& material, 
     for (int j = 0; j < n; ++j)
         if (graded[static_cast<size_t>(j)])
             if (CDrawCutPiece* piece = GetGroupPieceAt(name, material, j, space)) {
-                // A closed pleat's fold line may have been stretched by a cut across it; its mark
-                // is laid again across the fold's middle.
-                piece->RefitClosedPleatMarks();
-                piece->RebuildSeamAllowance();
-                piece->RebuildSeamCorners(false);
-                piece->RefitMarks(true);
+                RebuildOnOutline(*piece);
             }
     return true;
 }

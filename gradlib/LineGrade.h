@@ -66,8 +66,8 @@ bool IsAboveGradeLine(const CDrawPoly* line, float x, float y);
 // the notches along the outline rebuilt.
 void GradeAlongLine(const std::string& name, const std::string& material, int entry, int size, bool horizontal,
                     GradingSpace* space);
-// Every line of kind 0 or 1 of the group in every size, in order; then each graded piece's seam
-// allowance, corners and marks are fitted again. False for no such group.
+// Every line of kind 0 or 1 of the group in every size, in order; then each graded piece is built
+// again on its outline (RebuildOnOutline). False for no such group.
 bool GradeGroupAlongLines(const std::string& name, const std::string& material, GradingSpace* space);
 
 // The outline element (or inner member) of the piece other than `part` that position p lies on

@@ -876,9 +876,8 @@ void RegradePartAllSizes(int part, const std::string& name, const std::string& m
         space->points.ClearMarks();
         if (CDrawObj* target = GetPiecePart(piece, part, space)) {
             RegradeDependentPoints(part, piece, base, target, space);
-            // The part may be a closed pleat's fold line, or carry one of its ends.
             if (!IsBaseSizePiece(piece, space))
-                piece->RefitClosedPleatMarks();
+                RebuildOnOutline(*piece);
         }
     }
 }
@@ -923,6 +922,8 @@ int ApplyGradedPoint(const std::string& name, const std::string& material, Float
         const SpreadRun run;
         Spreading(space).MoveRecord(found, piece, dx, dy, 0.0f);
     }
+    if (!IsBaseSizePiece(piece, space))
+        RebuildOnOutline(*piece);
     if (ReadsBack(*piece))
         return 1;
     for (std::unique_ptr<CDrawCutPiece>& slot : space->pieces)

@@ -52,7 +52,8 @@ void PropagateGradeDisplacement(int record, CDrawCutPiece* piece, float dx, floa
 void RegradeDependentPoints(int part, CDrawCutPiece* piece, const CDrawObj* base, CDrawObj* target,
                             GradingSpace* space);
 
-// The grading program: the following points of part `part` again in every size of the group.
+// The grading program: the following points of part `part` again in every size of the group, each
+// size's piece but the base then built again on its outline (RebuildOnOutline).
 void RegradePartAllSizes(int part, const std::string& name, const std::string& material, GradingSpace* space);
 
 // Applies one graded point: base and graded are relative to the reference point of the group's
@@ -60,6 +61,7 @@ void RegradePartAllSizes(int part, const std::string& name, const std::string& m
 // when it was applied (the base size: nothing moves, still 1); 0, nothing changed, without such a
 // grading point or a piece of that size, when a point, or the displacement between them, is no
 // finite number, or when the moves would leave the piece with a coordinate past any float (the
-// piece is then kept as it was).
+// piece is then kept as it was). The moved piece is built again on its outline
+// (RebuildOnOutline), so that GetExtendedCloth hands out what a file would hold.
 int ApplyGradedPoint(const std::string& name, const std::string& material, FloatPoint base, FloatPoint graded,
                      const std::string& sizeName, GradingSpace* space);

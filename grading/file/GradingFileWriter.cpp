@@ -32,9 +32,7 @@ void RebuildOutlineNotches(CDrawCutPiece& piece)
 
 void RebuildWrittenForm(CDrawCutPiece& piece)
 {
-    piece.RebuildSeamAllowance();
-    piece.RebuildSeamCorners(false);
-    piece.RefitMarks(true);
+    RebuildOnOutline(piece);
 }
 
 void SortAndNumber(CDrawCutPiece& piece)

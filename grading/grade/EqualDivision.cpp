@@ -77,13 +77,5 @@ void ApplyEqualDivisionStep(const EqualDivisionStep& step, const std::string& na
     }
     if (base)
         ReattachFreeEnds(P, base, space);
-    P->RebuildSeamAllowance();
-    P->RebuildSeamCorners(false);
-    P->RefitMarks(true);
-    const int count = P->GetEntityCount(CDrawPiece::PART_OUTLINE);
-    for (int i = 0; i < count; ++i) {
-        CDrawObj* e = P->GetOutlineElement(i);
-        if (auto* notches = e ? dynamic_cast<CDrawNotches*>(P->GetRelationPartner(e, PRT_NOTCH)) : nullptr)
-            notches->BuildMarks(e, P->GetSeamLine(e), true);
-    }
+    RebuildOnOutline(*P);
 }

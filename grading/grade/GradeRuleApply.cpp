@@ -190,6 +190,7 @@ void ApplyPieceRule(const PieceRuleData& rule, const std::vector<int>& pointMap,
     if (bt < 0)
         return;
     const int k = static_cast<int>(rule.points.size());
+    std::vector<CDrawCutPiece*> moved(static_cast<size_t>(sizes), nullptr);
     auto move = [&](int record, int m, int size) {
         FloatPoint d;
         if (!RuleDisplacement(rule, m, size + rule.baseIndex - bt, &d))
@@ -199,7 +200,7 @@ void ApplyPieceRule(const PieceRuleData& rule, const std::vector<int>& pointMap,
             return;
         space->points.ClearMarks();
         PropagateGradeDisplacement(record, target, d.x, d.y, 0.0f, space);
-        target->RefitClosedPleatMarks();
+        moved[static_cast<size_t>(size)] = target;
     };
     for (size_t t = 0; t < targets.size() && t < pointMap.size(); ++t) {
         const int m = pointMap[t];
@@ -210,6 +211,10 @@ void ApplyPieceRule(const PieceRuleData& rule, const std::vector<int>& pointMap,
         for (int size = bt + 1; size < sizes; ++size)
             move(targets[t], m, size);
     }
+    // Each size's piece built again on its outline once, after its last point.
+    for (CDrawCutPiece* piece : moved)
+        if (piece)
+            RebuildOnOutline(*piece);
 }
 
 RuleFileResult SavePieceRuleFile(const std::string& path, const CDrawCutPiece* piece, std::string* error,

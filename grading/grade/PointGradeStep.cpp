@@ -6,6 +6,8 @@
 #include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
 
+#include <algorithm>
+
 namespace {
 
 // The group run: the list index of the group's first base-size piece, -1 when none.
@@ -208,8 +210,20 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
     if (n == 0 || amounts.Rows() != n)
         return false;
 
-    // One record graded in every size of its group; the base piece stays where it is.
-    auto gradeRecord = [&](int index, bool refitAll) {
+    // The pieces moved, each built again on its outline once, when every point is graded.
+    std::vector<CDrawCutPiece*> moved;
+    auto note = [&moved](CDrawCutPiece* piece) {
+        if (piece && std::find(moved.begin(), moved.end(), piece) == moved.end())
+            moved.push_back(piece);
+    };
+    auto rebuildMoved = [&moved] {
+        for (CDrawCutPiece* piece : moved)
+            RebuildOnOutline(*piece);
+    };
+
+    // One record graded in every size of its group; the base piece stays where it is (its
+    // outline's parts are built again like the others').
+    auto gradeRecord = [&](int index) {
         GradePointRecord* h = space->points.GetAt(index);
         const int i0 = h ? BasePieceSlot(*h, space) : -1;
         if (i0 < 0)
@@ -225,13 +239,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
             space->points.ClearMarks();
             PropagateGradeDisplacement(index, q, d.x, d.y, dr, space);
             RefitNotches(q);
-            // A closed pleat's fold line moved with the outline; its mark goes with it.
-            q->RefitClosedPleatMarks();
-            if (refitAll) {
-                q->RebuildSeamAllowance();
-                q->RebuildSeamCorners(false);
-                q->RefitMarks(true);
-            }
+            note(q);
         }
     };
 
@@ -283,6 +291,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
             own->m_afPosition[static_cast<size_t>(point)] = place;
             own->UpdateSpacings();
             own->BuildMarks(nullptr, nullptr, false);
+            note(p);
         }
         state.request = false;
         // The point's other links (an outline or inner line through it) follow as an ordinary
@@ -300,9 +309,10 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
                 const FloatPoint m = ReadRowAmount(amounts, r, state, *d, q, base, space);
                 space->points.ClearMarks();
                 PropagateGradeDisplacement(state.shown, q, m.x, m.y, 0.0f, space);
-                q->RefitClosedPleatMarks();
+                note(q);
             }
         }
+        rebuildMoved();
         return true;
     }
 
@@ -310,7 +320,8 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
         const GradePointRecord* h = space->points.GetAt(state.current);
         if (state.current < 0 || !h || !h->grading)
             return false;
-        gradeRecord(state.current, true);
+        gradeRecord(state.current);
+        rebuildMoved();
         return true;
     }
     bool graded = false;
@@ -324,10 +335,11 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
                 marked.push_back(space->points.IndexOf(rec));
         }
         for (int index : marked) {
-            gradeRecord(index, false);
+            gradeRecord(index);
             graded = true;
         }
     }
+    rebuildMoved();
     return graded;
 }
 
@@ -359,6 +371,7 @@ bool GradeNotchFromColumn(const PointGradeAmounts& amounts, PointGradeState& sta
         own->m_afPosition[static_cast<size_t>(point)] = place + static_cast<float>(dl);
         own->UpdateSpacings();
         own->BuildMarks(nullptr, nullptr, false);
+        RebuildOnOutline(*p);
     }
     state.request = false;
     return true;

@@ -57,15 +57,16 @@ FloatPoint ReadRowAmount(const PointGradeAmounts& amounts, int row, const PointG
                          GradingSpace* space);
 
 // The grading step. Single point: the current record, when it is a grading point, moved in every
-// size of its group, notches, seam allowance, corners and marks refitted. Several points: every
-// marked grading point of the selected pieces' groups, each turned with its own frame, notches
-// refitted. A notch point is placed along its line only while the grade request is set (then
-// cleared), its other links graded as an ordinary point's. True when pieces were graded.
+// size of its group. Several points: every marked grading point of the selected pieces' groups,
+// each turned with its own frame. A notch point is placed along its line only while the grade
+// request is set (then cleared), its other links graded as an ordinary point's. Every piece the
+// step moved is then built again on its outline (RebuildOnOutline) once, after the last point:
+// fold marks, seam lines, corners, notches and marks. True when pieces were graded.
 bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
                        const std::vector<CDrawCutPiece*>& selected, GradingSpace* space);
 
 // "等分L": the shown notch point placed in every size but the base at its base place along the
-// line plus that size's dL (the third column; summed in relative mode), the grade request
-// cleared. False, nothing moved, unless the shown record is a notch point and multi-point mode is
+// line plus that size's dL (the third column; summed in relative mode), each such piece built
+// again on its outline, the grade request cleared. False, nothing moved, unless the shown record is a notch point and multi-point mode is
 // off.
 bool GradeNotchFromColumn(const PointGradeAmounts& amounts, PointGradeState& state, GradingSpace* space);

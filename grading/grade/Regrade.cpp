@@ -55,9 +55,7 @@ int FindSize(const std::vector<PieceSizeRecord>& sizes, const std::string& name)
 // The passes a piece takes before it is copied into a size, and its copy after.
 void RunPiecePasses(CDrawCutPiece* piece)
 {
-    piece->RebuildSeamAllowance();
-    piece->RebuildSeamCorners(false);
-    piece->RefitMarks(true);
+    RebuildOnOutline(*piece);
     piece->SortInnerEntities();
     piece->NumberParts();
 }
@@ -243,6 +241,7 @@ void RegradeFormulaPoints(GradingSpace& space, const std::vector<PieceSizeRecord
             auto found = byGroup.find(KeyOf(piece));
             if (found == byGroup.end())
                 continue;
+            bool moved = false;
             for (const auto& [index, record] : found->second) {
                 const Displacement d = RuleDisplacement(*record, piece, base, *now);
                 if (d.x <= kPointFloor || d.y <= kPointFloor)
@@ -257,8 +256,10 @@ void RegradeFormulaPoints(GradingSpace& space, const std::vector<PieceSizeRecord
                 space.points.ClearMarks();
                 PropagateGradeDisplacement(index, piece, static_cast<float>(d.x), static_cast<float>(d.y), 0.0f,
                                            &space);
-                piece->RefitClosedPleatMarks();
+                moved = true;
             }
+            if (moved)
+                RebuildOnOutline(*piece);
         }
     }
 }

@@ -312,6 +312,7 @@ void CDesignView::FixedLengthNotchStep(GradePointRecord& r, int n)
             offset;
         group->UpdateSpacings();
         group->BuildMarks(nullptr, nullptr, false);
+        RebuildOnOutline(*piece);
     }
     NoteGradingWorkChanged();
     UpdateNestFrames();

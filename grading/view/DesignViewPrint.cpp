@@ -163,11 +163,8 @@ void DrawGradeRegion(CDC* dc, const GradeTile& tile, CDrawMarkRegion* region)
 void CDesignView::RefreshPiecesForOutput()
 {
     for (auto& piece : theGradingSpace.pieces)
-        if (piece) {
-            piece->RebuildSeamAllowance();
-            piece->RebuildSeamCorners(false);
-            piece->RefitMarks(true);
-        }
+        if (piece)
+            RebuildOnOutline(*piece);
     UpdateNestFrames();
 }
 

@@ -1085,6 +1085,49 @@ static void PiecesGivenBack(void)
     free(frontS);
 }
 
+/* The seam lines follow a graded outline into every block handed out and every file: the sewn piece
+ * with a knife pleat (pleat-M.rec, closed 100 wide, a seam allowance of 10 on every edge), its right
+ * corners (100, 0) and (100, 80) graded by 10 in x in size L. L's right edge stands at x = 110, so
+ * its seam line runs at x = 120, up to (120, 80), and the top and bottom seam lines reach x = 110;
+ * none ends at x = 100 as M's do. So in the block handed out at once and in the one read back from
+ * the file written. */
+static void SeamLinesFollowTheGradedOutline(void)
+{
+    float rx = 0, ry = 0;
+    ReferenceOf("pleat-M.ref", &rx, &ry);
+    Bytes rec = Record("pleat-M.rec");
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&rec);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    free(rec.bytes);
+    static const float corners[2][2] = {{100, 0}, {100, 80}};
+    for (int i = 0; i < 2; ++i) {
+        const float base[2] = {corners[i][0] - rx, corners[i][1] - ry}, graded[2] = {corners[i][0] + 10 - rx, corners[i][1] - ry};
+        CHECK(ExtendCloth(h, "pleat", "cloth", base, graded, "L") == 1);
+    }
+    CHECK(SaveExtendFile(h, OutPath("seams.pie")) == 1);
+    uint32_t r = LoadExtendFile(OutPath("seams.pie"));
+    CHECK(r != 0);
+    static const char* const from[] = {"handed out", "read back"};
+    const uint32_t spaces[2] = {h, r};
+    for (int i = 0; i < 2; ++i) {
+        unsigned char* l = spaces[i] ? GetExtendedCloth(spaces[i], "pleat", "cloth", "L") : NULL;
+        CHECK(l != NULL);
+        if (!l)
+            continue;
+        if (!HoldsPair(l, 120, 80) || !HoldsPair(l, 110, 90) || !HoldsPair(l, 110, -10) || HoldsPair(l, 100, 90) ||
+            HoldsPair(l, 100, -10)) {
+            fprintf(stderr, "size L %s: the right seam line is not 10 off the graded edge\n", from[i]);
+            ++g_failures;
+        }
+        free(l);
+    }
+    if (r)
+        CHECK(FreeSpaceForExtend(r) == 1);
+    CHECK(FreeSpaceForExtend(h) == 1);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -1105,6 +1148,7 @@ int main(int argc, char** argv)
         snprintf(name, sizeof name, "graded-%d.pie", i);
         remove(OutPath(name));
     }
+    remove(OutPath("seams.pie"));
     Handles();
     SizeTableAndBlocks();
     DamagedBlocks();
@@ -1122,6 +1166,7 @@ int main(int argc, char** argv)
     PointsPastAnyFloat();
     GroupsOutOfOrder();
     PiecesGivenBack();
+    SeamLinesFollowTheGradedOutline();
     if (g_failures)
         fprintf(stderr, "%d checks failed\n", g_failures);
     else
