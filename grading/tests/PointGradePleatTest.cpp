@@ -235,3 +235,58 @@ TEST_F(PointGradePleatTest, AFixedLengthOrFollowPointOnTheFoldLaysTheMarkAgain)
             Quit();
         }
 }
+
+// 定长点 picked on the first link of a point: the fold's upper end lies on the top edge (its link
+// 0, the point being the edge's vertex 1) and on the fold line (link 1). After the right side is
+// graded, the point made a 定长点 and the top edge's first end, the corner (200, top), picked: the
+// top edge's link keeps the length and moves to the second place, the fold line's link takes the
+// first, and in every size the fold's upper end lies as far along the top edge from the corner as
+// in M, its mark with it.
+TEST_F(PointGradePleatTest, AFixedLengthPickOnAPointsFirstLinkKeepsTheLengthOfTheEdgeClicked)
+{
+    for (bool curve : {false, true})
+        for (int side : {0, static_cast<int>(PLEAT_FOLD_SIDE)}) {
+            SCOPED_TRACE(std::string(curve ? "curve" : "lines") + (side ? ", other side" : ", usual side"));
+            OpenPleatedStyle(curve, side, !curve);
+            GradeRightSide(false);
+            const float top = curve ? 175.0f : 160.0f;
+            const int end = IndexAt(100, top);
+            GradePointRecord* r = theGradingSpace.points.GetAt(end);
+            ASSERT_NE(r, nullptr);
+            ASSERT_GE(r->linkCount, 2);
+            const int edge = r->partIndex[0], fold = r->partIndex[1];
+            ASSERT_GT(r->pointIndex[0], 0) << "the point is an inner vertex of its first link's part";
+            auto edgeOf = [&](int k) {
+                return static_cast<const CDrawLineBase*>(
+                    GetPiecePart(theGradingSpace.pieces[static_cast<size_t>(k)].get(), edge, &theGradingSpace));
+            };
+            auto foldTop = [&](int k) {
+                const CDrawObj* f = GetPiecePart(theGradingSpace.pieces[static_cast<size_t>(k)].get(), fold,
+                                                 &theGradingSpace);
+                return FloatPoint{f->GetPointX(0), f->GetPointY(0)};
+            };
+            const FloatPoint m = foldTop(1);
+            const float length = edgeOf(1)->LengthToXY(m.x, m.y, 1);
+            const FloatPoint xlBefore = foldTop(3);
+
+            ClickPoint(100, top);
+            ASSERT_EQ(Dlg().GetCurrentPoint(), end);
+            Click(Dlg().m_pKind[2]);
+            ASSERT_EQ(g_nGradeMode, GRADE_PICK_FIXED_LENGTH);
+            ASSERT_EQ(View().HitLinkEnd(ClientOf(InNest(0, {200, 160}))), 1);
+            ClickPoint(200, 160);
+            EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+            EXPECT_EQ(r->partIndex[0], fold);
+            EXPECT_EQ(r->pointIndex[0], 0);
+            EXPECT_EQ(r->partIndex[1], edge);
+            EXPECT_EQ(r->pointIndex[1], -2);
+            for (int k = 0; k < 4; ++k) {
+                SCOPED_TRACE(k);
+                const FloatPoint f = foldTop(k);
+                EXPECT_NEAR(edgeOf(k)->LengthToXY(f.x, f.y, 1), length, 1e-2f);
+            }
+            EXPECT_GT(std::hypot(foldTop(3).x - xlBefore.x, foldTop(3).y - xlBefore.y), 1.0f);
+            ExpectMarksOnTheirFolds();
+            Quit();
+        }
+}

@@ -246,18 +246,22 @@ void CDesignView::FixedLengthStep(CPoint client)
     if (r->linkCount < 2 || hit == kNoLinkEnd)
         return;
     const auto key = CGradePointList::RecordKey(*r);
+    int link = std::abs(hit) - 1;
     if (hit >= 2) {
         r->pointIndex[hit - 1] = -2;
     } else if (hit < -1) {
         r->pointIndex[~hit] = -3;
     } else if ((hit == 1 && r->pointIndex[0] >= 0) || hit == -1) {
-        r->pointIndex[1] = r->pointIndex[0];
-        r->pointIndex[0] = hit == 1 ? -2 : -3;
+        // The line clicked is link 0's, which holds the point's place: the first two links change
+        // places, each with its part and point, and the clicked line's link, now the second, keeps
+        // the length.
         std::swap(r->partIndex[0], r->partIndex[1]);
+        std::swap(r->pointIndex[0], r->pointIndex[1]);
+        r->pointIndex[1] = hit == 1 ? -2 : -3;
+        link = 1;
     } else {
         return;
     }
-    const int link = std::abs(hit) - 1;
     RegradePartAllSizes(r->partIndex[link], key.first, key.second, &theGradingSpace);
     NoteGradingWorkChanged();
     UpdateNestFrames();
