@@ -1,6 +1,6 @@
 // What hangs on a piece's outline (seam lines and their corners, notch marks, a closed pleat's fold
 // mark) after each way of grading that the grader has: 放码 point by point and with a box of
-// points, 导入整个裁片放码规则, 等分放缩. In every size it is what a fresh build on the graded
+// points, 导入整个裁片放码规则, 等分放缩, 线推码. In every size it is what a fresh build on the graded
 // outline gives, and the file written and opened again holds it as the view showed it.
 #include "PointGradeSupport.h"
 
@@ -8,12 +8,15 @@
 #include "GridCtrl.h"
 #include "MessageBox.h"
 #include "dialogs/EqualGradeDlg.h"
+#include "dialogs/LineGradeDlg.h"
 #include "lines/DrawBlock.h"
 #include "marks/DrawNotches.h"
 
 #include <QFileDialog>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -206,11 +209,12 @@ protected:
 // build on the graded outline gives, and the file written and opened again holds them.
 TEST_F(GradedOutlinePartsTest, EveryGradingPathBuildsTheOutlinesPartsAgainInEverySize)
 {
-    enum Way { pointByPoint, box, pieceRule, equalDivision };
+    enum Way { pointByPoint, box, pieceRule, equalDivision, lineGrading };
     const std::pair<Way, const char*> ways[] = {{pointByPoint, "放码 point by point"},
                                                   {box, "放码 with a box of points"},
                                                   {pieceRule, "导入整个裁片放码规则"},
-                                                  {equalDivision, "the upper corner alone, then 等分放缩 of L"}};
+                                                  {equalDivision, "the upper corner alone, then 等分放缩 of L"},
+                                                  {lineGrading, "线推码 across the fold line and the right edge"}};
     for (const auto& [way, what] : ways)
         for (int side : {0, static_cast<int>(PLEAT_FOLD_SIDE)}) {
             SCOPED_TRACE(std::string(what) + (side ? ", other side" : ", usual side"));
@@ -253,6 +257,35 @@ TEST_F(GradedOutlinePartsTest, EveryGradingPathBuildsTheOutlinesPartsAgainInEver
                 QTest::mouseClick(dlg->m_pDivide, Qt::LeftButton);
                 shelltest::ProcessEvents();
                 dlg->close();
+                shelltest::ProcessEvents();
+                break;
+            }
+            case lineGrading: {
+                // A horizontal grading line at y = 120, the base point below it, -8, 0, 8, 16
+                // typed for S, M, L and XL.
+                Frame()->OnCommand(ID_GRADE_LINE);
+                shelltest::ProcessEvents();
+                auto* dlg = dynamic_cast<CLineGradeDlg*>(g_pLineGradeDlg);
+                ASSERT_NE(dlg, nullptr);
+                auto press = [&](unsigned id) {
+                    QTest::mouseClick(dlg->ToolBar()->widgetForAction(dlg->Action(id)), Qt::LeftButton);
+                    shelltest::ProcessEvents();
+                };
+                press(ID_LINE_HORIZONTAL);
+                LeftClick(ClientOf(InNest(0, {-30, 120})));
+                LeftClick(ClientOf(InNest(0, {240, 121})), Qt::ShiftModifier);
+                RightClick(ClientOf(InNest(0, {0, 0})));
+                RightClick(ClientOf(InNest(0, {0, 0})));
+                shelltest::ProcessEvents();
+                press(ID_LINE_BASE_POINT);
+                LeftClick(ClientOf(InNest(0, {20, 100})));
+                const char* amounts[] = {"-8", "0", "8", "16"};
+                for (int row : {1, 3, 4})
+                    for (int col = 3; col <= 5; ++col)
+                        TypeIntoGridCell(*dlg, *dlg->Grid(), row, col, amounts[row - 1]);
+                QTest::mouseClick(dlg->m_pGrade, Qt::LeftButton);
+                shelltest::ProcessEvents();
+                QTest::keyClick(dlg, Qt::Key_Escape);
                 shelltest::ProcessEvents();
                 break;
             }
