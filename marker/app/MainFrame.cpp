@@ -52,6 +52,7 @@ public:
     void ShowPiece(CDrawCutPiece* piece) override { m_pBar->ShowPiece(piece); }
     void Clear() override { m_pBar->Clear(); }
     void ShowPieceValues() override { m_pBar->ShowPieceValues(); }
+    CDrawCutPiece* ShownPiece() override { return m_pBar->GetPiece(); }
 
 private:
     CGridBar* m_pBar;
@@ -141,6 +142,7 @@ CMainFrame::~CMainFrame()
     // The bars and the view go while the frame is whole; they may still tell the main window.
     delete m_pView;
     m_pView = nullptr;
+    m_pViewPart = nullptr;
     delete m_pGridBarLink;
     m_pGridBarLink = nullptr;
     if (GetMainWnd() == this)
@@ -394,10 +396,14 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         if (pieceBar->LoadPieces(message == WM_ADD_PIECE_FILE ? 1 : 0)) {
             MarkChanged();
             FollowLayCounts();
+            FollowShownCounts();
         }
         return 1;
-    case WM_TAKE_DOWN_ALL_PIECES:
-        return OnTakeDownAllPieces();
+    case WM_TAKE_DOWN_ALL_PIECES: {
+        const intptr_t taken = OnTakeDownAllPieces();
+        FollowShownCounts();
+        return taken;
+    }
     case WM_FABRIC_SELECTED:
         gridBar->ShowFabric(fabric);
         view->SetFabric(fabric);
@@ -491,8 +497,11 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
                 bar->setVisible(!on);
         return 1;
     }
-    case WM_UPDATE_BAR_PIECE:
-        return OnUpdateBarPiece(piece);
+    case WM_UPDATE_BAR_PIECE: {
+        const intptr_t updated = OnUpdateBarPiece(piece);
+        FollowShownCounts();
+        return updated;
+    }
     case WM_LIBRARY_FABRIC_CHOSEN:
         if (fabric)
             *treeBar->m_pChosenFabric = *fabric;
@@ -607,7 +616,7 @@ void CMainFrame::OnPiecePropertiesEdited(CDrawCutPiece* piece)
     // outline is turned as it lies; the bar keeps its own.
     const CutPieceInfo& shown = *m_pGridPieceShown;
     const bool laid = m_bGridShowsLaidCopy;
-    const int taken = m_pPieceBarPart->TakeEditedRows(piece, shown, !laid);
+    const int taken = laid ? m_pPieceBarPart->TakeEditedRows(piece, shown, false) : TakeBarPieceEdit(piece, shown);
     if (taken < 0) {
         // No bar piece of its name, size and material to take the edit (a part of a split, or a
         // piece whose entry was deleted): the grid shows the stored values again and says why.

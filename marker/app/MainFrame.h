@@ -85,6 +85,10 @@ public:
     // such bar piece (a part of a split, an entry deleted) nothing is taken: the grid shows the
     // stored values again and the status line says why.
     void OnPiecePropertiesEdited(CDrawCutPiece* piece);
+    // The property grid shows a bar piece's counts (套中片数, 反转片数) as the piece has them: the
+    // bar's and the copy of it in hand. After the bar or the hand changed they follow
+    // (MainFramePieceGrid.cpp); the grid of a laid copy keeps its own.
+    void FollowShownCounts();
     intptr_t OnMakeMaterialFabrics(CClothInfo* fabric, intptr_t view);
     void OnCopyMatchPoints(const CDrawCutPiece* piece);
     void OnCopyMainMatchPoints(const CDrawCutPiece* piece);
@@ -169,6 +173,13 @@ private:
     void MarkChanged();
     // The counts again after the bar changed, when the panes show them (not their names).
     void FollowLayCounts();
+    // The copy in hand when it is one of the piece of that block's name, size and material: 1
+    // copy, and 1 flipped when it counts as flipped (as it would be counted given back); else 0.
+    void CopiesInHand(const CutPieceInfo& of, int* copies, int* flipped) const;
+    // An edit of a bar piece's grid taken by the bar: the counts shown and typed count the copy in
+    // hand, so the bar takes them without it; counts typed below the copy in hand take it back to
+    // the bar first. Answers as CPieceBarInterface::TakeEditedRows.
+    int TakeBarPieceEdit(CDrawCutPiece* piece, const CutPieceInfo& shown);
     // Pane 5 (用时) for the lay now in memory: the fabric's own last automatic lay time, else the
     // pane's name.
     void ShowLayTimeOf(const std::string& layTime);
@@ -180,6 +191,7 @@ private:
     std::unique_ptr<CutPieceInfo> m_pGridPieceShown;
     bool m_bGridShowsLaidCopy = false;
     bool m_bGridShowsSplitPart = false; // a laid part of a split
+    bool m_bTakingEdit = false;         // the grid's counts do not follow while an edit is taken
     std::string m_strLayTempPath;
     std::string m_strPrompt;
     QLabel* m_panes[kPaneCount] = {};

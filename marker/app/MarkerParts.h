@@ -78,6 +78,8 @@ public:
     virtual void Clear() = 0;
     // The grid shows the stored values of the piece it shows again.
     virtual void ShowPieceValues() {}
+    // The grid's own copy of the piece it shows; null for none (a stand-in shows none).
+    virtual CDrawCutPiece* ShownPiece() { return nullptr; }
 };
 
 // The marker view (CMarkView).
@@ -91,6 +93,10 @@ public:
     // The document's lay was replaced whole (open, fabric switch, fabrics confirmed): the view
     // lets go of what it kept of the old one and shows the new lay's figures.
     virtual void OnLayReplaced() {}
+    // The copy taken from the piece bar that follows the pointer; null when none does.
+    virtual const CDrawCutPiece* CopyInHand() const { return nullptr; }
+    // Ends the placing: the copy in hand goes back to the piece bar.
+    virtual void GiveCopyBack() {}
 
     bool m_bPlaidCheck = true;   // cleared by the frame when a bar piece cannot be matched
     bool m_bPiecesAdded = false; // set by the frame when pieces were taken down

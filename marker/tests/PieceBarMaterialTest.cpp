@@ -19,15 +19,15 @@ namespace {
 
 class PieceBarMaterialTest : public LayoraViewTest {
 protected:
-    // The shell's Front M (2 copies) from one piece file by 调入裁片, the lining's (2 copies) from
-    // another by 添加裁片; with mirrored copies when flipped is set.
-    void StartTwoMaterials(int flipped = 0)
+    // The shell's Front M (2 copies) from one piece file by 调入裁片, the lining's (2 copies, or
+    // `liningCount`) from another by 添加裁片; `flipped` of each mirrored.
+    void StartTwoMaterials(int flipped = 0, int liningCount = 2)
     {
         Start();
         Frame()->resize(1280, 800);
         Activate();
         auto shell = MarkerPiece("Front", "M", "Shell", 2, flipped, "Front\nM Shell");
-        auto lining = MarkerPiece("Front", "M", "Lining", 2, flipped, "Front\nM Lining", 90, 40);
+        auto lining = MarkerPiece("Front", "M", "Lining", liningCount, flipped, "Front\nM Lining", 90, 40);
         LoadPieces(WritePieceFile("shell.pie", {shell.get()}));
         LoadPieces(WritePieceFile("lining.pie", {lining.get()}), true);
         ASSERT_EQ(Bar().GetPieces().size(), 2u);
@@ -176,6 +176,79 @@ TEST_F(PieceBarMaterialTest, EditsAndCopiesTakenBackReachThePieceOfTheirOwnMater
     EXPECT_EQ(Laid().back()->m_info.GetText(CutPieceInfo::kMaterial), "Lining");
     EXPECT_EQ(Laid().back()->m_info.GetInt(CutPieceInfo::kSpacingX), 7);
     EXPECT_EQ(Laid().back()->m_info.GetRemark(), "abc");
+}
+
+// 套中片数 or 反转片数 typed into the grid of the lining's piece while a copy of it follows the
+// pointer: the grid shows the counts the piece has, the copy in hand among them, and the count
+// typed is the count the piece has whether the copy is then dropped or given back; 取下所有裁片
+// lays the rest. Fewer than the copy in hand takes it back to the bar first. The shell's piece
+// keeps its own.
+TEST_F(PieceBarMaterialTest, ACountTypedWhileACopyIsInHandIsTheCountThePieceHas)
+{
+    enum Then { GiveBack, Drop, Nothing };
+    struct Case {
+        const char* what;
+        int flipped;       // of the lining's 3 copies
+        int row;           // 4 套中片数, 5 反转片数
+        const char* typed;
+        Then then;
+        int toLay, flippedToLay; // the bar's, after
+        int laid, mirrored;      // the lining's copies laid in the end
+    };
+    const Case cases[] = {
+        {"套中片数 5, given back", 1, 4, "5", GiveBack, 5, 1, 5, 1},
+        {"套中片数 5, dropped", 1, 4, "5", Drop, 4, 1, 5, 1},
+        {"套中片数 2, dropped", 0, 4, "2", Drop, 1, 0, 2, 0},
+        {"套中片数 0: the copy goes back", 0, 4, "0", Nothing, 0, 0, 0, 0},
+        {"反转片数 1 with a mirrored copy in hand, given back", 2, 5, "1", GiveBack, 3, 1, 3, 1},
+        {"反转片数 1 with a mirrored copy in hand, dropped", 2, 5, "1", Drop, 2, 0, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+        ResetSettings();
+        StartTwoMaterials(c.flipped, 3);
+        const int col = ColumnHeaded("Front(Lining)");
+        ASSERT_NE(col, 0);
+        markertest::GridUser(Bar().Grid()).ClickCell(CPieceBar::kFirstSizeRow, col);
+        ASSERT_TRUE(View().IsPlacing());
+        const bool mirroredInHand = Doc()->GetPlacingPiece()->m_info.GetInt(CutPieceInfo::kOrientation) != 0;
+        ASSERT_EQ(mirroredInHand, c.flipped == 2);
+        // The bar holds 2; the piece has 3, the one in hand among them.
+        EXPECT_EQ(ToLay(Lining()), 2);
+        EXPECT_EQ(PropertyGrid().GetCellText(4, 1), "3");
+        EXPECT_EQ(PropertyGrid().GetCellText(5, 1), std::to_string(c.flipped));
+
+        PropertyGrid().setFocus();
+        markertest::GridUser(PropertyGrid()).EnterValue(c.row, c.typed);
+        EXPECT_EQ(PropertyGrid().GetCellText(c.row, 1), c.typed);
+        EXPECT_EQ(View().IsPlacing(), c.then != Nothing);
+        if (c.then == GiveBack)
+            ClickAt(600, 700, Qt::RightButton);
+        else if (c.then == Drop)
+            ClickAt(600, 700);
+        ASSERT_FALSE(View().IsPlacing());
+        EXPECT_EQ(ToLay(Lining()), c.toLay);
+        EXPECT_EQ(Lining()->m_info.GetInt(CutPieceInfo::kFlippedToLay), c.flippedToLay);
+        // The grid follows: what the piece has left to lay.
+        EXPECT_EQ(PropertyGrid().GetCellText(4, 1), std::to_string(c.toLay));
+        EXPECT_EQ(PropertyGrid().GetCellText(5, 1), std::to_string(c.flippedToLay));
+        EXPECT_EQ(ToLay(Shell()), 2);
+        EXPECT_EQ(Shell()->m_info.GetInt(CutPieceInfo::kFlippedToLay), c.flipped);
+
+        Command(ID_TAKE_DOWN_ALL);
+        int laid = 0, mirrored = 0;
+        for (const CDrawCutPiece* p : Laid())
+            if (p->m_info.GetText(CutPieceInfo::kMaterial) == "Lining") {
+                ++laid;
+                mirrored += (p->m_info.GetInt(CutPieceInfo::kOrientation) & 0x3) != 0 ? 1 : 0;
+            }
+        EXPECT_EQ(laid, c.laid);
+        EXPECT_EQ(mirrored, c.mirrored);
+        EXPECT_EQ(LaidByMaterial()["Shell"], 2);
+    }
 }
 
 } // namespace

@@ -121,12 +121,20 @@ int CMarkView::BeginPlacePiece(CDrawCutPiece* piece)
     return 1;
 }
 
-// The piece bar sees that nothing is being placed any more.
+// The piece bar sees that nothing is being placed any more, and the property grid the counts of
+// the piece it shows without the copy that was in hand.
 static void MarkViewPlacingEnded()
 {
-    if (CMainFrame* frame = GetMainFrame())
+    if (CMainFrame* frame = GetMainFrame()) {
         if (frame->m_wndPieceBar)
             frame->m_wndPieceBar->m_bPlacing = 0;
+        frame->FollowShownCounts();
+    }
+}
+
+const CDrawCutPiece* CMarkView::CopyInHand() const
+{
+    return m_bPlacingCopy && m_pDoc ? m_pDoc->GetPlacingPiece() : nullptr;
 }
 
 void CMarkView::EndOperations()

@@ -92,6 +92,8 @@ public:
     void EndOperations();
     // Ends the placing: the copy goes back to the piece bar (WM_UPDATE_BAR_PIECE) and is dropped.
     void CancelPlacing();
+    const CDrawCutPiece* CopyInHand() const override;
+    void GiveCopyBack() override { CancelPlacing(); }
 
     bool GetSwitch(Switch s) const { return m_switches[s]; }
 
