@@ -1,6 +1,6 @@
 // What hangs on a piece's outline (seam lines and their corners, notch marks, a closed pleat's fold
-// mark) after each way of grading that the grader has: 放码 point by point and with a box of
-// points, 导入整个裁片放码规则, 等分放缩, 线推码. In every size it is what a fresh build on the graded
+// mark) after each way of grading that the grader has: 放码 point by point, with a box of points
+// and at a notch point, 导入整个裁片放码规则, 等分放缩, 线推码. In every size it is what a fresh build on the graded
 // outline gives, and the file written and opened again holds it as the view showed it.
 #include "PointGradeSupport.h"
 
@@ -109,6 +109,17 @@ int NotchPoints(const CDrawCutPiece& piece)
     return count;
 }
 
+// The first notch of the right edge's notch group.
+FloatPoint FirstNotch(const CDrawCutPiece& piece)
+{
+    if (piece.m_pMarks)
+        for (int i = 0; i < piece.m_pMarks->GetChildCount(); ++i)
+            if (const auto* notches = dynamic_cast<const CDrawNotches*>(piece.m_pMarks->GetChild(i));
+                notches && notches->GetPointCount() > 0)
+                return {notches->GetPointX(0), notches->GetPointY(0)};
+    return {NAN, NAN};
+}
+
 class GradedOutlinePartsTest : public PointGradeViewTest {
 protected:
     // The notched pleated style in FourSizes, ungraded, written and opened with 打开, its group in
@@ -209,9 +220,10 @@ protected:
 // build on the graded outline gives, and the file written and opened again holds them.
 TEST_F(GradedOutlinePartsTest, EveryGradingPathBuildsTheOutlinesPartsAgainInEverySize)
 {
-    enum Way { pointByPoint, box, pieceRule, equalDivision, lineGrading };
+    enum Way { pointByPoint, box, notchPoint, pieceRule, equalDivision, lineGrading };
     const std::pair<Way, const char*> ways[] = {{pointByPoint, "放码 point by point"},
                                                   {box, "放码 with a box of points"},
+                                                  {notchPoint, "放码 at a notch point after the right side"},
                                                   {pieceRule, "导入整个裁片放码规则"},
                                                   {equalDivision, "the upper corner alone, then 等分放缩 of L"},
                                                   {lineGrading, "线推码 across the fold line and the right edge"}};
@@ -239,6 +251,24 @@ TEST_F(GradedOutlinePartsTest, EveryGradingPathBuildsTheOutlinesPartsAgainInEver
             case box:
                 GradeRightSide(true);
                 break;
+            case notchPoint: {
+                // The right edge's first notch, 40 up the edge in M, moved -2, 2 and 4 along it in
+                // S, L and XL.
+                GradeRightSide(false);
+                ClickPoint(200, 40);
+                const GradePointRecord* notch = theGradingSpace.points.GetAt(Dlg().GetCurrentPoint());
+                ASSERT_NE(notch, nullptr);
+                ASSERT_EQ(notch->kind, GradePointRecord::kNotchKind);
+                const char* dy[] = {"-8.4", "0", "8.4", "16.8"};
+                for (int row : {1, 3, 4})
+                    TypeIntoGridCell(Dlg(), *Dlg().Grid(), row, 4, dy[row - 1]);
+                ClickButton(Dlg().m_pGrade);
+                // XL's right edge went 16 right and 12.8 up with the corners; its notch 4 further.
+                const FloatPoint xl = FirstNotch(*theGradingSpace.pieces[3]);
+                EXPECT_NEAR(xl.x, 216.0f, 1e-3f);
+                EXPECT_NEAR(xl.y, 56.8f, 1e-3f);
+                break;
+            }
             case pieceRule:
                 OpenDialog();
                 ImportPieceRule(rule);
