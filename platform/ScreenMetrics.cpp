@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QMargins>
 #include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
@@ -30,19 +31,24 @@ bool CanGrab()
 constexpr char kFitOnRestore[] = "suiteFitOnRestore";
 // The property of a main window fitted when it first showed.
 constexpr char kFittedOnShow[] = "suiteFittedOnShow";
+// The property of a main window that first showed maximised, until the window system places it.
+constexpr char kFitWhenPlaced[] = "suiteFitWhenPlaced";
+
+void FitWindow(QWidget* window, bool placed);
 
 // A main window that shows, or comes back from maximised, is fitted onto the screen once the
 // window system has placed it (from the event loop): a size remembered from a larger screen, or
 // the whole screen given as its size where the title bar and the borders come on top, would leave
-// its bottom (the status bar) under the screen's edge.
-void FitMainWindowLater(QWidget* window)
+// its bottom (the status bar) under the screen's edge. `placed`: the window system has given the
+// window its place (a window shown maximised may not have its maximised size yet).
+void FitMainWindowLater(QWidget* window, bool placed)
 {
     QPointer<QWidget> guard(window);
     QMetaObject::invokeMethod(
         window,
-        [guard] {
+        [guard, placed] {
             if (guard && guard->isVisible())
-                FitOnScreen(guard);
+                FitWindow(guard, placed);
         },
         Qt::QueuedConnection);
 }
@@ -68,7 +74,11 @@ protected:
                 // or hidden and shown again, stays where the user put it.
                 if (!event->spontaneous() && !main->property(kFittedOnShow).isValid()) {
                     main->setProperty(kFittedOnShow, true);
-                    FitMainWindowLater(main);
+                    // Shown maximised, it is looked at again once the window system has sized it
+                    // (a window system that does not maximise gives it no size of its own).
+                    if (main->windowState() & Qt::WindowMaximized)
+                        main->setProperty(kFitWhenPlaced, true);
+                    FitMainWindowLater(main, false);
                 }
             } else if (type == QEvent::WindowStateChange) {
                 const auto* change = static_cast<QWindowStateChangeEvent*>(event);
@@ -76,10 +86,13 @@ protected:
                                       !(main->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
                 main->setProperty(kFitOnRestore, restored ? QVariant(true) : QVariant());
                 if (restored)
-                    FitMainWindowLater(main);
-            } else if (type == QEvent::Resize && event->spontaneous() && main->property(kFitOnRestore).isValid()) {
-                main->setProperty(kFitOnRestore, QVariant());
-                FitMainWindowLater(main);
+                    FitMainWindowLater(main, true);
+            } else if (type == QEvent::Resize && event->spontaneous()) {
+                for (const char* waiting : {kFitOnRestore, kFitWhenPlaced})
+                    if (main->property(waiting).isValid()) {
+                        main->setProperty(waiting, QVariant());
+                        FitMainWindowLater(main, true);
+                    }
             }
             return false;
         }
@@ -163,12 +176,44 @@ void KeepOnScreen(QWidget* window)
 
 void FitOnScreen(QWidget* window)
 {
-    if (!window || !window->isWindow() ||
-        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    FitWindow(window, true);
+}
+
+namespace {
+
+void FitWindow(QWidget* window, bool placed)
+{
+    if (!window || !window->isWindow() || (window->windowState() & (Qt::WindowFullScreen | Qt::WindowMinimized)))
         return;
     const QRect area = ScreenAreaOf(window);
     if (area.isEmpty())
         return;
+    if (window->windowState() & Qt::WindowMaximized) {
+        const QRect inner = window->geometry();
+        // Maximised by the window system, it shows on the area (its borders may lie beyond it)
+        // and is left to the window system.
+        if (area.contains(inner))
+            return;
+        // Placed larger than the area, it is maximised in name only (a placement restored as
+        // maximised that the window system did not maximise onto this screen). It is taken out of
+        // maximised, as it is in fact, and covers the area, its borders and title bar included.
+        if (placed && (inner.width() > area.width() || inner.height() > area.height())) {
+            window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+            const QRect frame = window->frameGeometry();
+            const QRect shown = window->geometry();
+            const QMargins borders(shown.left() - frame.left(), shown.top() - frame.top(),
+                                   frame.right() - shown.right(), frame.bottom() - shown.bottom());
+            const QRect fitted = area.marginsRemoved(borders);
+            window->resize(std::max(fitted.width(), 1), std::max(fitted.height(), 1));
+            window->move(area.topLeft());
+            KeepOnScreen(window);
+            return;
+        }
+        // Else (a window system that does not maximise it and gives it no size of its own, the
+        // title bar on top of a window given the whole area, or one still maximising it) it is
+        // fitted as any other, still maximised: a window system that maximises it has the last
+        // word.
+    }
     // The borders and the title bar come on top of the window's own size.
     const QRect frame = window->frameGeometry();
     const QRect inner = window->geometry();
@@ -178,6 +223,8 @@ void FitOnScreen(QWidget* window)
         window->resize(std::min(width, inner.width()), std::min(height, inner.height()));
     KeepOnScreen(window);
 }
+
+} // namespace
 
 void SetCapture(QWidget* window)
 {

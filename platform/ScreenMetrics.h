@@ -8,7 +8,9 @@
 // moved back onto the screen as far as it fits. A dialog the user drags is left where it is put.
 // Every main window (QMainWindow) opens wholly on the screen as well: as it first shows and as it leaves
 // maximised it is made no larger than the screen, borders and title bar included, and moved onto
-// it (FitOnScreen, from the event loop once the window system has placed it).
+// it (FitOnScreen, from the event loop once the window system has placed it). One shown maximised
+// that the window system does not size is fitted so, still maximised; one it sizes larger than
+// the screen (maximised onto another) is taken out of maximised and covers the screen.
 #pragma once
 
 #include <QRect>
@@ -43,9 +45,11 @@ private:
 // keeps its top left corner on it.
 void KeepOnScreen(QWidget* window);
 
-// A top-level window that is not maximised, full screen or minimised is made no larger than
-// ScreenAreaOf it (its frame: borders and title bar included, never below its minimum size) and
-// then moved onto it (KeepOnScreen).
+// A top-level window that is not full screen or minimised is made no larger than ScreenAreaOf it
+// (its frame: borders and title bar included, never below its minimum size) and then moved onto it
+// (KeepOnScreen). A maximised one that shows within the area (the window system maximised it) is
+// left as it is; one larger than the area is taken out of maximised and made to cover the area,
+// borders and title bar included.
 void FitOnScreen(QWidget* window);
 
 // The window takes every mouse message (a visible window grabs the pointer), in place of the

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "PrintDialog.h"
 #include "Resources.h"
+#include "ScreenMetrics.h"
 #include "app/CommandTable.h"
 #include "app/DisplayUnit.h"
 #include "app/MainFrame.h"
@@ -22,7 +23,6 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QScreen>
 #include <QTranslator>
 
 #include <cerrno>
@@ -191,8 +191,8 @@ bool CMarkApp::InitInstance(const std::vector<std::string>& args)
     // The frame where the user left it; the first time maximised, over the whole screen also
     // where the window system does not maximise it.
     if (!RestoreFramePlacement()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            m_pMainWnd->setGeometry(screen->availableGeometry());
+        if (const QRect area = ScreenAreaOf(m_pMainWnd.get()); !area.isEmpty())
+            m_pMainWnd->setGeometry(area);
         m_pMainWnd->showMaximized();
     } else {
         m_pMainWnd->show();

@@ -10,6 +10,7 @@
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
+#include "ScreenMetrics.h"
 #include "process/InstanceLock.h"
 #include "view/MarkView.h"
 
@@ -199,6 +200,50 @@ TEST_F(LayoraTest, TheFrameOpensWhollyOnTheScreenFromTheSecondStartOn)
     restart();
     expectOnScreen("left larger than the screen");
     EXPECT_FALSE(Frame()->isMaximized());
+}
+
+// A frame left maximised, once larger than the screens below, opens covering a smaller screen that
+// the window system did not maximise it onto (here the window system maximises onto a screen larger
+// than the platform's): the status panes above the lower edge, the fabric grid on the screen; and
+// so at the next start. The screens are a 1600 × 1000 and a 1280 × 1000 one at the test screen's
+// scale.
+TEST_F(LayoraTest, AFrameLeftMaximisedOpensWhollyOnASmallerScreen)
+{
+    auto restart = [&] {
+        Command(ID_APP_EXIT);
+        m_app.reset();
+        CloseSingleInstanceMutex();
+        Start();
+    };
+    Start();
+    Frame()->showNormal();
+    shelltest::ProcessEvents();
+    Frame()->setGeometry(40, 30, 1900, 1150);
+    shelltest::ProcessEvents();
+    Frame()->showMaximized();
+    shelltest::ProcessEvents();
+    for (const QSize size : {QSize(720, 450), QSize(576, 450)}) {
+        SCOPED_TRACE(size.width());
+        const CScreenSizeOverride screen(size);
+        const QRect area(QPoint(0, 0), size);
+        for (const char* start : {"the first start on it", "the next"}) {
+            SCOPED_TRACE(start);
+            restart();
+            const QRect frame = Frame()->frameGeometry();
+            EXPECT_EQ(frame, area) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+            // Every pane and the grid bar wholly within the screen's right and lower edges.
+            std::vector<const QWidget*> shown{Frame()->m_wndGridBar, Frame()->statusBar()};
+            for (int i = 1; i < CMainFrame::kPaneCount; ++i)
+                shown.push_back(Frame()->GetPane(i));
+            for (const QWidget* w : shown) {
+                SCOPED_TRACE(w->objectName().toStdString());
+                ASSERT_TRUE(w->isVisible());
+                const QPoint corner = w->mapToGlobal(QPoint(w->width(), w->height()));
+                EXPECT_LE(corner.x(), area.right() + 1);
+                EXPECT_LE(corner.y(), area.bottom() + 1);
+            }
+        }
+    }
 }
 
 TEST_F(LayoraTest, TheMenuKeysRunTheirCommands)

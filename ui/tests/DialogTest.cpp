@@ -9,8 +9,10 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -238,4 +240,40 @@ TEST_F(DialogTest, MainWindowsOpenWhollyOnTheScreen)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_LE(std::abs(window.x() - put.x()), 4) << window.x();
+}
+
+// A main window shown maximised but larger than the screen (here the window system maximises onto
+// a screen larger than the platform's; elsewhere one that does not maximise leaves it at a size
+// from a larger screen) covers the screen, its status bar above the lower edge. One the window
+// system maximises within the screen stays so.
+TEST_F(DialogTest, AMainWindowMaximisedInNameOnlyCoversTheScreen)
+{
+    const QRect real = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        QSize screen;
+        bool fitted;
+    } cases[] = {
+        {"a smaller screen", {real.width() * 9 / 10, real.height() * 5 / 8}, true},
+        {"a narrower screen", {real.width() * 3 / 4, real.height()}, true},
+        {"the screen it is maximised onto", real.size(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CScreenSizeOverride screen(c.screen);
+        const QRect area(QPoint(0, 0), c.screen);
+        QMainWindow window;
+        window.setStatusBar(new QStatusBar(&window));
+        window.setGeometry(40, 30, real.width() + 300, real.height() + 200);
+        window.showMaximized();
+        gridtest::ProcessEvents();
+        if (c.fitted) {
+            EXPECT_EQ(window.frameGeometry(), area);
+        } else {
+            EXPECT_TRUE(window.isMaximized());
+        }
+        EXPECT_TRUE(area.contains(window.geometry()));
+        const QStatusBar* status = window.statusBar();
+        EXPECT_LE(status->mapToGlobal(QPoint(0, status->height())).y(), area.bottom() + 1);
+    }
 }
