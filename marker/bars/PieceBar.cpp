@@ -436,7 +436,7 @@ std::string CPieceBar::ColumnHeading(size_t column) const
     const Column& c = m_columns[column];
     const bool shared = std::count_if(m_columns.begin(), m_columns.end(),
                                       [&](const Column& other) { return other.name == c.name; }) > 1;
-    return shared ? c.name + "(" + c.material + ")" : c.name;
+    return shared && !c.material.empty() ? c.name + "(" + c.material + ")" : c.name;
 }
 
 int CPieceBar::ColumnOf(const std::string& name, const std::string& material) const

@@ -92,8 +92,8 @@ public:
     CDrawCutPiece* FindPiece(const std::string& name, const std::string& sizeName, const std::string& material) const;
     // The bar piece of P's name, size name and material; null for none.
     CDrawCutPiece* FindPieceOf(const CDrawCutPiece& piece) const;
-    // The text of a column's heading: its name, with the material in brackets when another column
-    // has the same name.
+    // The text of a column's heading: its name, with its material (when it has one) in brackets
+    // when another column has the same name.
     std::string ColumnHeading(size_t column) const;
 
 protected:

@@ -128,6 +128,25 @@ TEST_F(PieceBarMaterialTest, EachMaterialHasItsOwnColumnAndCellsPickItsOwnPiece)
     EXPECT_EQ(Bar().Grid().GetCellInteger(row, 1), 2);
 }
 
+TEST_F(PieceBarMaterialTest, HeadingsNameTheMaterialWhereTwoMaterialsShareAName)
+{
+    Start();
+    auto shell = MarkerPiece("Front", "M", "Shell");
+    auto none = MarkerPiece("Front", "L", "");
+    auto back = MarkerPiece("Back", "M", "Shell");
+    LoadPieces(WritePieceFile("style.pie", {shell.get(), none.get(), back.get()}));
+    ASSERT_EQ(Bar().Grid().m_nColCount, 4);
+    EXPECT_EQ(Bar().Grid().GetCellText(0, 1), "Front(Shell)");
+    EXPECT_EQ(Bar().Grid().GetCellText(0, 2), "Front");
+    EXPECT_EQ(Bar().Grid().GetCellText(0, 3), "Back");
+    EXPECT_GE(Bar().Grid().WidthOfColumn(1), CPieceBar::kColumnWidth);
+    EXPECT_EQ(Bar().Grid().WidthOfColumn(3), CPieceBar::kColumnWidth);
+    // Each count in its own column's cell.
+    EXPECT_EQ(Bar().Grid().GetCellInteger(CPieceBar::kFirstSizeRow, 1), 1);
+    EXPECT_EQ(Bar().Grid().GetCellText(CPieceBar::kFirstSizeRow, 2), "");
+    EXPECT_EQ(Bar().Grid().GetCellInteger(CPieceBar::kFirstSizeRow + 1, 2), 1);
+}
+
 TEST_F(PieceBarMaterialTest, EditsAndCopiesTakenBackReachThePieceOfTheirOwnMaterial)
 {
     StartTwoMaterials();
@@ -176,6 +195,19 @@ TEST_F(PieceBarMaterialTest, EditsAndCopiesTakenBackReachThePieceOfTheirOwnMater
     EXPECT_EQ(Laid().back()->m_info.GetText(CutPieceInfo::kMaterial), "Lining");
     EXPECT_EQ(Laid().back()->m_info.GetInt(CutPieceInfo::kSpacingX), 7);
     EXPECT_EQ(Laid().back()->m_info.GetRemark(), "abc");
+
+    // 另存为, 打开: each material's piece comes back with its own values, in its own column.
+    SaveAs(Path("two.sff"));
+    Open(Path("two.sff"));
+    ASSERT_NE(Lining(), nullptr);
+    ASSERT_NE(Shell(), nullptr);
+    EXPECT_EQ(Lining()->m_info.GetInt(CutPieceInfo::kSpacingX), 7);
+    EXPECT_EQ(Lining()->m_info.GetRemark(), "abc");
+    EXPECT_EQ(Shell()->m_info.GetInt(CutPieceInfo::kSpacingX), 0);
+    EXPECT_EQ(Shell()->m_info.GetRemark(), "");
+    EXPECT_NE(ColumnHeaded("Front(Lining)"), 0);
+    EXPECT_NE(ColumnHeaded("Front(Shell)"), 0);
+    EXPECT_EQ(LaidByMaterial(), (std::map<std::string, int>{{"Lining", 2}, {"Shell", 2}}));
 }
 
 // 套中片数 or 反转片数 typed into the grid of the lining's piece while a copy of it follows the
