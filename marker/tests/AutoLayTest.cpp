@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusTipEvent>
 
 #include <cmath>
@@ -33,6 +34,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace layora_test {
@@ -520,6 +522,82 @@ TEST_F(AutoLayTest, ThePromptOfTheMarkerThatWasGoesWithNewOpenAndTheLayFile)
         QStatusTipEvent left{QString()};
         QCoreApplication::sendEvent(Frame(), &left);
         EXPECT_EQ(Pane(0), "");
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}
+
+// The view shows the fabric's start, where the lay begins, at its lower left: from setting the
+// fabric on, while the window changes size around it (the bars taking the pieces loaded), and
+// after an automatic lay, also when the view had been scrolled away from it (by the scroll bars,
+// as a user does), when copies go back to the bar past the fabric's length (a fabric shorter than
+// the window: the start within it), and for a lay around pieces laid before.
+TEST_F(AutoLayTest, AfterTheLayTheViewShowsTheFabricsStart)
+{
+    const struct {
+        const char* what;
+        int lengthCm;
+        int hPages, vPages; // pages scrolled right and up before the lay
+        bool laidBefore;
+    } cases[] = {
+        {"scrolled right and up", 1000, 3, 2, false},
+        {"scrolled up, copies past the length", 15, 0, 2, false},
+        {"not scrolled", 1000, 0, 0, false},
+        {"scrolled right, a second lay", 1000, 2, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto rect = Rect("R", 4, 100, 49.5f);
+        auto other = Rect("S", 2, 80, 40);
+        if (c.laidBefore) {
+            // R laid, then S added to the bar (添加裁片): the lay lays S around R.
+            StartWith(150, c.lengthCm, 0, {rect.get()});
+            Command(ID_TAKE_DOWN_ALL);
+            ASSERT_EQ(Laid().size(), 4u);
+            LoadPieces(WritePieceFile("more.pie", {other.get()}), true);
+        } else {
+            StartWith(150, c.lengthCm, 0, {rect.get(), other.get()});
+        }
+        for (auto [bar, pages, action] : {std::tuple{View().horizontalScrollBar(), c.hPages, QAbstractSlider::SliderPageStepAdd},
+                                          std::tuple{View().verticalScrollBar(), c.vPages, QAbstractSlider::SliderPageStepSub}})
+            for (int i = 0; i < pages; ++i)
+                bar->triggerAction(action);
+        shelltest::ProcessEvents();
+        // Where the window shows the fabric's start corner: within it, on its lower edge (the
+        // fabric's edge may fall on the pixel just below), and at its left edge when the fabric
+        // is longer than the window is wide.
+        auto expectStartShown = [&](const char* when) {
+            SCOPED_TRACE(when);
+            FloatPoint origin{0.0f, 0.0f};
+            CPoint at;
+            View().ModelToClient(&origin, 1, &at);
+            const int w = View().viewport()->width(), h = View().viewport()->height();
+            EXPECT_GE(at.x, 0);
+            EXPECT_LE(at.x, c.lengthCm > 100 ? 1 : w);
+            EXPECT_GE(at.y, h - 2);
+            EXPECT_LE(at.y, h + 2);
+        };
+        if (c.hPages == 0 && c.vPages == 0) {
+            expectStartShown("the pieces loaded, before the lay");
+        } else {
+            // Scrolled away by the user, the view keeps its place as the window widens (the grid
+            // bar closed): no jump back to the start.
+            auto centre = [&] {
+                CPoint mid{View().viewport()->width() / 2, View().viewport()->height() / 2};
+                FloatPoint m;
+                View().ClientToModel(&mid, 1, &m);
+                return m;
+            };
+            const FloatPoint before = centre();
+            Frame()->m_wndGridBar->hide();
+            shelltest::ProcessEvents();
+            EXPECT_NEAR(centre().x, before.x, 5.0f);
+            EXPECT_NEAR(centre().y, before.y, 5.0f);
+        }
+        Command(ID_TAKE_DOWN_ALL);
+        ASSERT_FALSE(Laid().empty());
+        expectStartShown("after the lay");
         m_app.reset();
         shelltest::ProcessEvents();
         CloseSingleInstanceMutex();

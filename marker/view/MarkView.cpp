@@ -92,19 +92,41 @@ void CMarkView::SetFabric(const CClothInfo* fabric)
         return static_cast<int>(std::clamp<int64_t>(int64_t{cm} * 10, 0, std::numeric_limits<int32_t>::max()));
     };
     const int length = millimetres(b.length), width = millimetres(b.width);
+    m_fabricStartAnchor.reset();
     SetWorldSize(length, width);
     // The marker's world is the fabric itself: its start corner, the model origin, at the world's
     // lower left (the shared view's setting puts the origin at the centre, which would leave the
     // fabric's far half outside what the scroll bars reach). The window shows that corner at its
     // lower left.
     Origin = {0, -width};
+    ShowFabricStart();
+    Invalidate();
+}
+
+void CMarkView::ShowFabricStart()
+{
     const CRect client = GetLogicalClientRect();
     const float scale = Scale > 0.0f ? Scale : 1.0f;
     FloatPoint corner{static_cast<float>(std::abs(client.Width())) / 2.0f / scale,
                       static_cast<float>(std::abs(client.Height())) / 2.0f / scale};
     ModelToView(&corner, 1);
+    m_bShowingFabricStart = true;
     ScrollToLogical(static_cast<int>(corner.x), static_cast<int>(corner.y));
-    Invalidate();
+    m_bShowingFabricStart = false;
+    m_fabricStartAnchor = ScrollAnchor;
+}
+
+void CMarkView::OnSize(unsigned type, int cx, int cy)
+{
+    // The shared view keeps its centre where it was; a view showing the fabric's start would
+    // leave the start under the window's left or lower edge as the window narrows or shortens.
+    const auto same = [](const ScrollAnchorRecord& a, const ScrollAnchorRecord& b) {
+        return a.x == b.x && a.y == b.y && a.cx == b.cx && a.cy == b.cy;
+    };
+    const bool showsStart = m_fabricStartAnchor && !m_bShowingFabricStart && same(*m_fabricStartAnchor, ScrollAnchor);
+    CDrawView::OnSize(type, cx, cy);
+    if (showsStart && isVisible())
+        ShowFabricStart();
 }
 
 int CMarkView::BeginPlacePiece(CDrawCutPiece* piece)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,14 @@ public:
 
     // ---- What the frame calls ----
     // The document's fabric takes the record's values; the world becomes length × 10 by
-    // width × 10 millimetres, redrawn and scrolled to the origin.
+    // width × 10 millimetres, redrawn and scrolled to the origin (ShowFabricStart).
     void SetFabric(const CClothInfo* fabric) override;
+    // Shows the fabric's start corner, the model origin, at the window's lower left with the
+    // fabric above and right of it. Until something scrolls the view elsewhere, it keeps showing
+    // it as its window changes size (bars shown or hidden, scroll bars coming and going), where
+    // the shared view keeps its centre.
+    void ShowFabricStart();
+    void OnSize(unsigned type, int cx, int cy) override;
     // The document's piece being placed becomes a copy of the piece; non-zero when copies of it
     // remain to lay.
     int BeginPlacePiece(CDrawCutPiece* piece) override;
@@ -416,6 +423,10 @@ private:
     };
     FiguresKey FiguresKeyNow() const;
     FiguresKey m_shownFigures;
+    // The scroll anchor ShowFabricStart left, while nothing has scrolled the view since; the flag
+    // while it scrolls.
+    std::optional<ScrollAnchorRecord> m_fabricStartAnchor;
+    bool m_bShowingFabricStart = false;
     uint64_t m_nAreaChanges = ~uint64_t{0}; // the change count the cached area belongs to
     int m_nAreaCount = -1;
     double m_cachedArea = 0.0;

@@ -453,6 +453,9 @@ void CMarkView::AutoLay(int firstNew)
             prompt += (prompt.empty() ? "" : "；") + n;
         if (mainFrame && !prompt.empty())
             mainFrame->SetPromptF("%s", prompt.c_str());
+        // The lay begins at the fabric's start: the view shows it.
+        if (placedHere > 0)
+            ShowFabricStart();
         Invalidate();
     };
     auto sendAllBack = [&](const std::string& message) {
