@@ -256,12 +256,15 @@ bool CMarkDoc::AddPiece(CDrawCutPiece* piece)
     std::unique_ptr<CDrawCutPiece> copy = NumberedCopy(piece);
     const std::string name = copy->m_info.GetText(CutPieceInfo::kName);
     const std::string size = copy->m_info.GetText(CutPieceInfo::kSizeName);
+    const std::string material = copy->m_info.GetText(CutPieceInfo::kMaterial);
+    // The copies of its own piece: another material's piece of the name and size counts apart.
     int laid = 0;
     for (CDrawObj* obj : Objects) {
         if (!obj)
             continue;
         const auto* p = static_cast<const CDrawCutPiece*>(obj);
-        if (p->m_info.GetText(CutPieceInfo::kName) == name && p->m_info.GetText(CutPieceInfo::kSizeName) == size)
+        if (p->m_info.GetText(CutPieceInfo::kName) == name && p->m_info.GetText(CutPieceInfo::kSizeName) == size &&
+            p->m_info.GetText(CutPieceInfo::kMaterial) == material)
             ++laid;
     }
     // Room: the null slots are closed when the array is full, and only then does it grow.

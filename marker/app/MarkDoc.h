@@ -59,8 +59,9 @@ public:
     // The document's own open of the whole-lay temporary file.
     bool OpenLayFile(const std::string& path);
 
-    // Adds a copy of the piece to the lay, its grain-line label carrying the copy's ordinal
-    // after its size name ("M" becomes "M(2)"). True.
+    // Adds a copy of the piece to the lay, its grain-line label carrying the copy's ordinal among
+    // the laid copies of its name, size and material after its size name ("M" becomes "M(2)").
+    // True.
     bool AddPiece(CDrawCutPiece* piece) override;
     // Puts a new copy of the piece into slot i: false, nothing stored, for a slot outside the
     // capacity. The copy's index field takes i and its state bits 0x1, 0x2 and 0x8 are cleared.

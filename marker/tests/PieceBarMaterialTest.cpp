@@ -11,6 +11,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -155,6 +156,14 @@ TEST_F(PieceBarMaterialTest, EditsAndCopiesTakenBackReachThePieceOfTheirOwnMater
     ASSERT_EQ(LaidByMaterial(), (std::map<std::string, int>{{"Lining", 2}, {"Shell", 2}}));
     EXPECT_EQ(ToLay(Shell()), 0);
     EXPECT_EQ(ToLay(Lining()), 0);
+    // Each material's copies are numbered on their own in their labels.
+    std::map<std::string, std::vector<std::string>> labels;
+    for (const CDrawCutPiece* p : Laid())
+        labels[p->m_info.GetText(CutPieceInfo::kMaterial)].push_back(p->m_pGrainLine->m_strText);
+    for (auto& [material, texts] : labels)
+        std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(labels["Shell"], (std::vector<std::string>{"Front\nM(1) Shell", "Front\nM(2) Shell"}));
+    EXPECT_EQ(labels["Lining"], (std::vector<std::string>{"Front\nM(1) Lining", "Front\nM(2) Lining"}));
 
     // A laid copy of the lining: X向间隔 7 and 注释 abc typed into its grid reach the lining's piece.
     CDrawCutPiece* lining = LaidOf("Lining");
