@@ -8,13 +8,16 @@
 #include "base/BaseHelpers.h"
 #include "base/EntityRelationTable.h"
 #include "base/PointList.h"
+#include "cutpieces/OutlineGrowth.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLineBase.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,33 @@ float MaxX(const CDrawRect& r)
 float MaxY(const CDrawRect& r)
 {
     return r.GetPointY(1);
+}
+
+// The points with collinear runs merged: the first two are always kept; a point on the line of the
+// last step replaces the last point. At least two points.
+std::vector<CPoint> MergeCollinearRuns(const std::vector<CPoint>& points)
+{
+    std::vector<CPoint> kept;
+    kept.reserve(points.size());
+    kept.push_back(points[0]);
+    kept.push_back(points[1]);
+    int64_t dx = int64_t{kept[1].x} - kept[0].x, dy = int64_t{kept[1].y} - kept[0].y;
+    for (size_t i = 2; i < points.size(); ++i) {
+        const CPoint q = points[i];
+        const int64_t ex = int64_t{q.x} - kept.back().x, ey = int64_t{q.y} - kept.back().y;
+        // Differences reach 2^32 on the clamped grid, so their products need 128 bits.
+        if (static_cast<__int128>(ex) * dy == static_cast<__int128>(ey) * dx) {
+            kept.back() = q;
+            const CPoint& before = kept[kept.size() - 2];
+            dx = int64_t{q.x} - before.x;
+            dy = int64_t{q.y} - before.y;
+        } else {
+            kept.push_back(q);
+            dx = ex;
+            dy = ey;
+        }
+    }
+    return kept;
 }
 
 bool IsMarker()
@@ -411,50 +441,40 @@ bool CCutPieceData::BuildOutline(bool snap)
     if (points.GetSize() < 2)
         return false;
 
+    // With a spacing the region's frame starts at the bounds widened by half of it on either side;
+    // the outline's points keep their place, on the grid of the piece's own corner.
+    const float px = MinX(r), py = MinY(r);
     const int32_t sx = m_info.GetInt(CutPieceInfo::kSpacingX);
     const int32_t sy = m_info.GetInt(CutPieceInfo::kSpacingY);
-    if (sx != 0 || sy != 0) {
-        // The outline is stretched to fill the rectangle widened by the spacing. An axis on
-        // which the piece has no extent cannot be stretched and keeps its points.
-        const float x0 = MinX(r), y0 = MinY(r), x1 = MaxX(r), y1 = MaxY(r);
-        const float w = x1 - x0, h = y1 - y0;
-        const float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f;
-        for (int i = 0; i < points.GetSize(); ++i) {
-            if (sx != 0 && w != 0.0f)
-                points[i].x = (points[i].x - cx) * (w + static_cast<float>(sx)) / w + cx;
-            if (sy != 0 && h != 0.0f)
-                points[i].y = (points[i].y - cy) * (h + static_cast<float>(sy)) / h + cy;
-        }
+    const bool spaced = sx != 0 || sy != 0;
+    if (spaced) {
         WidenBySpacing(r);
         if (snap)
             m_bounds = r;
     }
-
-    const float ox = MinX(r), oy = MinY(r);
-    auto toGrid = [ox, oy](const FloatPoint& p) {
-        return CPoint{TruncToInt(10.0f * (p.x - ox)), TruncToInt(10.0f * (p.y - oy))};
+    // Half the spacing in the grid's tenths of a millimetre.
+    const int64_t halfX = spaced ? int64_t{5} * sx : 0, halfY = spaced ? int64_t{5} * sy : 0;
+    auto toGrid = [px, py, shiftX = halfX, shiftY = halfY](const FloatPoint& p) {
+        const int64_t x = int64_t{TruncToInt(10.0f * (p.x - px))} + shiftX;
+        const int64_t y = int64_t{TruncToInt(10.0f * (p.y - py))} + shiftY;
+        return CPoint{static_cast<int>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
+                      static_cast<int>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX))};
     };
-    // Collinear runs are merged: a point on the line of the last step replaces the last point.
-    std::vector<CPoint> kept;
-    kept.reserve(static_cast<size_t>(points.GetSize()));
-    kept.push_back(toGrid(points[0]));
-    kept.push_back(toGrid(points[1]));
-    int64_t dx = int64_t{kept[1].x} - kept[0].x, dy = int64_t{kept[1].y} - kept[0].y;
-    for (int i = 2; i < points.GetSize(); ++i) {
-        const CPoint q = toGrid(points[i]);
-        const int64_t ex = int64_t{q.x} - kept.back().x, ey = int64_t{q.y} - kept.back().y;
-        // Differences reach 2^32 on the clamped grid, so their products need 128 bits.
-        if (static_cast<__int128>(ex) * dy == static_cast<__int128>(ey) * dx) {
-            kept.back() = q;
-            const CPoint& before = kept[kept.size() - 2];
-            dx = int64_t{q.x} - before.x;
-            dy = int64_t{q.y} - before.y;
-        } else {
-            kept.push_back(q);
-            dx = ex;
-            dy = ey;
-        }
+    std::vector<CPoint> grid;
+    grid.reserve(static_cast<size_t>(points.GetSize()));
+    for (int i = 0; i < points.GetSize(); ++i)
+        grid.push_back(toGrid(points[i]));
+    std::vector<CPoint> kept = MergeCollinearRuns(grid);
+    if (spaced) {
+        // The spacing holds along every edge: the outline grows outward by half the spacing along
+        // x and half along y wherever it runs, so two copies' outlines keep X向间隔 along x and
+        // Y向间隔 along y apart. An outline without area has nothing to grow and keeps its points.
+        auto half = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, INT32_MAX)); };
+        std::vector<CPoint> grown = GrowOutlineByBox(kept, half(halfX), half(halfY));
+        if (!grown.empty())
+            kept = MergeCollinearRuns(grown);
     }
+    const float ox = MinX(r), oy = MinY(r);
     m_regionOutline = std::move(kept);
     m_regionOrigin = {ox, oy};
     m_regionLimit = {MaxX(r), MaxY(r)};

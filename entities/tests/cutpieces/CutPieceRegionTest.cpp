@@ -6,13 +6,17 @@
 #include "Rgn.h"
 #include "cutpieces/CutPieceData.h"
 #include "cutpieces/DrawCutPiece.h"
+#include "cutpieces/OutlineGrowth.h"
 #include "lines/DrawLine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 using cut_test::CutPath;
 using cut_test::CutRectangle;
@@ -350,7 +354,7 @@ TEST(CutPieceRegion, DegeneratePiecesMakeNoRegionAndNoNaN)
     EXPECT_EQ(boxes.m_requests.size(), 1u);
 }
 
-TEST(CutPieceRegion, SpacingStretchesTheOutlineToTheWidenedBounds)
+TEST(CutPieceRegion, SpacingGrowsTheOutlineOutwardInTheFabricsAxes)
 {
     auto cut = CutRectangle(0, 0, 10, 10);
     cut->m_info.SetInt(CutPieceInfo::kSpacingX, 2);
@@ -358,8 +362,37 @@ TEST(CutPieceRegion, SpacingStretchesTheOutlineToTheWidenedBounds)
     ASSERT_TRUE(cut->MakeRegion(true));
     EXPECT_EQ(RectCorners(cut->m_bounds), (std::vector<float>{-1, -2, 11, 12}));
     EXPECT_EQ(PairsOf(cut->GetRegionOutline()), (IndexPairs{{0, 0}, {120, 0}, {120, 140}, {0, 140}, {0, 0}}));
-    EXPECT_EQ(Start(*cut).x, 0.0f); // the piece itself is not stretched
+    EXPECT_EQ(Start(*cut).x, 0.0f); // the piece itself is not grown
     EXPECT_EQ(cut->m_pOutline->GetPointX(4), 10.0f);
+
+    // Every edge moves out by half the spacing along x and half along y, the floor of a notch and
+    // a sloped side as much as the outermost edges: no point of the outline keeps less.
+    struct Case {
+        const char* what;
+        std::vector<FloatPoint> path;
+        int sx, sy;
+        IndexPairs region; // from the widened corner, in tenths
+    } cases[] = {
+        {"100 x 60 with a 40 x 30 notch from the top, 3 x 3",
+         {{0, 0}, {100, 0}, {100, 60}, {70, 60}, {70, 30}, {30, 30}, {30, 60}, {0, 60}, {0, 0}}, 3, 3,
+         {{0, 0}, {1030, 0}, {1030, 630}, {700, 630}, {700, 330}, {330, 330}, {330, 630}, {0, 630}, {0, 0}}},
+        {"the notched piece, 5 x 0",
+         {{0, 0}, {100, 0}, {100, 60}, {70, 60}, {70, 30}, {30, 30}, {30, 60}, {0, 60}, {0, 0}}, 5, 0,
+         {{0, 0}, {1050, 0}, {1050, 600}, {700, 600}, {700, 300}, {350, 300}, {350, 600}, {0, 600}, {0, 0}}},
+        {"a trapezoid 100 below, 60 above, 50 high, 1 x 3",
+         {{0, 0}, {100, 0}, {80, 50}, {20, 50}, {0, 0}}, 1, 3,
+         {{0, 0}, {1010, 0}, {1010, 30}, {810, 530}, {200, 530}, {0, 30}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto piece = CutPath(c.path);
+        piece->m_info.SetInt(CutPieceInfo::kSpacingX, c.sx);
+        piece->m_info.SetInt(CutPieceInfo::kSpacingY, c.sy);
+        ASSERT_TRUE(piece->MakeRegion(true));
+        EXPECT_EQ(PairsOf(piece->GetRegionOutline()), c.region);
+        EXPECT_EQ(RectCorners(piece->m_bounds), (std::vector<float>{-0.5f * c.sx, -0.5f * c.sy, 100 + 0.5f * c.sx,
+                                                                    (c.path.size() == 5 ? 50 : 60) + 0.5f * c.sy}));
+    }
 }
 
 TEST(CutPieceRegion, DrawColourFollowsThePieceColourAndTheDevice)
@@ -389,3 +422,131 @@ TEST(CutPieceRegion, DrawColourFollowsThePieceColourAndTheDevice)
     EXPECT_EQ(answer, 2.5f);
     EXPECT_EQ(used, white);
 }
+
+// An outline grown by a box: exactly the points whose box reaches the outline's area, on sloped,
+// concave and axis-parallel edges alike, with either half of the box zero.
+namespace growth_test {
+
+struct Pt {
+    double x, y;
+};
+
+bool InsideEvenOdd(const std::vector<CPoint>& ring, Pt p)
+{
+    bool in = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const Pt a{static_cast<double>(ring[i].x), static_cast<double>(ring[i].y)};
+        const Pt b{static_cast<double>(ring[j].x), static_cast<double>(ring[j].y)};
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            in = !in;
+    }
+    return in;
+}
+
+// Whether the segment a-b meets the box [x0, x1] x [y0, y1] (clipped to it, Liang-Barsky).
+bool SegmentMeetsBox(Pt a, Pt b, double x0, double y0, double x1, double y1)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+        } else {
+            const double t = q[i] / p[i];
+            if (p[i] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+    }
+    return t0 <= t1;
+}
+
+// Whether the box of halves (hx, hy) about p reaches the area of the outline.
+bool BoxReaches(const std::vector<CPoint>& outline, Pt p, double hx, double hy)
+{
+    if (InsideEvenOdd(outline, p))
+        return true;
+    for (size_t i = 0; i + 1 < outline.size(); ++i) {
+        const Pt a{static_cast<double>(outline[i].x), static_cast<double>(outline[i].y)};
+        const Pt b{static_cast<double>(outline[i + 1].x), static_cast<double>(outline[i + 1].y)};
+        if (SegmentMeetsBox(a, b, p.x - hx, p.y - hy, p.x + hx, p.y + hy))
+            return true;
+    }
+    return false;
+}
+
+std::vector<CPoint> Closed(std::vector<CPoint> ring)
+{
+    ring.push_back(ring.front());
+    return ring;
+}
+
+} // namespace growth_test
+
+TEST(OutlineGrowth, TheGrownOutlineHoldsExactlyThePointsWhoseBoxReachesTheOutline)
+{
+    using namespace growth_test;
+    struct Shape {
+        const char* what;
+        std::vector<CPoint> outline; // closed, tenths of a millimetre
+    };
+    const Shape shapes[] = {
+        {"trapezoid", Closed({{0, 0}, {1000, 0}, {800, 500}, {200, 500}})},
+        {"notched 100 x 60, a 40 x 30 notch from the top, clockwise",
+         Closed({{0, 0}, {0, 600}, {300, 600}, {300, 300}, {700, 300}, {700, 600}, {1000, 600}, {1000, 0}})},
+        {"a narrow slot the growth closes", Closed({{0, 0}, {400, 0}, {400, 300}, {210, 300}, {210, 100},
+                                                    {190, 100}, {190, 300}, {0, 300}})},
+        {"a comb of sloped teeth", Closed({{0, 0}, {600, 0}, {600, 200}, {550, 400}, {500, 200}, {450, 400},
+                                           {400, 200}, {350, 400}, {300, 200}, {250, 400}, {200, 200},
+                                           {150, 400}, {100, 200}, {50, 400}, {0, 200}})},
+        {"a sharp sloped spike", Closed({{0, 0}, {600, 0}, {600, 100}, {340, 100}, {320, 600}, {300, 100}, {0, 100}})},
+        {"lines crossing at a corner", Closed({{0, 0}, {1020, 0}, {1000, -20}, {1000, 500}, {0, 500}})},
+    };
+    const struct {
+        int hx, hy;
+    } boxes[] = {{15, 15}, {5, 15}, {25, 0}, {0, 25}, {40, 7}};
+    for (const Shape& s : shapes)
+        for (const auto& box : boxes) {
+            SCOPED_TRACE(std::string(s.what) + " by " + std::to_string(box.hx) + " x " + std::to_string(box.hy));
+            const std::vector<CPoint> grown = GrowOutlineByBox(s.outline, box.hx, box.hy);
+            ASSERT_GE(grown.size(), 4u);
+            EXPECT_EQ(grown.front(), grown.back());
+            int x0 = grown[0].x, y0 = grown[0].y, x1 = x0, y1 = y0;
+            for (const CPoint& p : grown) {
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
+            // Sample points off the grid; within a tenth of the boundary (the crossings are
+            // rounded to the grid) either answer holds.
+            int wrong = 0;
+            for (double y = y0 - 20.5; y <= y1 + 20.5; y += 5)
+                for (double x = x0 - 20.5; x <= x1 + 20.5; x += 5) {
+                    const bool surely = BoxReaches(s.outline, {x, y}, box.hx - 1.0, box.hy - 1.0);
+                    const bool maybe = BoxReaches(s.outline, {x, y}, box.hx + 1.0, box.hy + 1.0);
+                    const bool in = InsideEvenOdd(grown, {x, y});
+                    if ((surely && !in) || (!maybe && in))
+                        ++wrong;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+}
+
+TEST(OutlineGrowth, NothingToGrowGivesNothing)
+{
+    using growth_test::Closed;
+    const std::vector<CPoint> square = Closed({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    EXPECT_TRUE(GrowOutlineByBox(square, 0, 0).empty());
+    EXPECT_TRUE(GrowOutlineByBox(square, -1, 5).empty());
+    EXPECT_TRUE(GrowOutlineByBox({{0, 0}, {0, 10}, {0, 20}}, 5, 5).empty()); // no area
+    EXPECT_TRUE(GrowOutlineByBox({{0, 0}, {10, 0}}, 5, 5).empty());
+    EXPECT_TRUE(GrowOutlineByBox({{0, 0}, {1 << 30, 0}, {0, 10}}, 5, 5).empty()); // beyond the grid
+    // A square grows to the square of its box, traced counter-clockwise from its lowest corner.
+    const std::vector<CPoint> grown = GrowOutlineByBox(square, 3, 2);
+    EXPECT_EQ(grown, (std::vector<CPoint>{{-3, -2}, {13, -2}, {13, 12}, {-3, 12}, {-3, -2}}));
+}
+
