@@ -11,7 +11,9 @@
 // Region frame: a model point (x, y) in millimetres stands for the integer point
 // (trunc(10 (x - ox)), trunc(10 (y - oy))), tenths of a millimetre from the frame corner (ox, oy).
 // The frame is the rectangle the outline was made in: the piece's bounds as they stood then,
-// widened by half the spacing on each side. Moving the piece moves the frame, the bounds and the
+// widened by half the spacing on each side. With a spacing the outline is the cutting outline grown
+// outward by half the spacing along x and half along y at every edge (GrowOutlineByBox), so it
+// fills that rectangle and two copies' outlines keep the spacing apart everywhere. Moving the piece moves the frame, the bounds and the
 // piece alike, so the outline and the region stay valid; a rotation drops both.
 //
 // Cache states: no outline and no region after construction, copy, load and rotation; outline

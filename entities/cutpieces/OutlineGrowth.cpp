@@ -9,7 +9,7 @@
 #include <set>
 #include <utility>
 
-// The grown area is the union of each edge's sum with the box (the edge swept over the box). The
+// The grown area is the union of each edge's sum with the box (the edge swept over the box). Some
 // segments of those sums' boundaries lie within it and hold its boundary, so the boundary of the
 // face outside them (the segments split at every crossing and traced around from the lowest point,
 // always turning the furthest outward) is the grown outline, with any pocket the growth closes off
@@ -134,9 +134,9 @@ bool AngleBefore(GridPoint a, GridPoint b)
 }
 
 // Work limits for damaged pieces: far beyond any garment piece's outline.
-constexpr size_t kMaxPoints = 200000;
+constexpr size_t kMaxPoints = 20000;
 constexpr long long kMaxPairTests = 40000000;
-constexpr size_t kMaxSplits = 4000000;
+constexpr size_t kMaxSplits = 1000000;
 // The grown points stay within twice the region grid's range, so every product below fits.
 constexpr int64_t kMaxGrown = 2LL * CRgn::kMaxCoord;
 
@@ -162,16 +162,20 @@ std::vector<CPoint> GrownBox(const std::vector<GridPoint>& pts, int64_t hx, int6
     return Closed({{x0 - hx, y0 - hy}, {x1 + hx, y0 - hy}, {x1 + hx, y1 + hy}, {x0 - hx, y1 + hy}});
 }
 
-// Segments that lie within the grown area and hold its boundary: each edge moved to the box
-// corners farthest along either of its normals, and the box about every point. The edge's sum with
-// the box is the hull of these, and the grown area the union of those sums, so this holds for an
-// outline in either direction, also one that crosses itself.
+// Segments that lie within the grown area and hold its boundary. An edge's sum with the box is the
+// hull of the edge moved to the box corners farthest along either of its normals and of the boxes
+// about its ends; the grown area is the union of those sums. Where two edges meet with the same
+// farthest corners, each one's part of the box about the point they share lies within the other's
+// sum, so the box is needed only where the farthest corners change. This holds for an outline in
+// either direction, also one that crosses itself.
 std::vector<Segment> SumSegments(const std::vector<GridPoint>& pts, int64_t hx, int64_t hy)
 {
     // The box's corners counter-clockwise, and the one farthest along a normal: the quadrants of
-    // the normal, each closed at its start.
+    // the normal, each closed at its start. The corner farthest along the other normal is the
+    // opposite one.
     const GridPoint box[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
-    auto farthest = [](int64_t nx, int64_t ny) {
+    auto farthest = [](GridPoint d) {
+        const int64_t nx = d.y, ny = -d.x;
         if (nx > 0 && ny >= 0)
             return 2;
         if (nx <= 0 && ny > 0)
@@ -186,15 +190,15 @@ std::vector<Segment> SumSegments(const std::vector<GridPoint>& pts, int64_t hx, 
             segments.push_back({a, b});
     };
     const size_t n = pts.size();
-    segments.reserve(n * 6);
+    segments.reserve(n * 3);
     for (size_t i = 0; i < n; ++i) {
-        const GridPoint p = pts[i], q = pts[(i + 1) % n];
-        const GridPoint d = q - p;
-        const int right = farthest(d.y, -d.x), left = farthest(-d.y, d.x);
-        add(p + box[right], q + box[right]);
-        add(p + box[left], q + box[left]);
-        for (int j = 0; j < 4; ++j)
-            add(p + box[j], p + box[(j + 1) % 4]);
+        const GridPoint p = pts[i], q = pts[(i + 1) % n], r = pts[(i + 2) % n];
+        const int k = farthest(q - p);
+        add(p + box[k], q + box[k]);
+        add(p + box[(k + 2) % 4], q + box[(k + 2) % 4]);
+        if (farthest(r - q) != k)
+            for (int j = 0; j < 4; ++j)
+                add(q + box[j], q + box[(j + 1) % 4]);
     }
     return segments;
 }

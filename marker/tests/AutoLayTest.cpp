@@ -313,6 +313,68 @@ TEST_F(AutoLayTest, WithUnequalSpacingsEveryCopyIsLaidAsItLiesTurnedAndNoneGoesB
         }
 }
 
+TEST_F(AutoLayTest, TheSpacingHoldsAlongEveryEdgeOfTheCopiesLaid)
+{
+    // Six copies of a piece with sloped or concave edges, two of them mirrored (反转片数), turned as
+    // the lay finds best (裁片自由旋转), the spacing typed into the bar piece's grid: every two
+    // copies laid keep X向间隔 along x and Y向间隔 along y apart at every edge, measured between
+    // their outlines (no prong closer to the next copy's notch floor), and none goes back.
+    struct Shape {
+        const char* what;
+        std::vector<FloatPoint> path;
+        int fabricCm;
+    };
+    const Shape shapes[] = {
+        {"a trapezoid 100 below, 60 above, 50 high", {{0, 0}, {100, 0}, {80, 50}, {20, 50}, {0, 0}}, 12},
+        {"100 x 60 with a 40 x 30 notch from the top",
+         {{0, 0}, {100, 0}, {100, 60}, {70, 60}, {70, 30}, {30, 30}, {30, 60}, {0, 60}, {0, 0}},
+         10},
+    };
+    const struct {
+        const char *x, *y;
+    } spacings[] = {{"3", "3"}, {"1", "3"}, {"5", "0"}};
+    int turned = 0; // copies laid turned, over all the lays
+    for (const Shape& shape : shapes)
+        for (const auto& spacing : spacings) {
+            SCOPED_TRACE(std::string(shape.what) + " at " + spacing.x + " x " + spacing.y);
+            auto piece = cut_test::CutPath(shape.path);
+            piece->m_info.SetText(CutPieceInfo::kName, "R");
+            piece->m_info.SetText(CutPieceInfo::kSizeName, "M");
+            piece->m_info.SetText(CutPieceInfo::kMaterial, "A");
+            piece->m_info.SetInt(CutPieceInfo::kPieceCount, 6);
+            piece->m_info.SetInt(CutPieceInfo::kFlippedCount, 2);
+            piece->m_info.StartLayCounts();
+            StartWith(shape.fabricCm, 200, 0, {piece.get()});
+            markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+            Click({1500, 20}, Qt::RightButton);
+            markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+            grid.EnterValue(9, spacing.x); // X向间隔(mm)
+            grid.EnterValue(8, spacing.y); // Y向间隔(mm)
+            const int sx = std::atoi(spacing.x), sy = std::atoi(spacing.y);
+            ASSERT_EQ(Bar().FindPiece("R", "M", "A")->m_info.GetInt(CutPieceInfo::kSpacingX), sx);
+            ASSERT_EQ(Bar().FindPiece("R", "M", "A")->m_info.GetInt(CutPieceInfo::kSpacingY), sy);
+            Command(ID_TAKE_DOWN_ALL);
+            EXPECT_EQ(Pane(4), "未排:0") << Pane(0);
+            const std::vector<CDrawCutPiece*> laid = Laid();
+            EXPECT_EQ(laid.size(), 6u);
+            int mirrored = 0;
+            for (size_t a = 0; a < laid.size(); ++a) {
+                mirrored += laid[a]->m_info.GetInt(CutPieceInfo::kOrientation) != 0 ? 1 : 0;
+                turned += laid[a]->m_info.GetFloat(CutPieceInfo::kRotation) != 0 ? 1 : 0;
+                for (size_t b = a + 1; b < laid.size(); ++b)
+                    EXPECT_TRUE(KeepSpacing(*laid[a], *laid[b], sx, sy))
+                        << a << " and " << b << ": "
+                        << OutlineBoxDistance(*laid[a], *laid[b], std::max(sx, 1), std::max(sy, 1));
+            }
+            EXPECT_EQ(mirrored, 2);
+            ExpectSoundLay();
+            m_app.reset();
+            shelltest::ProcessEvents();
+            CloseSingleInstanceMutex();
+        }
+    EXPECT_GT(turned, 0);
+}
+
 TEST_F(AutoLayTest, WithSameSizeHalfTurnsEachSizeFacesOneWayAndTheSizesAlternate)
 {
     // 同号型裁片180度旋转: every copy of a size faces the way its size faces; the second size

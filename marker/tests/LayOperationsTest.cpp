@@ -424,6 +424,107 @@ TEST_F(LayOperationsTest, MovesStopAtContactAndRespectLocksAndBlocks)
 
 // Turns under the fabric's grain limit and the piece's rotation rule; a turn into a neighbour or
 // out of the band is refused with its prompt.
+TEST_F(LayOperationsTest, TheSpacingHoldsAlongEveryEdgeOfCopiesLaidByHand)
+{
+    // Copies of a piece with sloped or concave edges, X向间隔 and Y向间隔 typed into the bar piece's
+    // grid. The second copy (turned or flipped where the row says) pushed up to the first keeps
+    // the spacing from it at every edge, measured between the outlines: X向间隔 along x, Y向间隔
+    // along y. A third copy brought from the right is refused where it would come closer and laid
+    // where it keeps the spacing.
+    const std::vector<FloatPoint> slanted = {{0, 0}, {100, 0}, {140, 50}, {40, 50}, {0, 0}};
+    // 100 x 60 with a 40 x 30 notch from the top.
+    const std::vector<FloatPoint> notched = {{0, 0},   {100, 0}, {100, 60}, {70, 60}, {70, 30},
+                                             {30, 30}, {30, 60}, {0, 60},   {0, 0}};
+    struct Row {
+        const char* what;
+        const std::vector<FloatPoint>* path;
+        const char *sx, *sy;
+        unsigned turnFirst, turnSecond; // 0, ID_LAY_ROTATE_180 or ID_LAY_FLIP
+        unsigned push;
+        FloatPoint first, second; // the copies' centres as laid
+    };
+    const Row rows[] = {
+        {"parallelograms side by side", &slanted, "3", "3", 0, 0, ID_LAY_PUSH_LEFT, {300, 300}, {600, 300}},
+        {"parallelograms side by side, both flipped", &slanted, "1", "3", ID_LAY_FLIP, ID_LAY_FLIP, ID_LAY_PUSH_LEFT,
+         {300, 300}, {600, 300}},
+        {"parallelograms side by side", &slanted, "5", "0", 0, 0, ID_LAY_PUSH_LEFT, {300, 300}, {600, 300}},
+        {"a notched piece turned half round above another, a prong over the notch", &notched, "3", "3", 0,
+         ID_LAY_ROTATE_180, ID_LAY_PUSH_DOWN, {300, 300}, {335, 500}},
+        {"a notched piece turned half round above another, a prong over the notch", &notched, "1", "3", 0,
+         ID_LAY_ROTATE_180, ID_LAY_PUSH_DOWN, {300, 300}, {335, 500}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + " at " + row.sx + " x " + row.sy);
+        const int sx = std::atoi(row.sx), sy = std::atoi(row.sy);
+        Start();
+        Frame()->resize(1280, 800);
+        shelltest::ProcessEvents();
+        auto piece = OutlinePiece("P", *row.path);
+        piece->m_info.SetInt(CutPieceInfo::kPieceCount, 3);
+        piece->m_info.StartLayCounts();
+        LoadPieces(WritePieceFile("style.pie", {piece.get()}));
+        markertest::GridUser bar(Bar().Grid());
+        bar.ClickCell(CPieceBar::kFirstSizeRow, 1);
+        ClickAt({3000, 700}, Qt::RightButton); // the copy given back; the grid keeps the piece
+        markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+        grid.EnterValue(9, row.sx); // X向间隔(mm)
+        grid.EnterValue(8, row.sy); // Y向间隔(mm)
+        ASSERT_EQ(Bar().GetPieces().front()->m_info.GetInt(CutPieceInfo::kSpacingX), sx);
+        ASSERT_EQ(Bar().GetPieces().front()->m_info.GetInt(CutPieceInfo::kSpacingY), sy);
+        for (const FloatPoint& c : {row.first, row.second}) {
+            bar.ClickCell(CPieceBar::kFirstSizeRow, 1);
+            ClickAt(c);
+        }
+        ASSERT_EQ(Laid().size(), 2u);
+        CDrawCutPiece *first = Laid()[0], *second = Laid()[1];
+        if (row.turnFirst)
+            ContextMenu(Centre(first), row.turnFirst);
+        if (row.turnSecond)
+            ContextMenu(Centre(second), row.turnSecond);
+        EXPECT_EQ(Prompt().find("不能"), std::string::npos) << Prompt();
+        const FloatPoint before = Centre(second);
+        ClickAt(Centre(second));
+        ContextMenu(Centre(second), row.push);
+        // Pushed up to the first: it moved, keeps the spacing and is no more than a step of the
+        // grid further.
+        EXPECT_GT(std::fabs(Centre(second).x - before.x) + std::fabs(Centre(second).y - before.y), 10.0f);
+        EXPECT_TRUE(KeepSpacing(*first, *second, sx, sy))
+            << OutlineBoxDistance(*first, *second, std::max(sx, 1), std::max(sy, 1));
+        EXPECT_LT(OutlineBoxDistance(*first, *second, sx + 0.3, sy + 0.3), 1.0);
+
+        // The third copy, brought from the right (from above where Y向间隔 is the larger) toward the
+        // second's middle: the last place where it keeps the spacing found by halving.
+        bar.ClickCell(CPieceBar::kFirstSizeRow, 1);
+        CDrawCutPiece* hand = Doc()->GetPlacingPiece();
+        ASSERT_NE(hand, nullptr);
+        const bool fromAbove = sy > sx;
+        const FloatPoint to = Centre(second);
+        auto at = [&](float d) { return fromAbove ? FloatPoint{to.x, to.y + d} : FloatPoint{to.x + d, to.y}; };
+        float keeps = 300, breaks = 0;
+        while (keeps - breaks > 0.5f) {
+            const float d = (keeps + breaks) / 2;
+            MoveTo(at(d).x, at(d).y);
+            (KeepSpacing(*hand, *second, sx, sy) ? keeps : breaks) = d;
+        }
+        // Half the spacing closer (the pointer moves by whole millimetres here).
+        const FloatPoint closer = at(breaks - 0.5f * static_cast<float>(std::max(sx, sy)));
+        MoveTo(closer.x, closer.y);
+        ASSERT_FALSE(KeepSpacing(*hand, *second, sx, sy));
+        EXPECT_GT(OutlineBoxDistance(*hand, *second, 0.3, 0.3), 1.0); // apart, only closer than the spacing
+        ClickAt(closer);
+        ASSERT_EQ(Laid().size(), 2u); // still in hand
+
+        EXPECT_EQ(Prompt(), "裁片与其他裁片重叠，不能放下");
+        const FloatPoint further = at(keeps + 1.5f);
+        MoveTo(further.x, further.y);
+        ASSERT_TRUE(KeepSpacing(*hand, *second, sx, sy));
+        ClickAt(further);
+        ASSERT_EQ(Laid().size(), 3u);
+        EXPECT_TRUE(KeepSpacing(*Laid()[2], *second, sx, sy));
+        Restart();
+    }
+}
+
 TEST_F(LayOperationsTest, TurnsFollowTheGrainLimitAndTheRotationRule)
 {
     const struct Row {

@@ -33,10 +33,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace layora_test {
@@ -86,6 +89,68 @@ inline float Width(const CDrawCutPiece& p)
 inline float Height(const CDrawCutPiece& p)
 {
     return p.m_bounds.GetPointY(1) - p.m_bounds.GetPointY(0);
+}
+
+// How close two laid copies' cutting outlines come, in boxes of bx along x and by along y: the
+// least, over a point of each outline, of the larger of |dx| / bx and |dy| / by; 0 where they
+// cross. Below 1 exactly where two points come closer than bx along x and by along y at once.
+inline double OutlineBoxDistance(const CDrawCutPiece& a, const CDrawCutPiece& b, double bx, double by)
+{
+    auto outline = [bx, by](const CDrawCutPiece& p) {
+        CPointList points;
+        CCutPieceData::CollectCuttingOutline(p.m_pOutline, p.m_pSeamOutline, p.m_pRelations, &points);
+        std::vector<std::pair<double, double>> out;
+        for (int i = 0; i < points.GetSize(); ++i)
+            out.emplace_back(points[i].x / bx, points[i].y / by);
+        return out;
+    };
+    using Pt = std::pair<double, double>;
+    // The box distance of p from the segment q-r: the least of the larger offset, found where an
+    // offset is 0, where the two offsets are equal or opposite, or at an end.
+    auto fromSegment = [](Pt p, Pt q, Pt r) {
+        const double ex = r.first - q.first, ey = r.second - q.second;
+        const double dx = p.first - q.first, dy = p.second - q.second;
+        double best = INFINITY;
+        auto at = [&](double t) {
+            if (!(t >= 0 && t <= 1))
+                return;
+            best = std::min(best, std::max(std::fabs(dx - t * ex), std::fabs(dy - t * ey)));
+        };
+        at(0);
+        at(1);
+        if (ex != 0)
+            at(dx / ex);
+        if (ey != 0)
+            at(dy / ey);
+        if (ex != ey)
+            at((dx - dy) / (ex - ey));
+        if (ex != -ey)
+            at((dx + dy) / (ex + ey));
+        return best;
+    };
+    auto cross = [](Pt o, Pt p, Pt q) {
+        return (p.first - o.first) * (q.second - o.second) - (p.second - o.second) * (q.first - o.first);
+    };
+    const auto pa = outline(a), pb = outline(b);
+    double best = INFINITY;
+    for (size_t i = 0; i + 1 < pa.size(); ++i)
+        for (size_t j = 0; j + 1 < pb.size(); ++j) {
+            const Pt a0 = pa[i], a1 = pa[i + 1], b0 = pb[j], b1 = pb[j + 1];
+            if (cross(a0, a1, b0) * cross(a0, a1, b1) < 0 && cross(b0, b1, a0) * cross(b0, b1, a1) < 0)
+                return 0;
+            best = std::min({best, fromSegment(a0, b0, b1), fromSegment(a1, b0, b1), fromSegment(b0, a0, a1),
+                             fromSegment(b1, a0, a1)});
+        }
+    return best;
+}
+
+// Whether two laid copies keep the spacing (sx, sy) apart, less a tolerance for the region's
+// 0.1 mm grid: no two points of their outlines closer than sx along x and sy along y at once. A
+// spacing of 0 asks only that the outlines do not cross at one height (or place).
+inline bool KeepSpacing(const CDrawCutPiece& a, const CDrawCutPiece& b, int sx, int sy)
+{
+    constexpr double grid = 0.2, least = 0.05;
+    return OutlineBoxDistance(a, b, std::max(sx - grid, least), std::max(sy - grid, least)) >= 1.0;
 }
 
 class LayoraTest : public ::testing::Test {

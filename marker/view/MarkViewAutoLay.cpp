@@ -295,9 +295,9 @@ struct AutoLayItem {
     int spacingX = 0, spacingY = 0;
     std::vector<CDrawCutPiece*> pieces;
     std::vector<double> turns;
-    // At each turn, the copy's outline as it will lie: the piece turned, then widened in the
-    // fabric's axes by its spacings (along x by X向间隔, across by Y向间隔), as the contact search
-    // and the hand lay see it; in mm from the turned piece's region origin. When widening and
+    // At each turn, the copy's outline as it will lie: the piece turned, then grown outward in the
+    // fabric's axes by half its spacings (along x by X向间隔, across by Y向间隔), as the contact
+    // search and the hand lay see it; in mm from the turned piece's region origin. When growing and
     // turning give the same outline in either order (engineTurns), only the outline at no turn,
     // which the engine turns itself and may lay in interlocked pairs.
     std::vector<nest::COutline> outlines;
@@ -305,9 +305,9 @@ struct AutoLayItem {
     bool refused = false;
 };
 
-// Whether a piece's outline widened by its spacings and then turned is the outline turned and
-// then widened, at every turn allowed: the widening stretches the outline to its bounds grown by
-// the spacings, which a half turn keeps, and a quarter turn keeps when both spacings are equal.
+// Whether a piece's outline grown by its spacings and then turned is the outline turned and then
+// grown, at every turn allowed: the outline grows by a box of half the spacings, which a half turn
+// keeps, and a quarter turn keeps when both spacings are equal.
 bool AutoLayWideningTurnsWithThePiece(int spacingX, int spacingY, const std::vector<double>& turns)
 {
     auto allTurnsOf = [&](double step) {
@@ -357,7 +357,7 @@ void AutoLayTurn(CDrawCutPiece* piece, double degrees)
 }
 
 // The outline of a copy of the piece at the turn, as the copy will lie (turned, then its region made
-// where it lies, which widens it in the fabric's axes); empty when the region cannot be made. The
+// where it lies, which grows it in the fabric's axes); empty when the region cannot be made. The
 // piece itself is not turned.
 nest::COutline AutoLayOutlineAt(CDrawCutPiece* piece, double degrees)
 {
