@@ -58,7 +58,6 @@ struct ExactPoint {
             return a.y < b.y;
         return a.d < b.d;
     }
-    friend bool operator==(const ExactPoint& a, const ExactPoint& b) { return a.x == b.x && a.y == b.y && a.d == b.d; }
 };
 
 Wide Abs(Wide v)
