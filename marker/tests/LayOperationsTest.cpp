@@ -422,15 +422,13 @@ TEST_F(LayOperationsTest, MovesStopAtContactAndRespectLocksAndBlocks)
     }
 }
 
-// Turns under the fabric's grain limit and the piece's rotation rule; a turn into a neighbour or
-// out of the band is refused with its prompt.
 TEST_F(LayOperationsTest, TheSpacingHoldsAlongEveryEdgeOfCopiesLaidByHand)
 {
     // Copies of a piece with sloped or concave edges, X向间隔 and Y向间隔 typed into the bar piece's
     // grid. The second copy (turned or flipped where the row says) pushed up to the first keeps
     // the spacing from it at every edge, measured between the outlines: X向间隔 along x, Y向间隔
     // along y. A third copy brought from the right is refused where it would come closer and laid
-    // where it keeps the spacing.
+    // where it keeps the spacing, and dragged back closer it stays where it lies.
     const std::vector<FloatPoint> slanted = {{0, 0}, {100, 0}, {140, 50}, {40, 50}, {0, 0}};
     // 100 x 60 with a 40 x 30 notch from the top.
     const std::vector<FloatPoint> notched = {{0, 0},   {100, 0}, {100, 60}, {70, 60}, {70, 30},
@@ -520,11 +518,21 @@ TEST_F(LayOperationsTest, TheSpacingHoldsAlongEveryEdgeOfCopiesLaidByHand)
         ASSERT_TRUE(KeepSpacing(*hand, *second, sx, sy));
         ClickAt(further);
         ASSERT_EQ(Laid().size(), 3u);
-        EXPECT_TRUE(KeepSpacing(*Laid()[2], *second, sx, sy));
+        CDrawCutPiece* third = Laid()[2];
+        EXPECT_TRUE(KeepSpacing(*third, *second, sx, sy));
+        // Dragged back to where the drop was refused, it stays where it lies.
+        const FloatPoint laidAt = Centre(third);
+        Drag(laidAt, {laidAt.x - (further.x - closer.x), laidAt.y - (further.y - closer.y)});
+        EXPECT_NEAR(Centre(third).x, laidAt.x, 0.2f);
+        EXPECT_NEAR(Centre(third).y, laidAt.y, 0.2f);
+        EXPECT_EQ(Prompt(), "裁片与其他裁片重叠或超出布料可用范围，不能放下");
+        EXPECT_TRUE(KeepSpacing(*third, *second, sx, sy));
         Restart();
     }
 }
 
+// Turns under the fabric's grain limit and the piece's rotation rule; a turn into a neighbour or
+// out of the band is refused with its prompt.
 TEST_F(LayOperationsTest, TurnsFollowTheGrainLimitAndTheRotationRule)
 {
     const struct Row {
