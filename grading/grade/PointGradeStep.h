@@ -67,6 +67,6 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
 
 // "等分L": the shown notch point placed in every size but the base at its base place along the
 // line plus that size's dL (the third column; summed in relative mode), each such piece built
-// again on its outline, the grade request cleared. False, nothing moved, unless the shown record is a notch point and multi-point mode is
-// off.
+// again on its outline, the grade request cleared. False, nothing moved, unless the shown record is
+// a notch point and multi-point mode is off.
 bool GradeNotchFromColumn(const PointGradeAmounts& amounts, PointGradeState& state, GradingSpace* space);

@@ -1,7 +1,8 @@
 // What hangs on a piece's outline (seam lines and their corners, notch marks, a closed pleat's fold
 // mark) after each way of grading that the grader has: 放码 point by point, with a box of points
-// and at a notch point, 导入整个裁片放码规则, 等分放缩, 线推码. In every size it is what a fresh build on the graded
-// outline gives, and the file written and opened again holds it as the view showed it.
+// and at a notch point, 导入整个裁片放码规则, 等分放缩, 线推码. In every size it is what a fresh
+// build on the graded outline gives, and the file written and opened again holds it as the view
+// showed it.
 #include "PointGradeSupport.h"
 
 #include "FileDialog.h"
@@ -179,13 +180,14 @@ protected:
     // 导入整个裁片放码规则 of a rule file, the map the rule dialog proposes taken with OK.
     void ImportPieceRule(const std::string& rule)
     {
-        FileDialogHandler previous = SetFileDialogHandler([&](const FileDialogRequest& r) -> std::optional<std::string> {
-            QFileDialog files;
-            r.customize(files);
-            Q_EMIT files.currentChanged(QString::fromStdString(rule));
-            static_cast<QDialog&>(files).done(QDialog::Accepted);
-            return rule;
-        });
+        FileDialogHandler previous =
+            SetFileDialogHandler([&](const FileDialogRequest& r) -> std::optional<std::string> {
+                QFileDialog files;
+                r.customize(files);
+                Q_EMIT files.currentChanged(QString::fromStdString(rule));
+                static_cast<QDialog&>(files).done(QDialog::Accepted);
+                return rule;
+            });
         Tool(ID_PG_IMPORT_PIECE_RULE);
         SetFileDialogHandler(std::move(previous));
     }

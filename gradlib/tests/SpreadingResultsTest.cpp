@@ -21,15 +21,17 @@
 // a vertex just before it, which the closing line's first point shares and which is no grading
 // point; each size grades that record by the last vertex's step, 2 mm along x and y (4 mm in XL).
 // Before, the last vertex stayed where it was while the record's vertex and the closing line's
-// first point took the step: curve-200-dense ended 2.8 mm (5.7 mm in XL) from its closing line.
+// first point took the step: curve-200-dense ended 2 mm along x and y (4 mm in XL) from its
+// closing line.
 // Where the long part has a grading point graded after that record (vertex 100 of chain-200-dense,
 // 50 of curve-150-program-dense), its stretch from there to the end was spread towards the end that
 // had not moved, which took the record's vertex and the closing line's first point back to within
 // 0.04 mm (0.08 mm in XL) of their places in the base size: the corner where the long part meets
 // the closing line was left ungraded. Now that corner takes the step in every case and the long
 // part ends where the closing line starts; the stretch is spread towards the moved end, so its 99
-// vertices lie up to 2 mm (4 mm in XL) from their old places, and the inner line from one of them
-// follows its vertex (up to 1.1 mm, 2.3 mm in XL). In curve-200-dense only the last vertex moved.
+// vertices lie up to 2 mm along x and along y (4 mm in XL) from their old places, and the inner
+// line from one of them follows its vertex (up to 1.1 mm along each, 2.3 mm in XL). In
+// curve-200-dense only the last vertex moved.
 #include "GradingTestSupport.h"
 #include "Spreading.h"
 #include "arcs/DrawArc.h"
