@@ -429,6 +429,15 @@ private:
     static thread_local inline SpreadRun* s_current = nullptr;
 };
 
+// Whether the record keeps a fixed length along part e (a link to it of index -2 or -3).
+bool KeepsLengthOn(const GradePointRecord& record, int e)
+{
+    for (int k = 0; k < record.linkCount && k < GradePointRecord::kMaxLinks; ++k)
+        if (record.partIndex[k] == e && record.pointIndex[k] < -1)
+            return true;
+    return false;
+}
+
 // The point of the part at arc length s from its start.
 bool PointAtLength(const CDrawObj* part, double s, FloatPoint* out)
 {
@@ -794,7 +803,9 @@ private:
             if (IsGradingProgram() && s3 < 0.0)
                 s3 = 0.0;
             follow = PointAtLength(target, s3, &at);
-        } else if (p > 0 && p < s.last && p < s.targetCount) {
+        } else if (p > 0 && p < s.last && p < s.targetCount && !KeepsLengthOn(*record, e)) {
+            // (A point that keeps a length along the part is placed by that link, its vertex of
+            // the part moving with it.)
             SpreadRun& run = SpreadRun::Current();
             const FloatPoint a = run.Points(target).Get(p);
             const FloatPoint o = run.Points(base).Get(p);

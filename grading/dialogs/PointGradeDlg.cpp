@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <set>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -612,7 +614,12 @@ void CPointGradeDlg::ShowKind(const GradePointRecord& d)
             fixed = fixed || d.pointIndex[i] < -1;
         m_nPointKind = fixed ? 2 : 1;
         m_pKind[1]->setEnabled(true);
-        m_pKind[2]->setEnabled(d.linkCount == 2 && !circleLink1);
+        // The parts through the point: a vertex link and the fixed length kept beside it on one
+        // part count once.
+        std::set<int> parts;
+        for (int i = 0; i < std::min(d.linkCount, GradePointRecord::kMaxLinks); ++i)
+            parts.insert(d.partIndex[i]);
+        m_pKind[2]->setEnabled(parts.size() == 2 && !circleLink1);
         m_pGrade->setEnabled(false);
     }
 }

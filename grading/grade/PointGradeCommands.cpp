@@ -166,14 +166,42 @@ void MakeFollowPoint(int record, GradingSpace* space)
         return;
     Unnumber(*d, space);
     const auto [name, material] = CGradePointList::RecordKey(*d);
-    const int links = std::min(d->linkCount, GradePointRecord::kMaxLinks);
-    for (int i = 0; i < links; ++i) {
+    for (int i = 0; i < std::min(d->linkCount, GradePointRecord::kMaxLinks); ++i) {
         if (d->pointIndex[i] >= -1)
             continue;
-        d->pointIndex[i] = -1;
+        const int part = d->partIndex[i];
+        // A fixed-length link added beside the point's vertex of the same part goes; any other
+        // becomes a link between vertices again.
+        if (HasVertexLink(*d, part, i))
+            RemoveGradeLink(*d, i--);
+        else
+            d->pointIndex[i] = -1;
         space->points.ClearMarks();
-        RegradePartAllSizes(d->partIndex[i], name, material, space);
+        RegradePartAllSizes(part, name, material, space);
     }
+}
+
+bool MarkFixedLength(GradePointRecord& record, int link, int end)
+{
+    const int links = std::min(record.linkCount, GradePointRecord::kMaxLinks);
+    if (link < 0 || link >= links || end > -2)
+        return false;
+    const int part = record.partIndex[link];
+    for (int i = 0; i < links; ++i)
+        if (record.partIndex[i] == part && record.pointIndex[i] < -1) {
+            record.pointIndex[i] = end;
+            return true;
+        }
+    if (record.pointIndex[link] < 0) {
+        record.pointIndex[link] = end;
+        return true;
+    }
+    if (links >= GradePointRecord::kMaxLinks)
+        return false;
+    record.partIndex[links] = part;
+    record.pointIndex[links] = end;
+    record.linkCount = links + 1;
+    return true;
 }
 
 void MakeFixedLengthPoint(int record, GradingSpace* space)

@@ -34,6 +34,13 @@ void MakeFollowPoint(int record, GradingSpace* space);
 // The record stops being a grading point (numbering as for a follow point); the view's pick then
 // records its fixed-length link.
 void MakeFixedLengthPoint(int record, GradingSpace* space);
+// The view's fixed-length pick on the line of link `link`: that part keeps the point's length
+// from its first point (-2) or its last (-3). A fixed-length link the record has on the part takes
+// the new end; else a link holding no vertex of the part takes it in place; else, the point being
+// a vertex of the part, a link of the part with the end is added and the vertex link stays, so
+// that the point keeps its vertex and that vertex moves with it. False, nothing changed, when the
+// record has no such link or no room for another.
+bool MarkFixedLength(GradePointRecord& record, int link, int end);
 
 // "切线方向" and "法线方向": the direction (degrees) of the part of link `link` in the group's base
 // piece at the record's point (link 0's point when the link names no vertex), plus 90 for the

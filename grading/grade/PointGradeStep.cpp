@@ -157,10 +157,36 @@ bool BuildGradeAmounts(int record, PointGradeState* state, PointGradeAmounts* am
     return true;
 }
 
+bool HasVertexLink(const GradePointRecord& record, int part, int except)
+{
+    const int links = std::min(record.linkCount, GradePointRecord::kMaxLinks);
+    for (int i = 0; i < links; ++i)
+        if (i != except && record.partIndex[i] == part && record.pointIndex[i] >= 0)
+            return true;
+    return false;
+}
+
+void RemoveGradeLink(GradePointRecord& record, int link)
+{
+    const int links = std::min(record.linkCount, GradePointRecord::kMaxLinks);
+    if (link < 0 || link >= links)
+        return;
+    for (int i = link; i + 1 < links; ++i) {
+        record.partIndex[i] = record.partIndex[i + 1];
+        record.pointIndex[i] = record.pointIndex[i + 1];
+    }
+    record.partIndex[links - 1] = 0;
+    record.pointIndex[links - 1] = 0;
+    record.linkCount = links - 1;
+}
+
 void ResolveGradeLinks(GradePointRecord& record, GradingSpace* space)
 {
     space = ResolveSpace(space);
     const auto [name, material] = CGradePointList::RecordKey(record);
+    for (int i = 0; i < std::min(record.linkCount, GradePointRecord::kMaxLinks); ++i)
+        if (record.pointIndex[i] < -1 && HasVertexLink(record, record.partIndex[i], i))
+            RemoveGradeLink(record, i--);
     const int links = std::min(record.linkCount, GradePointRecord::kMaxLinks);
     for (int i = 0; i < links; ++i) {
         if (record.pointIndex[i] > -1)

@@ -47,8 +47,13 @@ int GradeBasePieceSlot(const GradePointRecord& record, GradingSpace* space);
 bool BuildGradeAmounts(int record, PointGradeState* state, PointGradeAmounts* amounts, GradingSpace* space);
 
 // Each link of the record whose point index is -1 or below takes the vertex of its part within
-// 1.0 of the point of link 0 (in the group's last piece in list order); -1 when none.
+// 1.0 of the point of link 0 (in the group's last piece in list order); -1 when none. A
+// fixed-length link beside a vertex link of the same part (MarkFixedLength) is taken out.
 void ResolveGradeLinks(GradePointRecord& record, GradingSpace* space);
+// Whether a link of the record other than `except` names a vertex of part `part`.
+bool HasVertexLink(const GradePointRecord& record, int part, int except);
+// Takes link `link` out of the record, the later links moving up.
+void RemoveGradeLink(GradePointRecord& record, int link);
 
 // The amount of a size row in x and y as the step reads it: an empty cell keeps the offset the
 // point has now in that size; relative amounts summed to absolute; turned back in angle mode.

@@ -348,8 +348,7 @@ TEST_F(GradingViewMouseTest, CopyMirrorAndAlignPicks)
 
 // Mode 1 at an ordinary point on the bottom edge (part 0) and the right edge's lower half (part 2):
 // a click on an end of a part marks the link of that part as measured from that end (−2 from the
-// first point, −3 from the last), re-grades and ends the mode; link 0, which holds the point's place,
-// changes places with link 1 when its part is the one clicked.
+// first point, −3 from the last), re-grades and ends the mode; the links keep their places.
 TEST_F(GradingViewMouseTest, ModeOneAtAnOrdinaryPointMarksTheFixedEnd)
 {
     struct Case {
@@ -362,8 +361,7 @@ TEST_F(GradingViewMouseTest, ModeOneAtAnOrdinaryPointMarksTheFixedEnd)
     const Case cases[] = {
         {"first point of link 1's part", {110, 0}, {-1, -2}, {0, 2}, true},
         {"last point of link 1's part", {110, 30}, {-1, -3}, {0, 2}, true},
-        {"last point of link 0's part: the links change places, the clicked part's keeps the length", {55, 0},
-         {-1, -3}, {2, 0}, true},
+        {"last point of link 0's part", {55, 0}, {-3, -1}, {0, 2}, true},
         {"first point of link 0's part, which the point is on, not at", {0, 0}, {-1, -1}, {0, 2}, false},
         {"no line end", {60, 40}, {-1, -1}, {0, 2}, false},
     };
@@ -385,6 +383,7 @@ TEST_F(GradingViewMouseTest, ModeOneAtAnOrdinaryPointMarksTheFixedEnd)
         EXPECT_EQ(after.pointIndex[1], c.points[1]);
         EXPECT_EQ(after.partIndex[0], c.parts[0]);
         EXPECT_EQ(after.partIndex[1], c.parts[1]);
+        EXPECT_EQ(after.linkCount, 2);
         EXPECT_EQ(g_nGradeMode, c.ends ? GRADE_PICK_NONE : GRADE_PICK_FIXED_LENGTH);
         EXPECT_EQ(Frame()->GetPaneText(0).isEmpty(), c.ends);
         CloseDocument();

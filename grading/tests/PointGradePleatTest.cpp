@@ -6,6 +6,7 @@
 #include "GridCtrl.h"
 #include "LineGrade.h"
 #include "dialogs/LineGradeDlg.h"
+#include "chains/DrawPoly.h"
 #include "lines/DrawBlock.h"
 #include "pieces/DrawPleat.h"
 
@@ -238,55 +239,155 @@ TEST_F(PointGradePleatTest, AFixedLengthOrFollowPointOnTheFoldLaysTheMarkAgain)
 
 // 定长点 picked on the first link of a point: the fold's upper end lies on the top edge (its link
 // 0, the point being the edge's vertex 1) and on the fold line (link 1). After the right side is
-// graded, the point made a 定长点 and the top edge's first end, the corner (200, top), picked: the
-// top edge's link keeps the length and moves to the second place, the fold line's link takes the
-// first, and in every size the fold's upper end lies as far along the top edge from the corner as
-// in M, its mark with it.
+// graded, the point made a 定长点 and an end of the top edge picked, the corner (200, top) (its
+// first end: the length from there) or (0, top) (its last end: the length to there): the top
+// edge's link keeps its vertex and its place, a link of the top edge keeping the length is added,
+// and in every size the fold's upper end and the top edge's own vertex there lie together, as far
+// along the top edge from the end picked as in M, the fold mark with them; 跟随点 then takes the
+// added link away.
 TEST_F(PointGradePleatTest, AFixedLengthPickOnAPointsFirstLinkKeepsTheLengthOfTheEdgeClicked)
 {
     for (bool curve : {false, true})
-        for (int side : {0, static_cast<int>(PLEAT_FOLD_SIDE)}) {
-            SCOPED_TRACE(std::string(curve ? "curve" : "lines") + (side ? ", other side" : ", usual side"));
-            OpenPleatedStyle(curve, side, !curve);
-            GradeRightSide(false);
-            const float top = curve ? 175.0f : 160.0f;
-            const int end = IndexAt(100, top);
-            GradePointRecord* r = theGradingSpace.points.GetAt(end);
-            ASSERT_NE(r, nullptr);
-            ASSERT_GE(r->linkCount, 2);
-            const int edge = r->partIndex[0], fold = r->partIndex[1];
-            ASSERT_GT(r->pointIndex[0], 0) << "the point is an inner vertex of its first link's part";
-            auto edgeOf = [&](int k) {
-                return static_cast<const CDrawLineBase*>(
-                    GetPiecePart(theGradingSpace.pieces[static_cast<size_t>(k)].get(), edge, &theGradingSpace));
-            };
-            auto foldTop = [&](int k) {
-                const CDrawObj* f = GetPiecePart(theGradingSpace.pieces[static_cast<size_t>(k)].get(), fold,
-                                                 &theGradingSpace);
-                return FloatPoint{f->GetPointX(0), f->GetPointY(0)};
-            };
-            const FloatPoint m = foldTop(1);
-            const float length = edgeOf(1)->LengthToXY(m.x, m.y, 1);
-            const FloatPoint xlBefore = foldTop(3);
+        for (int side : {0, static_cast<int>(PLEAT_FOLD_SIDE)})
+            for (float cornerX : {200.0f, 0.0f}) {
+                const bool first = cornerX > 0.0f;
+                SCOPED_TRACE(std::string(curve ? "curve" : "lines") + (side ? ", other side" : ", usual side") +
+                             (first ? ", the edge's first end" : ", the edge's last end"));
+                OpenPleatedStyle(curve, side, !curve);
+                GradeRightSide(false);
+                const float top = curve ? 175.0f : 160.0f;
+                const int end = IndexAt(100, top);
+                GradePointRecord* r = theGradingSpace.points.GetAt(end);
+                ASSERT_NE(r, nullptr);
+                ASSERT_EQ(r->linkCount, 2);
+                const int edge = r->partIndex[0], fold = r->partIndex[1], vertex = r->pointIndex[0];
+                ASSERT_GT(vertex, 0) << "the point is an inner vertex of its first link's part";
+                auto edgeOf = [&](int k) {
+                    return static_cast<const CDrawLineBase*>(
+                        GetPiecePart(theGradingSpace.pieces[static_cast<size_t>(k)].get(), edge, &theGradingSpace));
+                };
+                auto foldTop = [&](int k) {
+                    const CDrawObj* f = GetPiecePart(theGradingSpace.pieces[static_cast<size_t>(k)].get(), fold,
+                                                     &theGradingSpace);
+                    return FloatPoint{f->GetPointX(0), f->GetPointY(0)};
+                };
+                // The length along the top edge from the end picked.
+                auto along = [&](int k, FloatPoint at) {
+                    const float from = edgeOf(k)->LengthToXY(at.x, at.y, 1);
+                    return first ? from : edgeOf(k)->GetLength(nullptr, true) - from;
+                };
+                const float length = along(1, foldTop(1));
+                const FloatPoint xlBefore = foldTop(3);
 
-            ClickPoint(100, top);
-            ASSERT_EQ(Dlg().GetCurrentPoint(), end);
-            Click(Dlg().m_pKind[2]);
-            ASSERT_EQ(g_nGradeMode, GRADE_PICK_FIXED_LENGTH);
-            ASSERT_EQ(View().HitLinkEnd(ClientOf(InNest(0, {200, 160}))), 1);
-            ClickPoint(200, 160);
-            EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
-            EXPECT_EQ(r->partIndex[0], fold);
-            EXPECT_EQ(r->pointIndex[0], 0);
-            EXPECT_EQ(r->partIndex[1], edge);
-            EXPECT_EQ(r->pointIndex[1], -2);
-            for (int k = 0; k < 4; ++k) {
-                SCOPED_TRACE(k);
-                const FloatPoint f = foldTop(k);
-                EXPECT_NEAR(edgeOf(k)->LengthToXY(f.x, f.y, 1), length, 1e-2f);
+                ClickPoint(100, top);
+                ASSERT_EQ(Dlg().GetCurrentPoint(), end);
+                Click(Dlg().m_pKind[2]);
+                ASSERT_EQ(g_nGradeMode, GRADE_PICK_FIXED_LENGTH);
+                ASSERT_EQ(View().HitLinkEnd(ClientOf(InNest(0, {cornerX, 160}))), first ? 1 : -1);
+                ClickPoint(cornerX, 160);
+                EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+                ASSERT_EQ(r->linkCount, 3);
+                EXPECT_EQ(r->partIndex[0], edge);
+                EXPECT_EQ(r->pointIndex[0], vertex);
+                EXPECT_EQ(r->partIndex[1], fold);
+                EXPECT_EQ(r->pointIndex[1], 0);
+                EXPECT_EQ(r->partIndex[2], edge);
+                EXPECT_EQ(r->pointIndex[2], first ? -2 : -3);
+                for (int k = 0; k < 4; ++k) {
+                    SCOPED_TRACE(k);
+                    const FloatPoint f = foldTop(k);
+                    // The curve's node moved to the place found along it reshapes it a little: the
+                    // length to its last end then differs by up to 0.11 in XL.
+                    EXPECT_NEAR(along(k, f), length, curve ? 0.15f : 2e-2f);
+                    EXPECT_NEAR(edgeOf(k)->GetPointX(vertex), f.x, 1e-3f);
+                    EXPECT_NEAR(edgeOf(k)->GetPointY(vertex), f.y, 1e-3f);
+                }
+                EXPECT_GT(std::hypot(foldTop(3).x - xlBefore.x, foldTop(3).y - xlBefore.y), 1.0f);
+                ExpectMarksOnTheirFolds();
+                // The dialog shows it a 定长点, which a 跟随点 takes back to the two links it had.
+                ClickPoint(100, top);
+                EXPECT_TRUE(Dlg().m_pKind[2]->isChecked());
+                EXPECT_TRUE(Dlg().m_pKind[2]->isEnabled());
+                Click(Dlg().m_pKind[1]);
+                EXPECT_EQ(r->linkCount, 2);
+                EXPECT_EQ(r->pointIndex[0], vertex);
+                ExpectMarksOnTheirFolds();
+                Quit();
             }
-            EXPECT_GT(std::hypot(foldTop(3).x - xlBefore.x, foldTop(3).y - xlBefore.y), 1.0f);
-            ExpectMarksOnTheirFolds();
-            Quit();
-        }
+}
+
+// 定长点 picked on the line of which the point is an inner vertex, where its other line holds no
+// vertex of it: a polyline (0,40)→(100,80)→(200,120) with a straight line (60,80)→(200,80) through
+// its inner vertex, both inside a 200 × 160 piece, the right side graded (the polyline's end goes
+// with the right edge, its inner vertex half as far), the point made a 定长点 and the polyline's
+// first end picked. The polyline keeps its vertex link and gains the length's; in every size the
+// inner vertex lies as far along the polyline from its start as in M.
+TEST_F(PointGradePleatTest, AFixedLengthPickOnTheLineTheOnlyVertexIsOnMovesThatVertex)
+{
+    Start();
+    Frame()->resize(1500, 800);
+    {
+        GradingSpace space;
+        ASSERT_TRUE(SetSizeTable(FourSizes(), &space));
+        CDrawFill outline;
+        outline.CDrawComposite::AddChild(new CDrawLine(0, 0, 200, 0));
+        outline.CDrawComposite::AddChild(new CDrawLine(200, 0, 200, 160));
+        outline.CDrawComposite::AddChild(new CDrawLine(200, 160, 0, 160));
+        outline.CDrawComposite::AddChild(new CDrawLine(0, 160, 0, 0));
+        outline.m_dwState |= DOS_VALID;
+        CDrawPiece piece(outline);
+        auto* polyline = new CDrawPoly;
+        polyline->AddChild(new CDrawLine(0, 40, 100, 80));
+        polyline->AddChild(new CDrawLine(100, 80, 200, 120));
+        piece.AddInnerEntity(polyline, PER_INNER);
+        piece.AddInnerEntity(new CDrawLine(60, 80, 200, 80), PER_INNER);
+        piece.MarkMembers();
+        auto cut = std::make_unique<CDrawCutPiece>(piece, 0);
+        cut->m_info.SetText(CutPieceInfo::kName, "front");
+        cut->m_info.SetText(CutPieceInfo::kSizeName, "M");
+        cut->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
+        ASSERT_TRUE(AddCutPiece(cut, &space));
+        ASSERT_TRUE(WriteExtendFile(Path("style.pie"), &space));
+    }
+    ASSERT_TRUE(Open(Path("style.pie")));
+    ShowOpenedDocument();
+    ClickBar(0);
+    GradeRightSide(false);
+    const int point = IndexAt(100, 80);
+    GradePointRecord* r = theGradingSpace.points.GetAt(point);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->linkCount, 2);
+    const int line = r->partIndex[0], other = r->partIndex[1];
+    ASSERT_EQ(r->pointIndex[0], 1) << "the point is the polyline's inner vertex";
+    ASSERT_EQ(r->pointIndex[1], -1) << "and lies between the straight line's vertices";
+    auto polylineOf = [&](int k) {
+        return static_cast<const CDrawLineBase*>(
+            GetPiecePart(theGradingSpace.pieces[static_cast<size_t>(k)].get(), line, &theGradingSpace));
+    };
+    auto along = [&](int k) {
+        const CDrawLineBase* l = polylineOf(k);
+        return l->LengthToXY(l->GetPointX(1), l->GetPointY(1), 1);
+    };
+    const float length = along(1);
+    EXPECT_NEAR(length, std::hypot(100.0f, 40.0f), 1e-2f);
+    EXPECT_GT(along(3), length + 5.0f) << "the grading moved the vertex along the polyline";
+
+    ClickPoint(100, 80);
+    ASSERT_EQ(Dlg().GetCurrentPoint(), point);
+    ASSERT_TRUE(Dlg().m_pKind[2]->isEnabled());
+    Click(Dlg().m_pKind[2]);
+    ASSERT_EQ(g_nGradeMode, GRADE_PICK_FIXED_LENGTH);
+    ASSERT_EQ(View().HitLinkEnd(ClientOf(InNest(0, {0, 40}))), 1);
+    ClickPoint(0, 40);
+    EXPECT_EQ(g_nGradeMode, GRADE_PICK_NONE);
+    ASSERT_EQ(r->linkCount, 3);
+    EXPECT_EQ(r->partIndex[0], line);
+    EXPECT_EQ(r->pointIndex[0], 1);
+    EXPECT_EQ(r->partIndex[1], other);
+    EXPECT_EQ(r->pointIndex[1], -1);
+    EXPECT_EQ(r->partIndex[2], line);
+    EXPECT_EQ(r->pointIndex[2], -2);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(along(k), length, 2e-2f) << k;
+    Quit();
 }

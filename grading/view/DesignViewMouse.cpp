@@ -12,6 +12,7 @@
 #include "chains/DrawPoly.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "cutpieces/GradePointList.h"
+#include "grade/PointGradeCommands.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawLineBase.h"
 #include "lines/DrawRect.h"
@@ -246,22 +247,16 @@ void CDesignView::FixedLengthStep(CPoint client)
     if (r->linkCount < 2 || hit == kNoLinkEnd)
         return;
     const auto key = CGradePointList::RecordKey(*r);
-    int link = std::abs(hit) - 1;
-    if (hit >= 2) {
-        r->pointIndex[hit - 1] = -2;
-    } else if (hit < -1) {
-        r->pointIndex[~hit] = -3;
-    } else if ((hit == 1 && r->pointIndex[0] >= 0) || hit == -1) {
-        // The line clicked is link 0's, which holds the point's place: the first two links change
-        // places, each with its part and point, and the clicked line's link, now the second, keeps
-        // the length.
-        std::swap(r->partIndex[0], r->partIndex[1]);
-        std::swap(r->pointIndex[0], r->pointIndex[1]);
-        r->pointIndex[1] = hit == 1 ? -2 : -3;
-        link = 1;
-    } else {
+    // The line clicked keeps the length from the end clicked (-2 its first, -3 its last); where
+    // the point is a vertex of that line the vertex link stays beside the length's, so that link
+    // 0 keeps the point's place and the vertex moves with the point.
+    int link = -1;
+    if (hit >= 2 || hit < -1)
+        link = hit >= 2 ? hit - 1 : ~hit;
+    else if ((hit == 1 && r->pointIndex[0] >= 0) || hit == -1)
+        link = 0;
+    if (link < 0 || !MarkFixedLength(*r, link, hit > 0 ? -2 : -3))
         return;
-    }
     RegradePartAllSizes(r->partIndex[link], key.first, key.second, &theGradingSpace);
     NoteGradingWorkChanged();
     UpdateNestFrames();
