@@ -10,6 +10,7 @@
 #include "base/PointList.h"
 #include "cutpieces/OutlineGrowth.h"
 #include "lines/DrawComposite.h"
+#include "lines/DrawLine.h"
 #include "lines/DrawLineBase.h"
 
 #include <algorithm>
@@ -632,11 +633,171 @@ int CCutPieceData::CountAxisParallelElements(const CDrawComposite* outline)
     return count;
 }
 
+namespace {
+
+using CutPath = std::vector<FloatPoint>;
+
+// The points of an element (or its seam line), 1.0 apart, in the element's own direction.
+CutPath PathOf(const CDrawObj* e)
+{
+    CutPath path;
+    const auto* line = dynamic_cast<const CDrawLineBase*>(e);
+    if (!line)
+        return path;
+    CPointList points;
+    line->CollectPoints(1.0f, &points, 0);
+    path.reserve(static_cast<size_t>(points.GetSize()));
+    for (int i = 0; i < points.GetSize(); ++i)
+        if (std::isfinite(points[i].x) && std::isfinite(points[i].y))
+            path.push_back(points[i]);
+    return path;
+}
+
+// The element's seam line: the other end of its first seam-line relation; null without one.
+const CDrawObj* SeamLineOf(const CDrawObj* element, const CEntityRelationTable* relations)
+{
+    if (!element || !relations)
+        return nullptr;
+    const int row = relations->Find(const_cast<CDrawObj*>(element), CCutPieceData::kSeamLineRelation, 0);
+    if (row < 0)
+        return nullptr;
+    CDrawObj* a = nullptr;
+    CDrawObj* b = nullptr;
+    relations->GetAt(row, &a, &b, nullptr, nullptr);
+    const CDrawObj* other = a == element ? b : a;
+    return dynamic_cast<const CDrawLineBase*>(other) ? other : nullptr;
+}
+
+double Distance(FloatPoint a, FloatPoint b)
+{
+    return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
+}
+
+// Where the segments p0-p1 and q0-q1 meet, their ends included; false when they are parallel or
+// apart.
+bool SegmentsMeet(FloatPoint p0, FloatPoint p1, FloatPoint q0, FloatPoint q1, FloatPoint* at)
+{
+    const double rx = static_cast<double>(p1.x) - p0.x, ry = static_cast<double>(p1.y) - p0.y;
+    const double sx = static_cast<double>(q1.x) - q0.x, sy = static_cast<double>(q1.y) - q0.y;
+    const double den = rx * sy - ry * sx;
+    const double lr = std::hypot(rx, ry), ls = std::hypot(sx, sy);
+    if (!(lr > 0.0) || !(ls > 0.0) || !(std::fabs(den) > 1e-9 * lr * ls))
+        return false;
+    const double qx = static_cast<double>(q0.x) - p0.x, qy = static_cast<double>(q0.y) - p0.y;
+    const double t = (qx * sy - qy * sx) / den;
+    const double u = (qx * ry - qy * rx) / den;
+    constexpr double kEnds = 1e-6;
+    if (t < -kEnds || t > 1.0 + kEnds || u < -kEnds || u > 1.0 + kEnds)
+        return false;
+    *at = {static_cast<float>(p0.x + t * rx), static_cast<float>(p0.y + t * ry)};
+    return true;
+}
+
+// Joins the end of a to the start of b, as a cutter cuts the corner where a seam line meets its
+// neighbour: where the two cross near the corner both are cut back to the crossing; where they
+// stop short, both run on straight (a along its last step, b back along its first) to where they
+// meet, as far as four times the gap between them. Lines that meet nowhere so near (nearly in one
+// direction) keep their ends, and the cutting line runs straight across the gap.
+void JoinCutPaths(CutPath& a, CutPath& b)
+{
+    if (a.size() < 2 || b.size() < 2)
+        return;
+    const FloatPoint ae = a.back(), bs = b.front();
+    const double gap = Distance(ae, bs);
+    if (gap < 1e-3)
+        return;
+    const double reach = std::max(4.0 * gap, 1.0);
+    auto unit = [](FloatPoint from, FloatPoint to) {
+        const double d = Distance(from, to);
+        return d > 0.0 ? FloatPoint{static_cast<float>((to.x - from.x) / d), static_cast<float>((to.y - from.y) / d)}
+                       : FloatPoint{0.0f, 0.0f};
+    };
+    // a's segments near its end, the last first, and a's end run on by the reach (index size-1);
+    // b's run back by the reach (index -1), then b's segments near its start.
+    const FloatPoint da = unit(a[a.size() - 2], ae), db = unit(b[0], b[1]);
+    struct Segment {
+        FloatPoint p, q;
+        long index;
+    };
+    std::vector<Segment> as, bs_;
+    as.push_back({ae, {static_cast<float>(ae.x + reach * da.x), static_cast<float>(ae.y + reach * da.y)},
+                  static_cast<long>(a.size()) - 1});
+    for (long i = static_cast<long>(a.size()) - 2; i >= 0; --i) {
+        if (Distance(a[static_cast<size_t>(i) + 1], ae) > 2.0 * reach)
+            break;
+        as.push_back({a[static_cast<size_t>(i)], a[static_cast<size_t>(i) + 1], i});
+    }
+    bs_.push_back({{static_cast<float>(bs.x - reach * db.x), static_cast<float>(bs.y - reach * db.y)}, bs, -1});
+    for (size_t j = 0; j + 1 < b.size(); ++j) {
+        if (Distance(b[j], bs) > 2.0 * reach)
+            break;
+        bs_.push_back({b[j], b[j + 1], static_cast<long>(j)});
+    }
+    // The meeting nearest the corner.
+    bool found = false;
+    double best = 0.0;
+    FloatPoint at{};
+    long ai = 0, bj = 0;
+    for (const Segment& s : as)
+        for (const Segment& t : bs_) {
+            FloatPoint x;
+            if (!SegmentsMeet(s.p, s.q, t.p, t.q, &x))
+                continue;
+            const double d = Distance(x, ae) + Distance(x, bs);
+            if (d > 2.0 * reach || (found && d >= best))
+                continue;
+            found = true;
+            best = d;
+            at = x;
+            ai = s.index;
+            bj = t.index;
+        }
+    if (!found)
+        return;
+    // Both keep the meeting point, so that each keeps a direction at its end for the next join.
+    a.resize(static_cast<size_t>(ai) + 1);
+    a.push_back(at);
+    b.erase(b.begin(), b.begin() + (bj + 1));
+    b.insert(b.begin(), at);
+}
+
+} // namespace
+
+bool CCutPieceData::IsPartlySewn(const CDrawComposite* outline, const CDrawComposite* seam,
+                                 const CEntityRelationTable* relations)
+{
+    if (!outline || !seam || !relations || seam->GetChildCount() == 0 ||
+        seam->GetChildCount() >= outline->GetChildCount())
+        return false;
+    for (int i = 0; i < outline->GetChildCount(); ++i)
+        if (SeamLineOf(outline->GetChild(i), relations))
+            return true;
+    return false;
+}
+
 void CCutPieceData::CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,
                                           const CEntityRelationTable* relations, CPointList* out)
 {
     if (!outline || !out)
         return;
+    if (IsPartlySewn(outline, seam, relations)) {
+        // Cut on the seam line where an element has one and on the element where it has none,
+        // each joined to the next at the corner.
+        std::vector<CutPath> paths;
+        for (int i = 0; i < outline->GetChildCount(); ++i) {
+            const CDrawObj* element = outline->GetChild(i);
+            const CDrawObj* line = SeamLineOf(element, relations);
+            CutPath path = PathOf(line ? line : element);
+            if (!path.empty())
+                paths.push_back(std::move(path));
+        }
+        for (size_t i = 0; paths.size() > 1 && i < paths.size(); ++i)
+            JoinCutPaths(paths[i], paths[(i + 1) % paths.size()]);
+        for (const CutPath& path : paths)
+            for (const FloatPoint& p : path)
+                out->AddPointIfApart(p.x, p.y, 1.0f);
+        return;
+    }
     if (!seam || !relations || seam->GetChildCount() != outline->GetChildCount()) {
         outline->CollectPoints(1.0f, out, 0);
         return;
@@ -659,4 +820,45 @@ void CCutPieceData::CollectCuttingOutline(const CDrawComposite* outline, const C
         if (const auto* line = dynamic_cast<const CDrawLineBase*>(source))
             line->CollectPoints(1.0f, out, 0);
     }
+}
+
+std::unique_ptr<CDrawComposite> CCutPieceData::MakeCuttingLine(const CDrawComposite* outline,
+                                                              const CDrawComposite* seam,
+                                                              const CEntityRelationTable* relations)
+{
+    if (!IsPartlySewn(outline, seam, relations))
+        return nullptr;
+    CPointList points;
+    CollectCuttingOutline(outline, seam, relations, &points);
+    const int n = points.GetSize();
+    if (n < 2)
+        return nullptr;
+    auto line = std::make_unique<CDrawComposite>();
+    for (int i = 0; i < n; ++i) {
+        const FloatPoint p = points[i], q = points[(i + 1) % n];
+        if (p.x != q.x || p.y != q.y)
+            line->AddChild(new CDrawLine(p.x, p.y, q.x, q.y));
+    }
+    line->m_dwState |= DOS_VALID;
+    return line;
+}
+
+bool CCutPieceData::CuttingLineBounds(const CDrawComposite* outline, const CDrawComposite* seam,
+                                      const CEntityRelationTable* relations, CDrawRect* box)
+{
+    if (!box || !IsPartlySewn(outline, seam, relations))
+        return false;
+    CPointList points;
+    CollectCuttingOutline(outline, seam, relations, &points);
+    if (points.GetSize() == 0)
+        return false;
+    float x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
+    for (int i = 1; i < points.GetSize(); ++i) {
+        x0 = std::min(x0, points[i].x);
+        y0 = std::min(y0, points[i].y);
+        x1 = std::max(x1, points[i].x);
+        y1 = std::max(y1, points[i].y);
+    }
+    *box = CDrawRect(x0, y0, x1, y1);
+    return true;
 }

@@ -195,11 +195,33 @@ public:
 
     // The elements of an outline that run along an axis.
     static int CountAxisParallelElements(const CDrawComposite* outline);
-    // The points of a piece's cutting outline, 1.0 apart: for each outline element the points of
-    // its seam line when the seam outline has as many elements as the outline, else the
-    // outline's own; an element without a seam-line relation gives its own points.
+    // Whether a piece is sewn on some outline elements only: its seam outline has fewer elements
+    // than its outline, and at least one outline element has a seam line.
+    static bool IsPartlySewn(const CDrawComposite* outline, const CDrawComposite* seam,
+                             const CEntityRelationTable* relations);
+    // The points of a piece's cutting line, 1.0 apart, the one closed line that the region, the
+    // touching checks, the lays, the area and the output of a cut piece all follow:
+    // - seam outline with as many elements as the outline: for each outline element the points
+    //   of its seam line (an element without a seam-line relation gives its own points);
+    // - partly sewn (IsPartlySewn): for each outline element its seam line where it has one and
+    //   its own points where it has none, each joined to the next at the corner as a cutter cuts
+    //   it: the two run on straight to where they meet, or are cut back to where they cross; a
+    //   seam line that meets its neighbour nowhere near (the two nearly in one direction) is
+    //   joined to it by the straight step across the gap;
+    // - otherwise the outline's own points.
     static void CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,
                                       const CEntityRelationTable* relations, CPointList* out);
+    // The cutting line of a partly sewn piece as a closed chain of straight lines through its
+    // points (CollectCuttingOutline), for drawing, printing and plotting it in the place of the
+    // seam lines; null for any other piece (cut on its seam outline or on its outline as they
+    // stand).
+    static std::unique_ptr<CDrawComposite> MakeCuttingLine(const CDrawComposite* outline,
+                                                          const CDrawComposite* seam,
+                                                          const CEntityRelationTable* relations);
+    // The box of a partly sewn piece's cutting line into *box; false (nothing written) for any
+    // other piece.
+    static bool CuttingLineBounds(const CDrawComposite* outline, const CDrawComposite* seam,
+                                  const CEntityRelationTable* relations, CDrawRect* box);
 
     const std::vector<CPoint>& GetRegionOutline() const { return m_regionOutline; }
     const CRgn* GetRegion() const { return m_hRegion.get(); }

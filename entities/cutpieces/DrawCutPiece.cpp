@@ -30,7 +30,7 @@ bool LaysMarksAgainBeforeWriting()
 CDrawCutPiece::CDrawCutPiece(const CDrawPiece& piece, int /*flag*/) : CDrawPiece(piece)
 {
     m_dwType |= DOT_CUTPIECE;
-    InitFromPiece(CDrawPiece::GetBounds(), m_strMaterial, m_strName, m_strSize, (m_dwFlags & 0x2) != 0);
+    InitFromPiece(GetBounds(), m_strMaterial, m_strName, m_strSize, (m_dwFlags & 0x2) != 0);
     const CDrawRect bounds = GetBounds();
     m_bounds.SetFromEntity(&bounds);
 }
@@ -164,6 +164,16 @@ void CDrawCutPiece::CollectPoints(CPointList* out) const
                 addPoints(e);
         }
     }
+}
+
+CDrawRect CDrawCutPiece::GetBounds() const
+{
+    // A piece sewn on some edges only reaches as far as its cutting line, beyond its outline
+    // where it is sewn.
+    CDrawRect box;
+    if (CuttingLineBounds(m_pOutline, m_pSeamOutline, m_pRelations, &box))
+        return box;
+    return CDrawPiece::GetBounds();
 }
 
 CDrawRect CDrawCutPiece::GetPieceBounds() const

@@ -48,6 +48,10 @@ public:
 
     // ---- CDrawObj operations ----
 
+    // The pattern piece's bounds; for a piece sewn on some edges only, the box of its cutting
+    // line (CCutPieceData::CollectCuttingOutline).
+    CDrawRect GetBounds() const override;
+
     // Moves by the displacement cut to whole hundredths of a millimetre (see OffsetCutPiece).
     void Offset(float dx, float dy) override;
     // Reads a record without its type word into this cut piece; the bounds stay as read. Nothing

@@ -50,7 +50,7 @@ bool CDrawCutPiece::SetShrinkage(float x, float y)
     const float sx = (1.0f - m_shrinkX) / (1.0f - x);
     const float sy = (1.0f - m_shrinkY) / (1.0f - y);
     CDrawPiece::Scale(corner.x, corner.y, sx, sy);
-    m_bounds = CDrawPiece::GetBounds();
+    m_bounds = GetBounds();
     WidenBySpacing(m_bounds);
     UpdateExtents();
     MoveRelativePoints(corner, [&](FloatPoint p) {

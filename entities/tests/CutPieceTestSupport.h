@@ -2,6 +2,7 @@
 // lines, and a cut piece part on a plain outline for the tests of the part alone.
 #pragma once
 
+#include "Deliverable.h"
 #include "File.h"
 #include "base/EntityRelationTable.h"
 #include "base/PointList.h"
@@ -34,6 +35,39 @@ inline std::vector<FloatPoint> RectanglePath(float x0, float y0, float w, float 
 {
     const float x1 = x0 + w, y1 = y0 + h, mx = x0 + w / 2, my = y0 + h / 2;
     return {{x0, y0}, {mx, y0}, {x1, y0}, {x1, my}, {x1, y1}, {mx, y1}, {x0, y1}, {x0, my}, {x0, y0}};
+}
+
+// Straight lines through the points in order, for SewnPiece.
+inline std::vector<CDrawObj*> Lines(const std::vector<FloatPoint>& path)
+{
+    std::vector<CDrawObj*> out;
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+        out.push_back(new CDrawLine(path[i].x, path[i].y, path[i + 1].x, path[i + 1].y));
+    return out;
+}
+
+// A pattern piece whose outline is the elements in order (copied; the elements are deleted),
+// with a plain seam line of width w on each element whose index is in sewn, set as the
+// seam-allowance tool of the pattern program sets it, one element at a time.
+inline std::unique_ptr<CDrawPiece> SewnPiece(const std::vector<CDrawObj*>& elements, const std::vector<int>& sewn,
+                                             float w)
+{
+    CDrawFill outline;
+    for (CDrawObj* e : elements)
+        outline.CDrawComposite::AddChild(e);
+    outline.m_dwState |= DOS_VALID;
+    auto piece = std::make_unique<CDrawPiece>(outline);
+    const Deliverable was = CurrentDeliverable();
+    SetCurrentDeliverable(Deliverable::Velmora);
+    for (int i : sewn) {
+        CDrawObj* e = piece->GetOutlineElement(i);
+        CDrawObj* both[2] = {e, e};
+        const int ends[2] = {0, 1};
+        const float widths[2] = {w, w};
+        piece->SetSeamAllowance(both, ends, widths, 2);
+    }
+    SetCurrentDeliverable(was);
+    return piece;
 }
 
 // A cut piece made from the pattern piece of the path.

@@ -190,11 +190,15 @@ void OpRestoreBackups(const std::vector<CDrawCutPiece*>& pieces, std::vector<std
     }
 }
 
-// The elements of the piece's cutting outline: its seam outline, else its outline.
-std::vector<CDrawObj*> OpCuttingOutlineOf(const CDrawCutPiece* piece)
+// The elements of the piece's cutting outline: the cutting line of a piece sewn on some edges
+// only (made into *line, which owns them), else its seam outline, else its outline.
+std::vector<CDrawObj*> OpCuttingOutlineOf(const CDrawCutPiece* piece, std::unique_ptr<CDrawComposite>* line)
 {
     std::vector<CDrawObj*> out;
-    if (piece->m_pSeamOutline && piece->m_pSeamOutline->GetChildCount() > 0)
+    *line = CCutPieceData::MakeCuttingLine(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations);
+    if (*line)
+        out = (*line)->GetChildren();
+    else if (piece->m_pSeamOutline && piece->m_pSeamOutline->GetChildCount() > 0)
         out = piece->m_pSeamOutline->GetChildren();
     else if (piece->m_pOutline)
         out = piece->m_pOutline->GetChildren();
@@ -211,9 +215,11 @@ void OpDrawNotXor(CMarkView& view, CDC* dc, const std::vector<CDrawCutPiece*>& p
     CBrush* oldBrush = dc->SelectObject(&view.HollowBrush);
     CPen pen(PS_SOLID, 1, (view.PenColor ^ view.BackgroundColor) & 0xFFFFFF);
     CPen* oldPen = dc->SelectObject(&pen);
-    for (CDrawCutPiece* piece : pieces)
-        for (CDrawObj* e : OpCuttingOutlineOf(piece))
+    for (CDrawCutPiece* piece : pieces) {
+        std::unique_ptr<CDrawComposite> line;
+        for (CDrawObj* e : OpCuttingOutlineOf(piece, &line))
             view.DrawObject(e, dc, CDrawView::PaintWithCurrentPen);
+    }
     dc->SelectObject(oldPen);
     dc->SelectObject(oldBrush);
     dc->SetROP2(rop);

@@ -204,8 +204,14 @@ void CMarkView::PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode)
         EachChild(piece->m_pInner, paintMember);
     if (ShowsOutline(*piece))
         EachChild(piece->m_pOutline, paintMember);
-    if (m_switches[ShowSeamAllowance])
-        EachChild(piece->m_pSeamOutline, paintMember);
+    if (m_switches[ShowSeamAllowance]) {
+        // A piece sewn on some edges only shows its one cutting line in the place of its seam
+        // lines.
+        if (auto line = CCutPieceData::MakeCuttingLine(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations))
+            EachChild(line.get(), paintMember);
+        else
+            EachChild(piece->m_pSeamOutline, paintMember);
+    }
 
     dc->SelectObject(&piecePen);
     const COLORREF oldText = dc->SetTextColor(colour);

@@ -104,7 +104,10 @@ FloatPoint CMarkView::MarkerExtent() const
 
 bool CMarkView::ShowsOutline(const CDrawCutPiece& piece) const
 {
-    return m_switches[ShowNetEdge] || (m_switches[ShowSeamAllowance] && !piece.HasWholeSeamAllowance());
+    // A piece without seam lines is cut on its outline: the outline shows as its cutting line.
+    return m_switches[ShowNetEdge] ||
+           (m_switches[ShowSeamAllowance] && !piece.HasWholeSeamAllowance() &&
+            !CCutPieceData::IsPartlySewn(piece.m_pOutline, piece.m_pSeamOutline, piece.m_pRelations));
 }
 
 void CMarkView::EachOutputPart(CDrawCutPiece* piece, const std::function<void(CDrawObj*)>& fn) const
@@ -115,8 +118,13 @@ void CMarkView::EachOutputPart(CDrawCutPiece* piece, const std::function<void(CD
         fn(piece->m_pInner);
     if (ShowsOutline(*piece) && piece->m_pOutline)
         fn(piece->m_pOutline);
-    if (m_switches[ShowSeamAllowance] && piece->m_pSeamOutline)
-        fn(piece->m_pSeamOutline);
+    if (m_switches[ShowSeamAllowance]) {
+        // A piece sewn on some edges only is output on its one cutting line.
+        if (auto line = CCutPieceData::MakeCuttingLine(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations))
+            fn(line.get());
+        else if (piece->m_pSeamOutline)
+            fn(piece->m_pSeamOutline);
+    }
     if (m_switches[ShowAnnotations] && piece->m_pMarks)
         for (CDrawObj* mark : piece->m_pMarks->m_children) {
             if (!mark)

@@ -1,6 +1,7 @@
 // Texts, grain-line labels and dimension labels on the plotter: pen strokes from the stroke font,
 // golden.
 #include "../StrokeFontBuilder.h"
+#include "CommonTestSupport.h"
 #include "DC.h"
 #include "base/PlotBuffer.h"
 #include "marks/DrawDimension.h"
@@ -22,8 +23,6 @@ struct StrokeBuffer {
         buffer.m_dStripScale = 4.0;
     }
 };
-
-const FloatPoint kOrigin{0.0f, 0.0f};
 
 } // namespace
 

@@ -1,0 +1,183 @@
+// The cutting line of a cut piece sewn on some edges only: its seam line where an edge has one,
+// its outline where it has none, joined at the corners into one closed line that the region, the
+// bounds and the area follow, for straight, sloped, concave and curved sewn edges, turned and
+// mirrored.
+#include "CutPieceTestSupport.h"
+#include "curves/DrawCurve.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace cutting_line_test {
+namespace {
+
+using cut_test::Lines;
+using cut_test::SewnPiece;
+
+constexpr float kHalfTurn = 3.14159265f;
+
+double AreaOf(const CPointList& points)
+{
+    double twice = 0.0;
+    const int n = points.GetSize();
+    for (int i = 0; i < n; ++i) {
+        const FloatPoint p = points[i], q = points[(i + 1) % n];
+        twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    return std::fabs(twice) * 0.5;
+}
+
+CPointList CuttingPoints(const CDrawCutPiece& cut)
+{
+    CPointList points;
+    CCutPieceData::CollectCuttingOutline(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations, &points);
+    return points;
+}
+
+// The top edge a curve from (100, 50) up through (50, 65) to (0, 50).
+std::vector<CDrawObj*> CurvedTop()
+{
+    std::vector<CDrawObj*> out = Lines({{0, 0}, {100, 0}, {100, 50}});
+    auto* curve = new CDrawCurve;
+    for (const FloatPoint p : {FloatPoint{100, 50}, FloatPoint{50, 65}, FloatPoint{0, 50}})
+        curve->AppendNode(p.x, p.y, 1.0f, true);
+    out.push_back(curve);
+    out.push_back(new CDrawLine(0, 50, 0, 0));
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::vector<CDrawObj*> (*elements)();
+    int sewn;                  // the one element with a seam line of 10
+    double area;               // of the cutting line, mm²
+    double areaTolerance;      // mm²
+    float x0, y0, x1, y1;      // its box
+    float boxTolerance;        // mm
+    FloatPoint inSeam;         // a point between the sewn edge and its seam line
+};
+
+const Case kCases[] = {
+    // A straight edge: the sides run on straight to the seam line, 100 × 60.
+    {"straight", [] { return Lines({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}); }, 0, 6000.0, 2.0, 0, -10, 100,
+     50, 0.02f, {50, -5}},
+    // A sloped edge: the bottom and the top run on to the sloped seam line, which adds 10 times the
+    // edge's length (53.85) to the 4500 of the trapezoid; the bottom reaches 100 + 10 / sin.
+    {"sloped", [] { return Lines({{0, 0}, {100, 0}, {80, 50}, {0, 50}, {0, 0}}); }, 1, 4500.0 + 10.0 * std::sqrt(2900.0),
+     2.0, 0, 0, 110.77f, 50, 0.05f, {95, 10}},
+    // The floor of a notch, a concave corner at each end: the notch's sides are cut back to the
+    // seam line, so the notch is 10 shallower.
+    {"concave", [] { return Lines({{0, 0}, {100, 0}, {100, 50}, {60, 50}, {60, 30}, {40, 30}, {40, 50}, {0, 50}, {0, 0}}); },
+     4, 5000.0 - 400.0 + 200.0, 2.0, 0, 0, 100, 50, 0.02f, {50, 35}},
+    // A curve: the sides run on up to the seam curve and its ends beyond them are cut off.
+    {"curve", CurvedTop, 2, 0.0, 0.0, 0, 0, 100, 75, 1.0f, {50, 70}},
+};
+
+} // namespace
+
+TEST(CuttingLine, APartlySewnPieceIsCutOnItsSeamLineWhereItHasOneAndOnItsOutlineElsewhere)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto piece = SewnPiece(c.elements(), {c.sewn}, 10.0f);
+        ASSERT_EQ(piece->m_pSeamOutline ? piece->m_pSeamOutline->GetChildCount() : 0, 1);
+        CDrawCutPiece cut(*piece, 0);
+        ASSERT_TRUE(CCutPieceData::IsPartlySewn(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations));
+        const CPointList points = CuttingPoints(cut);
+        const double outlineArea = [&] {
+            CPointList own;
+            cut.m_pOutline->CollectPoints(1.0f, &own, 0);
+            return AreaOf(own);
+        }();
+        if (c.areaTolerance > 0.0) {
+            EXPECT_NEAR(AreaOf(points), c.area, c.areaTolerance);
+        } else {
+            // The curve: its length times the width, give or take its bend and its ends.
+            CPointList seam;
+            static_cast<const CDrawLineBase*>(cut.m_pOutline->GetChild(c.sewn))->CollectPoints(1.0f, &seam, 0);
+            double length = 0.0;
+            for (int i = 1; i < seam.GetSize(); ++i)
+                length += std::hypot(seam[i].x - seam[i - 1].x, seam[i].y - seam[i - 1].y);
+            EXPECT_NEAR(AreaOf(points) - outlineArea, 10.0 * length, 0.05 * 10.0 * length);
+        }
+
+        // The bounds are the cutting line's, and the region holds the seam allowance.
+        const CDrawRect box = cut.GetBounds();
+        EXPECT_NEAR(box.GetPointX(0), c.x0, c.boxTolerance);
+        EXPECT_NEAR(box.GetPointY(0), c.y0, c.boxTolerance);
+        EXPECT_NEAR(box.GetPointX(1), c.x1, c.boxTolerance);
+        EXPECT_NEAR(box.GetPointY(1), c.y1, c.boxTolerance);
+        EXPECT_EQ(cut.ContainsPoint(c.inSeam.x, c.inSeam.y, 0), &cut);
+        ASSERT_TRUE(cut.MakeRegion(true));
+        EXPECT_NEAR(cut.m_bounds.GetPointY(1) - cut.m_bounds.GetPointY(0), c.y1 - c.y0, c.boxTolerance + 0.1f);
+
+        // Turned a quarter and mirrored, the line turns and mirrors with the piece.
+        CDrawCutPiece turned(cut);
+        ASSERT_TRUE(turned.RotateIfAllowed(0, 0, kHalfTurn / 2, true));
+        EXPECT_NEAR(AreaOf(CuttingPoints(turned)), AreaOf(points), 0.002 * AreaOf(points));
+        EXPECT_NEAR(turned.m_bounds.GetPointX(1) - turned.m_bounds.GetPointX(0), c.y1 - c.y0, c.boxTolerance + 0.01f);
+        EXPECT_NEAR(turned.m_bounds.GetPointY(1) - turned.m_bounds.GetPointY(0), c.x1 - c.x0, c.boxTolerance + 0.01f);
+        EXPECT_EQ(turned.ContainsPoint(-c.inSeam.y, c.inSeam.x, 0), &turned);
+        CDrawCutPiece mirrored(cut);
+        ASSERT_TRUE(mirrored.Mirror(0, 0));
+        EXPECT_NEAR(AreaOf(CuttingPoints(mirrored)), AreaOf(points), 0.002 * AreaOf(points));
+        const float cy = 0.5f * (cut.m_bounds.GetPointY(0) + cut.m_bounds.GetPointY(1));
+        EXPECT_EQ(mirrored.ContainsPoint(c.inSeam.x, 2 * cy - c.inSeam.y, 0), &mirrored);
+    }
+}
+
+TEST(CuttingLine, PiecesSewnAllRoundOrNowhereKeepTheirCuttingOutline)
+{
+    const std::vector<FloatPoint> path{{0, 0}, {100, 0}, {80, 50}, {0, 50}, {0, 0}};
+    for (const bool allRound : {true, false}) {
+        SCOPED_TRACE(allRound ? "sewn all round" : "not sewn");
+        auto piece = SewnPiece(Lines(path), allRound ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{}, 10.0f);
+        CDrawCutPiece cut(*piece, 0);
+        EXPECT_FALSE(CCutPieceData::IsPartlySewn(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations));
+        EXPECT_EQ(CCutPieceData::MakeCuttingLine(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations), nullptr);
+        // The seam lines one after the other, or the outline's own points.
+        CPointList expected;
+        for (int i = 0; i < cut.m_pOutline->GetChildCount(); ++i) {
+            const CDrawObj* e = cut.m_pOutline->GetChild(i);
+            const CDrawObj* seam = allRound ? cut.GetSeamLine(e) : e;
+            ASSERT_NE(seam, nullptr);
+            static_cast<const CDrawLineBase*>(seam)->CollectPoints(1.0f, &expected, 0);
+        }
+        const CPointList points = CuttingPoints(cut);
+        ASSERT_EQ(points.GetSize(), expected.GetSize());
+        for (int i = 0; i < points.GetSize(); ++i) {
+            EXPECT_EQ(points[i].x, expected[i].x) << i;
+            EXPECT_EQ(points[i].y, expected[i].y) << i;
+        }
+        const CDrawRect box = cut.GetBounds(), own = cut.CDrawPiece::GetBounds();
+        EXPECT_EQ(box.GetPointX(0), own.GetPointX(0));
+        EXPECT_EQ(box.GetPointY(1), own.GetPointY(1));
+    }
+}
+
+TEST(CuttingLine, TheCuttingLineToDrawIsOneClosedChain)
+{
+    auto piece = SewnPiece(Lines({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}), {0}, 10.0f);
+    CDrawCutPiece cut(*piece, 0);
+    const auto line = CCutPieceData::MakeCuttingLine(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations);
+    ASSERT_NE(line, nullptr);
+    // Every step starts where the one before ends, the last ends where the first starts, and
+    // every corner of the 100 × 60 rectangle is on it.
+    const int n = line->GetChildCount();
+    ASSERT_GE(n, 4);
+    int corners = 0;
+    for (int i = 0; i < n; ++i) {
+        const CDrawObj* e = line->GetChild(i);
+        const CDrawObj* next = line->GetChild((i + 1) % n);
+        EXPECT_EQ(e->GetPointX(1), next->GetPointX(0));
+        EXPECT_EQ(e->GetPointY(1), next->GetPointY(0));
+        for (const FloatPoint p : {FloatPoint{0, -10}, FloatPoint{100, -10}, FloatPoint{100, 50}, FloatPoint{0, 50}})
+            corners += std::fabs(e->GetPointX(0) - p.x) < 0.01f && std::fabs(e->GetPointY(0) - p.y) < 0.01f;
+    }
+    EXPECT_EQ(corners, 4);
+}
+
+} // namespace cutting_line_test
