@@ -21,6 +21,7 @@
 #include "PrintRangeDlg.h"
 #include "TextCodec.h"
 #include "app/CommandTable.h"
+#include "app/MarkerMessages.h"
 #include "app/Resource.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
@@ -302,6 +303,105 @@ void ExpectRectangle(const hpglread::ReadPlot& plot, float x, float y, float w, 
     EXPECT_TRUE(HasStroke(plot, x1, y0, x1, y1, t)) << "right edge at " << x << "," << y;
     EXPECT_TRUE(HasStroke(plot, x1, y1, x0, y1, t)) << "top edge at " << x << "," << y;
     EXPECT_TRUE(HasStroke(plot, x0, y1, x0, y0, t)) << "left edge at " << x << "," << y;
+}
+
+// What a cutter cuts of a laid convex copy with straight edges: the polygon bounded by each
+// edge's seam line where it has one and by the edge itself where it has none, each line run on
+// to the next; counter-clockwise. Made from the copy's own lines, not from its cutting line.
+std::vector<FloatPoint> CutPolygon(const CDrawCutPiece& piece)
+{
+    struct Line {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Line> lines;
+    for (int i = 0; i < piece.m_pOutline->GetChildCount(); ++i) {
+        const CDrawObj* e = piece.m_pOutline->GetChild(i);
+        const CDrawObj* seam = piece.GetSeamLine(e);
+        const CDrawObj* l = seam ? seam : e;
+        const int last = l->GetPointCount() - 1;
+        lines.push_back({l->GetPointX(0), l->GetPointY(0), l->GetPointX(last), l->GetPointY(last)});
+    }
+    std::vector<FloatPoint> out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& a = lines[i];
+        const Line& b = lines[(i + 1) % lines.size()];
+        const double rx = a.x1 - a.x0, ry = a.y1 - a.y0, sx = b.x1 - b.x0, sy = b.y1 - b.y0;
+        const double den = rx * sy - ry * sx;
+        const double t = den != 0.0 ? ((b.x0 - a.x0) * sy - (b.y0 - a.y0) * sx) / den : 1.0;
+        out.push_back({static_cast<float>(a.x0 + t * rx), static_cast<float>(a.y0 + t * ry)});
+    }
+    double twice = 0.0;
+    for (size_t i = 0; i < out.size(); ++i)
+        twice += static_cast<double>(out[i].x) * out[(i + 1) % out.size()].y -
+                 static_cast<double>(out[(i + 1) % out.size()].x) * out[i].y;
+    if (twice < 0.0)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// How far (mm) the point lies inside the convex polygon: its least distance to an edge, negative
+// outside.
+double Depth(const std::vector<FloatPoint>& hull, double x, double y)
+{
+    double least = 1e30;
+    for (size_t i = 0; i < hull.size(); ++i) {
+        const FloatPoint a = hull[i], b = hull[(i + 1) % hull.size()];
+        const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+        if (length > 0.0)
+            least = std::min(least, (dx * (y - a.y) - dy * (x - a.x)) / length);
+    }
+    return least;
+}
+
+// How deep two convex polygons overlap (mm): the least, over the edge normals of both, of the
+// overlap of their shadows; 0 or less when they do not.
+double OverlapDepth(const std::vector<FloatPoint>& a, const std::vector<FloatPoint>& b)
+{
+    double least = 1e30;
+    for (const auto* poly : {&a, &b})
+        for (size_t i = 0; i < poly->size(); ++i) {
+            const FloatPoint p = (*poly)[i], q = (*poly)[(i + 1) % poly->size()];
+            const double nx = q.y - p.y, ny = p.x - q.x, length = std::hypot(nx, ny);
+            if (!(length > 0.0))
+                continue;
+            auto shadow = [&](const std::vector<FloatPoint>& v) {
+                double lo = 1e30, hi = -1e30;
+                for (const FloatPoint& c : v) {
+                    const double d = (c.x * nx + c.y * ny) / length;
+                    lo = std::min(lo, d);
+                    hi = std::max(hi, d);
+                }
+                return std::make_pair(lo, hi);
+            };
+            const auto [alo, ahi] = shadow(a);
+            const auto [blo, bhi] = shadow(b);
+            least = std::min(least, std::min(ahi, bhi) - std::max(alo, blo));
+        }
+    return least;
+}
+
+double HullArea(const std::vector<FloatPoint>& hull)
+{
+    double twice = 0.0;
+    for (size_t i = 0; i < hull.size(); ++i) {
+        const FloatPoint p = hull[i], q = hull[(i + 1) % hull.size()];
+        twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    return std::fabs(twice) * 0.5;
+}
+
+// A marker piece sewn on one edge only (10 mm), with its texts and counts.
+std::unique_ptr<CDrawCutPiece> SewnMarkerPiece(const std::string& name, std::vector<CDrawObj*> elements, int sewn,
+                                               int count, int flipped)
+{
+    auto piece = std::make_unique<CDrawCutPiece>(*cut_test::SewnPiece(elements, {sewn}, 10.0f), 0);
+    piece->m_info.SetText(CutPieceInfo::kName, name);
+    piece->m_info.SetText(CutPieceInfo::kSizeName, "M");
+    piece->m_info.SetText(CutPieceInfo::kMaterial, "A");
+    piece->m_info.SetInt(CutPieceInfo::kPieceCount, count);
+    piece->m_info.SetInt(CutPieceInfo::kFlippedCount, flipped);
+    piece->m_info.StartLayCounts();
+    return piece;
 }
 
 } // namespace
@@ -905,6 +1005,89 @@ TEST_F(MarkerOutputTest, APrintIntoAFileSaysWhereItWentAndTheStatusLineGoesOn)
     EXPECT_TRUE(bar->currentMessage().isEmpty());
     EXPECT_TRUE(shown());
     Command(ID_KEY_POINTS);
+}
+
+TEST_F(MarkerOutputTest, PiecesSewnOnSomeEdgesOnlyAreLaidCountedAndPlottedOnTheirCuttingLines)
+{
+    // Six 100 × 50 copies with a seam line 10 off their bottom edge (three mirrored), a trapezoid
+    // sewn on its sloped side (one mirrored of two) and a long piece that lies across a fabric
+    // 15 cm wide only turned a quarter, sewn on its sloped end: 取下所有裁片 lays them apart on
+    // their cutting lines, within the fabric; the area counts their seam allowances; the plot
+    // (缝边显示 as the program starts) draws their cutting lines within the fabric, none into
+    // another copy.
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    CClothInfo fabric = *Doc()->GetFabric();
+    fabric.m_block.width = 15;
+    fabric.m_block.length = 200;
+    fabric.m_block.grainLimit = 0;
+    fabric.UpdateDerived();
+    Frame()->SendMessage(WM_FABRIC_SELECTED, reinterpret_cast<uintptr_t>(&fabric), 0);
+    std::vector<std::unique_ptr<CDrawCutPiece>> style;
+    style.push_back(SewnMarkerPiece("Straight", cut_test::Lines({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}), 0, 6, 3));
+    style.push_back(SewnMarkerPiece("Sloped", cut_test::Lines({{0, 0}, {100, 0}, {80, 50}, {0, 50}, {0, 0}}), 1, 2, 1));
+    style.push_back(SewnMarkerPiece("Long", cut_test::Lines({{0, 0}, {40, 0}, {40, 200}, {0, 180}, {0, 0}}), 2, 1, 0));
+    LoadPieces(WritePieceFile("sewn.pie", {style[0].get(), style[1].get(), style[2].get()}));
+    View().m_layBudget.iterations = 150;
+    View().m_layBudget.seed = 3;
+    View().m_layBudget.threads = 2;
+    Command(ID_TAKE_DOWN_ALL);
+    const std::vector<CDrawCutPiece*> laid = Laid();
+    ASSERT_EQ(laid.size(), 9u) << Frame()->GetPaneText(0).toStdString();
+
+    const CClothInfo::LayBand band = Doc()->GetFabric()->GetLayBand();
+    std::vector<std::vector<FloatPoint>> hulls;
+    double area = 0.0;
+    int turned = 0, mirrored = 0;
+    for (CDrawCutPiece* copy : laid) {
+        hulls.push_back(CutPolygon(*copy));
+        area += HullArea(hulls.back());
+        const float turn = copy->m_info.GetFloat(CutPieceInfo::kRotation);
+        turned += std::fabs(std::fabs(std::remainder(turn, 3.14159265f)) - 1.5707963f) < 1e-3f;
+        mirrored += (copy->m_info.GetInt(CutPieceInfo::kOrientation) & 0x2) != 0;
+        for (const FloatPoint& p : hulls.back()) {
+            EXPECT_GE(p.x, -0.05f) << copy->m_info.GetText(CutPieceInfo::kName);
+            EXPECT_GE(p.y, band.start - 0.05) << copy->m_info.GetText(CutPieceInfo::kName);
+            EXPECT_LE(p.y, band.end + 0.05) << copy->m_info.GetText(CutPieceInfo::kName);
+        }
+    }
+    EXPECT_GE(turned, 1);
+    EXPECT_EQ(mirrored, 4);
+    for (size_t a = 0; a < laid.size(); ++a)
+        for (size_t b = a + 1; b < laid.size(); ++b)
+            EXPECT_LE(OverlapDepth(hulls[a], hulls[b]), 0.05)
+                << laid[a]->m_info.GetText(CutPieceInfo::kName) << " and " << laid[b]->m_info.GetText(CutPieceInfo::kName);
+
+    // 用料率: the cut pieces' area over the used length times the usable width.
+    const std::string used = Frame()->GetPaneText(1).toStdString(), share = Frame()->GetPaneText(2).toStdString();
+    ASSERT_EQ(used.rfind("已用长度(cm)", 0), 0u) << used;
+    ASSERT_EQ(share.rfind("用料率(%)", 0), 0u) << share;
+    const double usedMm = std::stod(used.substr(std::string("已用长度(cm)").size())) * 10.0;
+    const double percent = std::stod(share.substr(std::string("用料率(%)").size()));
+    EXPECT_NEAR(percent, 100.0 * area / (std::round(usedMm) * (band.end - band.start)), 1.0) << used << " " << share;
+
+    // The plot: every stroke within the fabric and none inside another copy.
+    CMessageBoxCapture boxes;
+    MarkerPlotChoice choice;
+    choice.paperLength = 2000;
+    const hpglread::ReadPlot plot = hpglread::ReadHpgl(Plot(choice), 20000, 16000);
+    EXPECT_TRUE(plot.wellFormed);
+    ASSERT_GT(plot.strokes.size(), 40u);
+    int outside = 0, inside = 0;
+    for (const hpglread::Stroke& s : plot.strokes) {
+        const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
+        const int steps = std::max(1, static_cast<int>(length / 20.0));
+        for (int k = 0; k <= steps; ++k) {
+            const double x = (s.x0 + (s.x1 - s.x0) * static_cast<double>(k) / steps) / 10.0;
+            const double y = (s.y0 + (s.y1 - s.y0) * static_cast<double>(k) / steps) / 10.0;
+            outside += x < -0.2 || y < band.start - 0.2 || y > band.end + 0.2;
+            for (const auto& hull : hulls)
+                inside += Depth(hull, x, y) > 0.3;
+        }
+    }
+    EXPECT_EQ(outside, 0) << "points of strokes off the fabric";
+    EXPECT_EQ(inside, 0) << "points of strokes inside a copy";
 }
 
 } // namespace layora_test
