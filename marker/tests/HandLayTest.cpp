@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace layora_test {
 namespace {
 
@@ -220,4 +222,37 @@ TEST_F(HandLayTest, CopyBeingPlacedGoesBackBeforeTakingDown)
 }
 
 } // namespace
+TEST_F(HandLayTest, ASeamLineOnOneEdgeKeepsTheNextCopyOffItsSeamAllowance)
+{
+    // Two copies of a 100 × 50 piece with a seam line 10 below its bottom edge, laid by hand: the
+    // copy is placed by the middle of its cutting line (100 × 60), and the second is refused where
+    // its outline would lie on the first's seam allowance, and laid where it meets the seam line.
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    auto piece = SewnMarkerPiece("Front", cut_test::Lines({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}), 0, 2, 0);
+    LoadPieces(WritePieceFile("style.pie", {piece.get()}));
+    markertest::GridUser grid(Frame()->m_wndPieceBar->Grid());
+    grid.ClickCell(2, 1);
+    ClickAt(200, 300);
+    ASSERT_EQ(Laid().size(), 1u);
+    EXPECT_NEAR(Bottom(Laid()[0]), 270, 0.5);
+    EXPECT_NEAR(Laid()[0]->m_bounds.GetPointY(1), 330, 0.5);
+    grid.ClickCell(2, 1);
+    ClickAt(200, 245);
+    EXPECT_EQ(Laid().size(), 1u);
+    EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), "裁片与其他裁片重叠，不能放下");
+    ClickAt(200, 240);
+    ASSERT_EQ(Laid().size(), 2u);
+    // The second copy's outline ends where the first's seam line runs.
+    const CDrawCutPiece* first = Laid()[0];
+    const CDrawCutPiece* second = Laid()[1];
+    const CDrawObj* seam = first->m_pSeamOutline->GetChild(0);
+    float top = -1e9f;
+    for (int i = 0; i < second->m_pOutline->GetPointCount(); ++i)
+        top = std::max(top, second->m_pOutline->GetPointY(i));
+    EXPECT_LE(top, seam->GetPointY(0) + 0.05f);
+    EXPECT_NEAR(top, seam->GetPointY(0), 0.5f);
+}
+
 } // namespace layora_test

@@ -482,3 +482,48 @@ TEST_F(MarkPaintTest, APointIsACrossOnlyInsideTheSixteenBitWindow)
         EXPECT_EQ(Count(dc.m_calls, "MoveTo("), c.drawn ? 2u : 0u) << c.x << "," << c.y;
     }
 }
+
+TEST_F(MarkPaintTest, APieceSewnOnOneSlopedEdgeShowsItsCuttingLine)
+{
+    // A trapezoid sewn on its sloped side only: under 缝边显示 (净边显示 off) the painting runs
+    // round its cutting line, the bottom and the top run on to the seam line, and does not show
+    // the end of the seam line that reaches past the top.
+    Start();
+    LayOne(SewnMarkerPiece("Front", cut_test::Lines({{0, 0}, {100, 0}, {80, 50}, {0, 50}, {0, 0}}), 1, 1, 0));
+    CDrawCutPiece& laid = *Laid()[0];
+    ASSERT_TRUE(View().GetSwitch(CMarkView::ShowSeamAllowance));
+    ASSERT_FALSE(View().GetSwitch(CMarkView::ShowNetEdge));
+    CRecordingDC dc;
+    View().DrawObject(&laid, &dc, CDrawView::PaintNormal);
+    auto reaches = [&](FloatPoint m) {
+        const CPoint l = Logical(m.x, m.y);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const std::string at = std::to_string(l.x + dx) + "," + std::to_string(l.y + dy);
+                for (const std::string& c : dc.m_calls)
+                    if (c.find(at) != std::string::npos)
+                        return true;
+            }
+        return false;
+    };
+    for (const FloatPoint& corner : CutPolygon(laid))
+        EXPECT_TRUE(reaches(corner)) << corner.x << "," << corner.y;
+    // The seam line's end beyond the cutting line.
+    const CDrawObj* seam = laid.m_pSeamOutline->GetChild(0);
+    const std::vector<FloatPoint> cut = CutPolygon(laid);
+    int beyond = 0;
+    for (int i : {0, 1}) {
+        const FloatPoint end{seam->GetPointX(i), seam->GetPointY(i)};
+        bool outside = false;
+        for (size_t k = 0; k < cut.size(); ++k) {
+            const FloatPoint a = cut[k], b = cut[(k + 1) % cut.size()];
+            outside = outside || (b.x - a.x) * (end.y - a.y) - (b.y - a.y) * (end.x - a.x) < -1.0f;
+        }
+        if (outside) {
+            ++beyond;
+            EXPECT_FALSE(reaches(end)) << end.x << "," << end.y;
+        }
+    }
+    EXPECT_EQ(beyond, 1);
+}
+

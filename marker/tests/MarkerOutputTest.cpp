@@ -305,40 +305,6 @@ void ExpectRectangle(const hpglread::ReadPlot& plot, float x, float y, float w, 
     EXPECT_TRUE(HasStroke(plot, x0, y1, x0, y0, t)) << "left edge at " << x << "," << y;
 }
 
-// What a cutter cuts of a laid convex copy with straight edges: the polygon bounded by each
-// edge's seam line where it has one and by the edge itself where it has none, each line run on
-// to the next; counter-clockwise. Made from the copy's own lines, not from its cutting line.
-std::vector<FloatPoint> CutPolygon(const CDrawCutPiece& piece)
-{
-    struct Line {
-        double x0, y0, x1, y1;
-    };
-    std::vector<Line> lines;
-    for (int i = 0; i < piece.m_pOutline->GetChildCount(); ++i) {
-        const CDrawObj* e = piece.m_pOutline->GetChild(i);
-        const CDrawObj* seam = piece.GetSeamLine(e);
-        const CDrawObj* l = seam ? seam : e;
-        const int last = l->GetPointCount() - 1;
-        lines.push_back({l->GetPointX(0), l->GetPointY(0), l->GetPointX(last), l->GetPointY(last)});
-    }
-    std::vector<FloatPoint> out;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Line& a = lines[i];
-        const Line& b = lines[(i + 1) % lines.size()];
-        const double rx = a.x1 - a.x0, ry = a.y1 - a.y0, sx = b.x1 - b.x0, sy = b.y1 - b.y0;
-        const double den = rx * sy - ry * sx;
-        const double t = den != 0.0 ? ((b.x0 - a.x0) * sy - (b.y0 - a.y0) * sx) / den : 1.0;
-        out.push_back({static_cast<float>(a.x0 + t * rx), static_cast<float>(a.y0 + t * ry)});
-    }
-    double twice = 0.0;
-    for (size_t i = 0; i < out.size(); ++i)
-        twice += static_cast<double>(out[i].x) * out[(i + 1) % out.size()].y -
-                 static_cast<double>(out[(i + 1) % out.size()].x) * out[i].y;
-    if (twice < 0.0)
-        std::reverse(out.begin(), out.end());
-    return out;
-}
-
 // How far (mm) the point lies inside the convex polygon: its least distance to an edge, negative
 // outside.
 double Depth(const std::vector<FloatPoint>& hull, double x, double y)
@@ -388,20 +354,6 @@ double HullArea(const std::vector<FloatPoint>& hull)
         twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
     }
     return std::fabs(twice) * 0.5;
-}
-
-// A marker piece sewn on one edge only (10 mm), with its texts and counts.
-std::unique_ptr<CDrawCutPiece> SewnMarkerPiece(const std::string& name, std::vector<CDrawObj*> elements, int sewn,
-                                               int count, int flipped)
-{
-    auto piece = std::make_unique<CDrawCutPiece>(*cut_test::SewnPiece(elements, {sewn}, 10.0f), 0);
-    piece->m_info.SetText(CutPieceInfo::kName, name);
-    piece->m_info.SetText(CutPieceInfo::kSizeName, "M");
-    piece->m_info.SetText(CutPieceInfo::kMaterial, "A");
-    piece->m_info.SetInt(CutPieceInfo::kPieceCount, count);
-    piece->m_info.SetInt(CutPieceInfo::kFlippedCount, flipped);
-    piece->m_info.StartLayCounts();
-    return piece;
 }
 
 } // namespace
