@@ -176,6 +176,11 @@ CDrawRect CDrawCutPiece::GetBounds() const
     return CDrawPiece::GetBounds();
 }
 
+std::unique_ptr<CDrawComposite> CDrawCutPiece::MakeCuttingLine() const
+{
+    return CCutPieceData::MakeCuttingLine(m_pOutline, m_pSeamOutline, m_pRelations);
+}
+
 CDrawRect CDrawCutPiece::GetPieceBounds() const
 {
     return GetBounds();

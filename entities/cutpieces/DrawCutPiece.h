@@ -51,6 +51,8 @@ public:
     // The pattern piece's bounds; for a piece sewn on some edges only, the box of its cutting
     // line (CCutPieceData::CollectCuttingOutline).
     CDrawRect GetBounds() const override;
+    // The cutting line of a piece sewn on some edges only (CCutPieceData::MakeCuttingLine).
+    std::unique_ptr<CDrawComposite> MakeCuttingLine() const override;
 
     // Moves by the displacement cut to whole hundredths of a millimetre (see OffsetCutPiece).
     void Offset(float dx, float dy) override;

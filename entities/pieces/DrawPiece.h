@@ -247,10 +247,14 @@ public:
     bool IsInsideOutline(const CDrawPoint* pt, bool skip) const;
     bool IsOutlineElement(const CDrawObj* e) const;
     // Whether the seam allowance has a seam line for every outline element: it is then the
-    // piece's cutting line. Otherwise (no seam allowance, or one along some edges only) the
-    // piece is cut on its outline, and the outline is shown, printed and plotted wherever the
-    // cutting line is.
+    // piece's cutting line. Otherwise a piece without seam lines is cut on its outline, and the
+    // outline is shown, printed and plotted wherever the cutting line is; a cut piece with seam
+    // lines along some edges only is cut on the one line that MakeCuttingLine gives.
     bool HasWholeSeamAllowance() const;
+    // The one closed cutting line of a piece sewn on some edges only, to draw and plot in the
+    // place of its seam lines; null for a pattern piece and for a piece cut on its whole seam
+    // allowance or on its outline. The cut piece answers it (CDrawCutPiece).
+    virtual std::unique_ptr<CDrawComposite> MakeCuttingLine() const { return nullptr; }
     // Whether e is an outline element or a member of an outline chain.
     bool OutlineHolds(const CDrawObj* e) const;
     bool IsInnerEntity(const CDrawObj* e) const;

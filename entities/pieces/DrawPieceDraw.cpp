@@ -200,6 +200,10 @@ float CDrawPiece::OutputPiece(bool plot, CPlotBuffer* buffer, HANDLE port, float
 
     const bool seamCounts = m_pSeamOutline && m_pSeamOutline->GetChildCount() == m_pOutline->GetChildCount();
     const bool seamShown = seamCounts && options.m_bShowSeamEdges;
+    // A cut piece sewn on some edges only: its one cutting line shows in the place of its seam
+    // lines, and the mapping follows it.
+    const std::unique_ptr<CDrawComposite> cuttingLine = seamCounts ? nullptr : MakeCuttingLine();
+    const bool cuttingLineShown = cuttingLine && options.m_bShowSeamEdges;
     const bool drawSeam = seamShown && (flags & PDF_SEAM);
     const bool printing = dc && dc->IsPrinting();
     const bool cornerOutline = printing || (flags & PDF_CORNER_OUTLINE);
@@ -208,7 +212,9 @@ float CDrawPiece::OutputPiece(bool plot, CPlotBuffer* buffer, HANDLE port, float
 
     // The mapping, for every pass alike.
     if (fit) {
-        const CDrawRect box = (seamCounts ? static_cast<const CDrawObj*>(m_pSeamOutline) : m_pOutline)->GetBounds();
+        const CDrawRect box = cuttingLine ? GetBounds()
+                                          : (seamCounts ? static_cast<const CDrawObj*>(m_pSeamOutline) : m_pOutline)
+                                                ->GetBounds();
         const float width = box.GetPointX(1) - box.GetPointX(0);
         const float height = box.GetPointY(1) - box.GetPointY(0);
         const bool hasX = width > 0.0f && std::isfinite(width);
@@ -225,7 +231,12 @@ float CDrawPiece::OutputPiece(bool plot, CPlotBuffer* buffer, HANDLE port, float
         out.origin = {0.5f * (box.GetPointX(0) + box.GetPointX(1)), 0.5f * (box.GetPointY(0) + box.GetPointY(1))};
     } else if (flags & PDF_NATIVE_SCALE) {
         out.scaleX = 1.0f;
-        out.origin = CentreOf(seamShown ? static_cast<const CDrawObj*>(m_pSeamOutline) : outline);
+        out.origin = CentreOf(seamShown           ? static_cast<const CDrawObj*>(m_pSeamOutline)
+                              : cuttingLineShown ? static_cast<const CDrawObj*>(cuttingLine.get())
+                                                 : outline);
+    } else if (cuttingLineShown) {
+        out.origin = CentreOf(cuttingLine.get());
+        out.scaleX = out.Emit(cuttingLine.get(), nullptr, -1.0f, &out.origin);
     } else if (seamShown) {
         out.origin = CentreOf(m_pSeamOutline);
         out.scaleX = out.Emit(m_pSeamOutline, nullptr, -1.0f, &out.origin);
@@ -234,12 +245,15 @@ float CDrawPiece::OutputPiece(bool plot, CPlotBuffer* buffer, HANDLE port, float
         out.scaleX = out.Emit(outline, nullptr, -1.0f, &out.origin);
     }
 
-    // A piece without a whole seam allowance is cut on its outline: the outline also shows where
-    // the seam allowance would.
-    const bool outlineCuts = !HasWholeSeamAllowance() && options.m_bShowSeamEdges && (flags & PDF_SEAM);
+    // A piece without seam lines is cut on its outline: the outline also shows where the seam
+    // allowance would. A cut piece sewn on some edges only shows its cutting line there.
+    const bool outlineCuts =
+        !HasWholeSeamAllowance() && !cuttingLine && options.m_bShowSeamEdges && (flags & PDF_SEAM);
     auto outlinePass = [&] {
         if (drawSeam)
             out.Output(m_pSeamOutline);
+        if (cuttingLineShown && (flags & PDF_SEAM))
+            out.Output(cuttingLine.get());
         if (options.m_bShowNetEdges || outlineCuts)
             out.Output(outline);
     };

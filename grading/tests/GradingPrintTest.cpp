@@ -974,6 +974,96 @@ TEST_F(GradingPrintTest, APieceWithoutSeamAllowanceIsPrintedAndPlottedOnItsOutli
     }
 }
 
+TEST_F(GradingPrintTest, APieceSewnOnSomeEdgesIsPrintedAndPlottedOnItsCuttingLine)
+{
+    // Each size of a 60 high rectangle sewn 10 along its bottom edge only (its two bottom
+    // elements) prints and plots under 缝边 (净边 off) as a 70 high rectangle without seam
+    // allowance: on its cutting line, the sides run on to the seam line, the sewn edge itself not
+    // output.
+    struct Output {
+        QImage page;
+        hpglread::ReadPlot plot;
+    };
+    UseGradePaper(210, 297);
+    std::vector<Output> outputs;
+    for (const bool sewn : {true, false}) {
+        SCOPED_TRACE(sewn ? "sewn on the bottom edge" : "the rectangle it is cut to");
+        OpenGroups({{"a", "fabric", 100.0f, sewn ? 60.0f : 70.0f}}, {}, {1000, 700}, true,
+                   [sewn](CDrawCutPiece& piece, float) {
+                       if (!sewn)
+                           return;
+                       CDrawObj* bottom[2] = {piece.GetOutlineElement(0), piece.GetOutlineElement(1)};
+                       const int ends[2] = {0, 0};
+                       const float widths[2] = {10.0f, 10.0f};
+                       piece.SetSeamAllowance(bottom, ends, widths, 2);
+                   });
+        ClickBar(0);
+        CDrawCutPiece* base = GetGroupPieceAt("a", "fabric", 1, &theGradingSpace);
+        ASSERT_NE(base, nullptr);
+        EXPECT_EQ(base->m_pSeamOutline ? base->m_pSeamOutline->GetChildCount() : 0, sewn ? 2 : 0);
+        Output out;
+        GradePrintChoice choice;
+        choice.seam = true;
+        choice.net = false;
+        choice.scale = QStringLiteral("Small");
+        Route(ID_FILE_PRINT_PREVIEW, choice);
+        CMyPreviewView* preview = View().GetPrintPreview();
+        ASSERT_NE(preview, nullptr);
+        out.page = preview->RenderPage(1);
+        preview->OnPreviewClose();
+        shelltest::ProcessEvents();
+        choice.scale = QStringLiteral("20.0%");
+        CMessageBoxCapture box; // the stroke font is missing
+        Plot(choice);
+        out.plot = hpglread::ReadHpgl(Plotted(), 10000, 9000);
+        EXPECT_TRUE(out.plot.wellFormed);
+        outputs.push_back(std::move(out));
+        TearDown();
+        SetUp();
+    }
+    ASSERT_EQ(outputs.size(), 2u);
+    // Every point of each plot's strokes lies on a stroke of the other (within 0.2 mm at 20 %).
+    auto onStrokes = [](const hpglread::ReadPlot& from, const hpglread::ReadPlot& on) {
+        int off = 0;
+        for (const hpglread::Stroke& s : from.strokes) {
+            const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
+            const int steps = std::max(1, static_cast<int>(length / 5.0));
+            for (int k = 0; k <= steps; ++k) {
+                const double x = s.x0 + (s.x1 - s.x0) * static_cast<double>(k) / steps;
+                const double y = s.y0 + (s.y1 - s.y0) * static_cast<double>(k) / steps;
+                const bool held = std::any_of(on.strokes.begin(), on.strokes.end(), [&](const hpglread::Stroke& t) {
+                    const double dx = t.x1 - t.x0, dy = t.y1 - t.y0, l2 = dx * dx + dy * dy;
+                    const double u = l2 > 0.0 ? std::clamp(((x - t.x0) * dx + (y - t.y0) * dy) / l2, 0.0, 1.0) : 0.0;
+                    return std::hypot(t.x0 + u * dx - x, t.y0 + u * dy - y) <= 2.0;
+                });
+                off += !held;
+            }
+        }
+        return off;
+    };
+    EXPECT_GT(outputs[0].plot.strokes.size(), 3u);
+    EXPECT_EQ(onStrokes(outputs[0].plot, outputs[1].plot), 0) << "points plotted off the rectangle cut to";
+    EXPECT_EQ(onStrokes(outputs[1].plot, outputs[0].plot), 0) << "points of the rectangle cut to not plotted";
+    // The printed pages: every dark pixel of each within a pixel of one of the other.
+    auto darkOff = [](const QImage& from, const QImage& on) {
+        int off = 0;
+        for (int y = 0; y < from.height(); ++y)
+            for (int x = 0; x < from.width(); ++x) {
+                if (qGray(from.pixel(x, y)) >= 128)
+                    continue;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx)
+                        near = on.valid(x + dx, y + dy) && qGray(on.pixel(x + dx, y + dy)) < 128;
+                off += !near;
+            }
+        return off;
+    };
+    ASSERT_EQ(outputs[0].page.size(), outputs[1].page.size());
+    EXPECT_EQ(darkOff(outputs[0].page, outputs[1].page), 0);
+    EXPECT_EQ(darkOff(outputs[1].page, outputs[0].page), 0);
+}
+
 // A grain line pointing left is labelled as the same line pointing right (left to right, the
 // same strokes); a piece's texts come before its lines.
 TEST_F(GradingPrintTest, LabelsOfALeftwardGrainLineReadLeftToRightAndTextsComeBeforeLines)

@@ -306,8 +306,12 @@ void CDesignView::BuildHpgl(CPlotBuffer& buffer, CDC* dc, CPrintInfo* info)
     std::vector<CPoint> records;
     auto plotPiece = [&](CDrawCutPiece* piece, bool labels) {
         records.clear();
-        // A piece without a whole seam allowance is cut on its outline: plotted with 缝边 too.
-        if (o[kOptNet] || (o[kOptSeam] && !piece->HasWholeSeamAllowance())) {
+        // A piece without seam lines is cut on its outline: plotted with 缝边 too. A piece sewn on
+        // some edges only is cut on its one cutting line, plotted with 缝边 in the place of its
+        // seam lines.
+        const std::unique_ptr<CDrawComposite> cuttingLine =
+            CCutPieceData::MakeCuttingLine(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations);
+        if (o[kOptNet] || (o[kOptSeam] && !piece->HasWholeSeamAllowance() && !cuttingLine)) {
             if (std::unique_ptr<CDrawFill> corners{piece->MakeOutlineWithCorners()})
                 page.Collect(corners.get(), records);
             else
@@ -321,7 +325,7 @@ void CDesignView::BuildHpgl(CPlotBuffer& buffer, CDC* dc, CPrintInfo* info)
                         page.Text(dynamic_cast<CDrawText*>(child), false);
         }
         if (o[kOptSeam])
-            page.Collect(piece->m_pSeamOutline, records);
+            page.Collect(cuttingLine ? cuttingLine.get() : piece->m_pSeamOutline, records);
         if (o[kOptMarks] && piece->m_pMarks) {
             page.Collect(piece->m_pMarks, records);
             if (labels)

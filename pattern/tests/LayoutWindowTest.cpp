@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -981,6 +982,108 @@ TEST(LayoutWindowTest, APieceWithoutSeamAllowanceIsPlottedOnItsOutlineWithTheSea
         EXPECT_NEAR(e.xhi - e.xlo, (withSeam ? 120.0 : 100.0) * 40.0, 8.0);
         EXPECT_NEAR(e.yhi - e.ylo, (withSeam ? 80.0 : 60.0) * 40.0, 8.0);
         EXPECT_EQ(PenDownExtent(neither).xlo, 1 << 30);
+    }
+}
+
+// The pen-down segments of a job's text, as a plotter draws them.
+std::vector<std::array<int, 4>> PenDownSegments(const std::string& text)
+{
+    std::vector<std::array<int, 4>> out;
+    std::istringstream in(text);
+    std::string command;
+    bool down = false;
+    int px = 0, py = 0;
+    while (std::getline(in, command, ';')) {
+        const bool pu = command.rfind("PU", 0) == 0, pd = command.rfind("PD", 0) == 0;
+        const bool pa = command.rfind("PA", 0) == 0;
+        if (pu)
+            down = false;
+        else if (pd)
+            down = true;
+        if (!pu && !pd && !pa)
+            continue;
+        std::istringstream pairs(command.substr(2));
+        int x, y;
+        char comma;
+        while (pairs >> x >> comma >> y) {
+            if (down)
+                out.push_back({px, py, x, y});
+            px = x;
+            py = y;
+            pairs >> comma;
+        }
+    }
+    return out;
+}
+
+// Points of the first job's pen-down segments (every 5 units) farther than 8 units from every
+// segment of the second.
+int PenDownOff(const std::string& from, const std::string& on)
+{
+    const auto a = PenDownSegments(from), b = PenDownSegments(on);
+    int off = 0;
+    for (const auto& s : a) {
+        const double length = std::hypot(s[2] - s[0], s[3] - s[1]);
+        const int steps = std::max(1, static_cast<int>(length / 5.0));
+        for (int k = 0; k <= steps; ++k) {
+            const double x = s[0] + (s[2] - s[0]) * static_cast<double>(k) / steps;
+            const double y = s[1] + (s[3] - s[1]) * static_cast<double>(k) / steps;
+            off += std::none_of(b.begin(), b.end(), [&](const std::array<int, 4>& t) {
+                const double dx = t[2] - t[0], dy = t[3] - t[1], l2 = dx * dx + dy * dy;
+                const double u = l2 > 0.0 ? std::clamp(((x - t[0]) * dx + (y - t[1]) * dy) / l2, 0.0, 1.0) : 0.0;
+                return std::hypot(t[0] + u * dx - x, t[1] + u * dy - y) <= 8.0;
+            });
+        }
+    }
+    return off;
+}
+
+TEST(LayoutWindowTest, APieceSewnOnSomeEdgesIsPlottedOnItsCuttingLine)
+{
+    // A 100 × 60 mm piece sewn 10 mm along its bottom edge only (its two bottom elements),
+    // plotted from the layout window with 缝边 alone, draws its one cutting line: as a 100 × 70 mm
+    // piece without seam allowance plots, the sides run on to the seam line and the sewn edge
+    // itself is not drawn. Turned a half turn in the window, the same.
+    auto plot = [](bool sewn, bool turn) {
+        CMessageBoxCapture answer;
+        Answers answers;
+        answers.seam = true;
+        answers.net = false;
+        LayoutSession s(1, answers);
+        EXPECT_NE(s.Frame(), nullptr);
+        if (!s.Frame())
+            return std::string();
+        const std::string port = s.Dir() + "/plotter.hpgl";
+        CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
+        auto piece = piece_file_test::NamedPiece("P1", "M", "fabric", 100, sewn ? 60 : 70);
+        if (sewn) {
+            CDrawObj* bottom[2] = {piece->GetOutlineElement(0), piece->GetOutlineElement(1)};
+            const int ends[2] = {0, 0};
+            const float widths[2] = {10.0f, 10.0f};
+            piece->SetSeamAllowance(bottom, ends, widths, 2);
+            EXPECT_FALSE(piece->HasWholeSeamAllowance());
+        }
+        if (turn)
+            piece->RotateIfAllowed(50, 30, 3.14159265f, true);
+        CMemFile bytes;
+        WritePieceFile(bytes, {piece.get()}, nullptr, piece_file_test::FixedThumbnail);
+        shelltest::WriteBytes(s.Dir() + "/piece.pie", bytes.Data());
+        s.AddPieceFile(s.Dir() + "/piece.pie");
+        s.Drag(0, s.ViewPoint(0, 0));
+        EXPECT_EQ(s.View()->Pages().PlacementsOn(0).size(), 1u);
+        s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
+        s.View()->PlotWriter.Wait();
+        return ReadFile(port);
+    };
+    for (const bool turn : {false, true}) {
+        SCOPED_TRACE(turn ? "turned" : "as drawn");
+        const std::string sewn = plot(true, turn), cutTo = plot(false, turn);
+        const PenExtent e = PenDownExtent(sewn);
+        EXPECT_NEAR(e.xhi - e.xlo, 100.0 * 40.0, 8.0);
+        EXPECT_NEAR(e.yhi - e.ylo, 70.0 * 40.0, 8.0);
+        EXPECT_GT(PenDownSegments(sewn).size(), 3u);
+        EXPECT_EQ(PenDownOff(sewn, cutTo), 0) << "drawn off the rectangle cut to";
+        EXPECT_EQ(PenDownOff(cutTo, sewn), 0) << "parts of the rectangle cut to not drawn";
     }
 }
 
