@@ -5,6 +5,7 @@
 
 #include "GridCtrl.h"
 #include "LineGrade.h"
+#include "PopupMenu.h"
 #include "dialogs/LineGradeDlg.h"
 #include "chains/DrawPoly.h"
 #include "lines/DrawBlock.h"
@@ -390,4 +391,42 @@ TEST_F(PointGradePleatTest, AFixedLengthPickOnTheLineTheOnlyVertexIsOnMovesThatV
     for (int k = 0; k < 4; ++k)
         EXPECT_NEAR(along(k), length, 2e-2f) << k;
     Quit();
+}
+
+// 修改曲线 on a graded size's fold line: after the right side is graded the tool is switched on
+// from the nest menu, XL's fold line picked, its lower end taken and put down 6 further right: the
+// fold mark lies across the moved fold line's middle at once, as closing the pleat lays it, in
+// that size as in the others, and the work is marked changed.
+TEST_F(PointGradePleatTest, ModifyLineOnAFoldLineLaysTheMarkOnItAtOnce)
+{
+    for (bool curve : {false, true}) {
+        SCOPED_TRACE(curve ? "curve" : "lines");
+        OpenPleatedStyle(curve, 0, curve);
+        GradeRightSide(false);
+        QTest::keyClick(&Dlg(), Qt::Key_Escape);
+        shelltest::ProcessEvents();
+        ASSERT_EQ(g_pPointGradeDlg, nullptr);
+        const CDrawObj* fold = FoldAndMark(3).first;
+        ASSERT_NE(fold, nullptr);
+        const int last = fold->GetPointCount() - 1;
+        const int lower = fold->GetPointY(0) < fold->GetPointY(last) ? 0 : last;
+        const FloatPoint from{fold->GetPointX(lower), fold->GetPointY(lower)};
+        const FloatPoint middle = Middle(fold);
+        {
+            CPopupMenuCapture menu(32938);
+            RightClick(ClientOf(InNest(0, {30, 30})));
+            shelltest::ProcessEvents();
+        }
+        ASSERT_EQ(View().m_bModifyCurveOn, 1);
+        LeftClick(ClientOf(InNest(0, {middle.x, middle.y + 40})));
+        LeftClick(ClientOf(InNest(0, from)));
+        LeftClick(ClientOf(InNest(0, {from.x + 6, from.y})));
+        fold = FoldAndMark(3).first;
+        ASSERT_NE(fold, nullptr);
+        EXPECT_NEAR(fold->GetPointX(lower), from.x + 6, 1.0f);
+        EXPECT_NEAR(Middle(fold).x, middle.x + 3, 0.5f);
+        ExpectMarksOnTheirFolds();
+        EXPECT_TRUE(Frame()->GetActiveDocument()->IsModified());
+        Quit();
+    }
 }

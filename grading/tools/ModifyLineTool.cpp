@@ -153,9 +153,9 @@ void CModifyLineTool::PutPoint(CDesignView& view, FloatPoint model)
     piece->ReplaceEntity(old, copy, true);
     delete old;
     piece->NumberParts();
-    piece->RebuildSeamAllowance();
-    piece->RebuildSeamCorners(false);
-    piece->RefitMarks(true);
+    // What hangs on the outline (a closed pleat's fold mark, seam lines, corners, notches, marks)
+    // built again as after every grading step.
+    RebuildOnOutline(*piece);
     NoteGradingWorkChanged();
     m_nStep = 1;
     view.UpdateNestFrames();
