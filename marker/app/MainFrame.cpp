@@ -616,6 +616,10 @@ void CMainFrame::OnPiecePropertiesEdited(CDrawCutPiece* piece)
     // outline is turned as it lies; the bar keeps its own.
     const CutPieceInfo& shown = *m_pGridPieceShown;
     const bool laid = m_bGridShowsLaidCopy;
+    // A bar piece's 反转片数 stays within its 套中片数: the grid shows what was kept and says why.
+    const std::string kept = laid ? std::string() : KeepFlippedWithinCount(shown, &piece->m_info);
+    if (!kept.empty())
+        m_pGridBarPart->ShowPieceValues();
     const int taken = laid ? m_pPieceBarPart->TakeEditedRows(piece, shown, false) : TakeBarPieceEdit(piece, shown);
     if (taken < 0) {
         // No bar piece of its name, size and material to take the edit (a part of a split, or a
@@ -633,8 +637,15 @@ void CMainFrame::OnPiecePropertiesEdited(CDrawCutPiece* piece)
     if (taken > 0)
         MarkChanged();
     if (laid && (piece->m_info.GetInt(CutPieceInfo::kToLay) != shown.GetInt(CutPieceInfo::kToLay) ||
-                 piece->m_info.GetInt(CutPieceInfo::kFlippedToLay) != shown.GetInt(CutPieceInfo::kFlippedToLay)))
+                 piece->m_info.GetInt(CutPieceInfo::kFlippedToLay) != shown.GetInt(CutPieceInfo::kFlippedToLay))) {
+        // Counts typed for a laid copy are stored nowhere: the grid shows the copy's own again.
+        piece->m_info.SetInt(CutPieceInfo::kToLay, shown.GetInt(CutPieceInfo::kToLay));
+        piece->m_info.SetInt(CutPieceInfo::kFlippedToLay, shown.GetInt(CutPieceInfo::kFlippedToLay));
+        m_pGridBarPart->ShowPieceValues();
         SetPromptF("%s", "已排裁片的套中片数、反转片数不改变裁片栏：请在裁片栏中选取裁片修改");
+    }
+    if (!kept.empty())
+        SetPromptF("%s", kept.c_str());
     *m_pGridPieceShown = piece->m_info;
 }
 

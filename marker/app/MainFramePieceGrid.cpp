@@ -43,10 +43,11 @@ int CMainFrame::TakeBarPieceEdit(CDrawCutPiece* piece, const CutPieceInfo& shown
     int copies = 0, flipped = 0;
     CopiesInHand(shown, &copies, &flipped);
     CutPieceInfo& typed = piece->m_info;
+    const int typedPlain = typed.GetInt(CutPieceInfo::kToLay) - typed.GetInt(CutPieceInfo::kFlippedToLay);
     if (copies > 0 && (typed.GetInt(CutPieceInfo::kToLay) < copies ||
-                       typed.GetInt(CutPieceInfo::kFlippedToLay) < flipped)) {
-        // Fewer than the copy in hand: it goes back to the bar, which then holds every copy the
-        // grid showed.
+                       typed.GetInt(CutPieceInfo::kFlippedToLay) < flipped || typedPlain < copies - flipped)) {
+        // Fewer copies, mirrored or plain, than the one in hand is: it goes back to the bar, which
+        // then holds every copy the grid showed.
         m_bTakingEdit = true;
         m_pViewPart->GiveCopyBack();
         m_bTakingEdit = false;

@@ -161,6 +161,24 @@ int EditedRowCount(const CutPieceInfo& shown, const CutPieceInfo& now)
     return edited;
 }
 
+std::string KeepFlippedWithinCount(const CutPieceInfo& shown, CutPieceInfo* now)
+{
+    if (!now)
+        return {};
+    const int32_t toLay = now->GetInt(CutPieceInfo::kToLay);
+    const int32_t flipped = now->GetInt(CutPieceInfo::kFlippedToLay);
+    if (flipped <= toLay)
+        return {};
+    if (flipped != shown.GetInt(CutPieceInfo::kFlippedToLay)) {
+        now->SetInt(CutPieceInfo::kFlippedToLay, shown.GetInt(CutPieceInfo::kFlippedToLay));
+        return "反转片数不能多于套中片数" + std::to_string(toLay) + "，未采用";
+    }
+    if (toLay == shown.GetInt(CutPieceInfo::kToLay))
+        return {}; // neither count typed: the block keeps what it held
+    now->SetInt(CutPieceInfo::kFlippedToLay, toLay);
+    return "套中片数少于反转片数：反转片数减为" + std::to_string(toLay);
+}
+
 void ShowPieceRows(CGridCtrl* grid, const CutPieceInfo& info)
 {
     if (!grid)

@@ -9,6 +9,8 @@
 // 14 是否对称片, 15 翻转允许 (yes/no); 16 注释 (text); 17 颜色 (colour).
 #pragma once
 
+#include <string>
+
 class CDrawCutPiece;
 class CGridCtrl;
 struct CutPieceInfo;
@@ -37,6 +39,12 @@ int CarryEditedRows(const CutPieceInfo& shown, const CDrawCutPiece& edited, CDra
 
 // The number of editable rows (4 to 17) whose values differ between the two blocks.
 int EditedRowCount(const CutPieceInfo& shown, const CutPieceInfo& now);
+
+// Keeps the flipped count (row 5, 反转片数) within the piece count (row 4, 套中片数) after one of
+// them was typed: a flipped count typed above the piece count is refused (`now` takes the shown
+// one again); a piece count typed below the flipped count lowers the flipped count to it. Answers
+// the status line's words for what was done, or an empty text when the counts were in step.
+std::string KeepFlippedWithinCount(const CutPieceInfo& shown, CutPieceInfo* now);
 
 // Shows every row's stored value again (the cells only: the grid keeps its rows and current cell).
 void ShowPieceRows(CGridCtrl* grid, const CutPieceInfo& info);

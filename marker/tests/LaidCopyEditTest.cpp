@@ -111,6 +111,7 @@ TEST_F(LaidCopyEditTest, AnEditOfALaidCopyLeavesTheBarsCountsAndOutline)
         {"X向间隔 of a copy turned half round on the marker", TurnedHalf, 9, "3", spacingX(3)},
         {"注释 of a copy flipped on the marker", Flipped, 16, "abc", remark("abc")},
         {"套中片数 of a laid copy", Plain, 4, "5", [](const CutPieceInfo&) { return true; }},
+        {"反转片数 of the mirrored copy", Mirrored, 5, "0", [](const CutPieceInfo&) { return true; }},
         {"注释 of the bar's piece after a copy was taken", BarPiece, 16, "abc", remark("abc")},
     };
     for (const Case& c : cases) {
@@ -152,15 +153,23 @@ TEST_F(LaidCopyEditTest, AnEditOfALaidCopyLeavesTheBarsCountsAndOutline)
         CGridCtrl& grid = Frame()->m_wndGridBar->Grid();
         ASSERT_EQ(grid.GetCellText(0, 0), "裁片属性");
         grid.setFocus();
+        const std::string stored = grid.GetCellText(c.row, 1);
+        ASSERT_NE(stored, c.typed);
         markertest::GridUser(grid).EnterValue(c.row, c.typed);
+        const bool count = c.row == 4 || c.row == 5;
 
         EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kToLay), toLay);
         EXPECT_EQ(entry->m_info.GetInt(CutPieceInfo::kFlippedToLay), flipped);
         EXPECT_EQ(Bar().Grid().GetCellText(CPieceBar::kFirstSizeRow + 1, 1), std::to_string(toLay));
         EXPECT_TRUE(c.taken(entry->m_info));
-        // Counts typed for a laid copy are not the bar's: the status line says where they are set.
-        if (c.row == 4) {
+        // Counts typed for a laid copy are not the bar's: the status line says where they are set,
+        // and the grid shows the copy's own again, also after another row's edit.
+        if (count) {
             EXPECT_NE(Frame()->GetPaneText(0).toStdString().find("裁片栏"), std::string::npos);
+            EXPECT_EQ(grid.GetCellText(c.row, 1), stored);
+            markertest::GridUser(grid).EnterValue(16, "x");
+            EXPECT_EQ(grid.GetCellText(c.row, 1), stored);
+            EXPECT_EQ(entry->m_info.GetRemark(), "x");
         }
         const std::vector<FloatPoint> after = PointsOf(*entry);
         ASSERT_EQ(after.size(), outline.size());

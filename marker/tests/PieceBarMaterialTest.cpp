@@ -222,8 +222,9 @@ TEST_F(PieceBarMaterialTest, EditsAndCopiesTakenBackReachThePieceOfTheirOwnMater
 // 套中片数 or 反转片数 typed into the grid of the lining's piece while a copy of it follows the
 // pointer: the grid shows the counts the piece has, the copy in hand among them, and the count
 // typed is the count the piece has whether the copy is then dropped or given back; 取下所有裁片
-// lays the rest. Fewer than the copy in hand takes it back to the bar first. The shell's piece
-// keeps its own.
+// lays the rest. Fewer copies, mirrored or plain, than the copy in hand is takes it back to the bar
+// first. A 反转片数 above the 套中片数 is refused, a 套中片数 below the 反转片数 lowers it, and the
+// status line says so. The shell's piece keeps its own.
 TEST_F(PieceBarMaterialTest, ACountTypedWhileACopyIsInHandIsTheCountThePieceHas)
 {
     enum Then { GiveBack, Drop, Nothing };
@@ -232,17 +233,25 @@ TEST_F(PieceBarMaterialTest, ACountTypedWhileACopyIsInHandIsTheCountThePieceHas)
         int flipped;       // of the lining's 3 copies
         int row;           // 4 套中片数, 5 反转片数
         const char* typed;
+        int countShown, flippedShown; // the grid's 套中片数 and 反转片数 after Enter
+        const char* said;             // in the status line; nullptr: nothing asked
         Then then;
         int toLay, flippedToLay; // the bar's, after
         int laid, mirrored;      // the lining's copies laid in the end
     };
     const Case cases[] = {
-        {"套中片数 5, given back", 1, 4, "5", GiveBack, 5, 1, 5, 1},
-        {"套中片数 5, dropped", 1, 4, "5", Drop, 4, 1, 5, 1},
-        {"套中片数 2, dropped", 0, 4, "2", Drop, 1, 0, 2, 0},
-        {"套中片数 0: the copy goes back", 0, 4, "0", Nothing, 0, 0, 0, 0},
-        {"反转片数 1 with a mirrored copy in hand, given back", 2, 5, "1", GiveBack, 3, 1, 3, 1},
-        {"反转片数 1 with a mirrored copy in hand, dropped", 2, 5, "1", Drop, 2, 0, 3, 1},
+        {"套中片数 5, given back", 1, 4, "5", 5, 1, nullptr, GiveBack, 5, 1, 5, 1},
+        {"套中片数 5, dropped", 1, 4, "5", 5, 1, nullptr, Drop, 4, 1, 5, 1},
+        {"套中片数 2, dropped", 0, 4, "2", 2, 0, nullptr, Drop, 1, 0, 2, 0},
+        {"套中片数 0: the copy goes back", 0, 4, "0", 0, 0, nullptr, Nothing, 0, 0, 0, 0},
+        {"反转片数 1 with a mirrored copy in hand, given back", 2, 5, "1", 3, 1, nullptr, GiveBack, 3, 1, 3, 1},
+        {"反转片数 1 with a mirrored copy in hand, dropped", 2, 5, "1", 3, 1, nullptr, Drop, 2, 0, 3, 1},
+        {"反转片数 3 with the only plain copy in hand: it goes back", 0, 5, "3", 3, 3, nullptr, Nothing, 3, 3, 3, 3},
+        {"反转片数 3 with a plain copy of one in hand: it goes back", 1, 5, "3", 3, 3, nullptr, Nothing, 3, 3, 3, 3},
+        {"反转片数 2 with a plain copy in hand, dropped", 0, 5, "2", 3, 2, nullptr, Drop, 2, 2, 3, 2},
+        {"反转片数 4 above 套中片数 3: refused", 1, 5, "4", 3, 1, "反转片数不能多于套中片数", GiveBack, 3, 1, 3, 1},
+        {"套中片数 1 below 反转片数 2: 反转片数 1, the mirrored copy dropped", 2, 4, "1", 1, 1, "反转片数减为1", Drop,
+         0, 0, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,7 +273,12 @@ TEST_F(PieceBarMaterialTest, ACountTypedWhileACopyIsInHandIsTheCountThePieceHas)
 
         PropertyGrid().setFocus();
         markertest::GridUser(PropertyGrid()).EnterValue(c.row, c.typed);
-        EXPECT_EQ(PropertyGrid().GetCellText(c.row, 1), c.typed);
+        EXPECT_EQ(PropertyGrid().GetCellText(4, 1), std::to_string(c.countShown));
+        EXPECT_EQ(PropertyGrid().GetCellText(5, 1), std::to_string(c.flippedShown));
+        if (c.said) {
+            EXPECT_NE(Frame()->GetPaneText(0).toStdString().find(c.said), std::string::npos)
+                << Frame()->GetPaneText(0).toStdString();
+        }
         EXPECT_EQ(View().IsPlacing(), c.then != Nothing);
         if (c.then == GiveBack)
             ClickAt(600, 700, Qt::RightButton);
