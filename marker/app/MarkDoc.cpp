@@ -308,11 +308,13 @@ bool CMarkDoc::SetPlacingPiece(CDrawCutPiece* piece)
     c.Offset(-c.m_bounds.GetPointX(0), -c.m_bounds.GetPointY(0));
     TurnByGrain(c, m_pClothInfo->m_block.grainAngle);
     if (m_pClothInfo->m_block.grainLimit == 1) {
-        // 同号型裁片180度旋转: the copy faces the way the laid copies of its piece and size face.
+        // 同号型裁片180度旋转: the copy faces the way the laid copies of its piece (its name, size
+        // and material) face; another material's piece of that name and size turns its own way.
         for (int i = 0; i < GetObjectCount(); ++i) {
             const CDrawCutPiece* laid = GetPieceAt(i);
             if (!laid || laid->m_info.GetText(CutPieceInfo::kName) != c.m_info.GetText(CutPieceInfo::kName) ||
-                laid->m_info.GetText(CutPieceInfo::kSizeName) != c.m_info.GetText(CutPieceInfo::kSizeName))
+                laid->m_info.GetText(CutPieceInfo::kSizeName) != c.m_info.GetText(CutPieceInfo::kSizeName) ||
+                laid->m_info.GetText(CutPieceInfo::kMaterial) != c.m_info.GetText(CutPieceInfo::kMaterial))
                 continue;
             const double turned = std::remainder(static_cast<double>(laid->m_info.GetFloat(CutPieceInfo::kRotation)) -
                                                      static_cast<double>(c.m_info.GetFloat(CutPieceInfo::kRotation)),

@@ -430,6 +430,53 @@ TEST_F(AutoLayTest, WithSameSizeHalfTurnsEachSizeFacesOneWayAndTheSizesAlternate
     EXPECT_EQ(halfTurned()["S"], std::set<bool>{false});
 }
 
+// 同号型裁片180度旋转 with two materials' F M on one fabric, the lining's piece turned half round
+// in its file: each copy, laid by hand or by 取下所有裁片, faces the way the laid copies of its own
+// material face, never judged against the other material's.
+TEST_F(AutoLayTest, WithSameSizeHalfTurnsEachMaterialsCopiesFaceTheWayTheirOwnLaidCopiesFace)
+{
+    for (const bool liningByHand : {false, true}) {
+        SCOPED_TRACE(liningByHand ? "a shell and a lining copy laid by hand" : "a shell copy laid by hand");
+        auto shell = MarkerPiece("F", "M", "Shell", 3, 0, nullptr, 60, 40);
+        auto lining = MarkerPiece("F", "M", "Lining", 3, 0, nullptr, 50, 30);
+        lining->RotateIfAllowed(25, 15, 3.1415927f, false, true);
+        ASSERT_NEAR(lining->m_info.GetFloat(CutPieceInfo::kRotation), kAutoLayPi, 1e-4);
+        StartWith(20, 200, 1, {lining.get(), shell.get()}); // the lining first in the bar
+        // Half turned against the piece as its file gives it.
+        auto halfTurned = [](const CDrawCutPiece* p) {
+            const double turn = p->m_info.GetFloat(CutPieceInfo::kRotation);
+            const double own = p->m_info.GetText(CutPieceInfo::kMaterial) == "Lining" ? kAutoLayPi : 0;
+            return std::fabs(std::remainder(turn - own, 2 * kAutoLayPi)) > kAutoLayPi / 2;
+        };
+        auto columnOf = [&](const std::string& heading) {
+            for (int col = 1; col < Bar().Grid().m_nColCount; ++col)
+                if (Bar().Grid().GetCellText(0, col) == heading)
+                    return col;
+            return 0;
+        };
+        markertest::GridUser(Bar().Grid()).ClickCell(CPieceBar::kFirstSizeRow, columnOf("F(Shell)"));
+        ASSERT_TRUE(View().IsPlacing());
+        Click({1500, 100});
+        if (liningByHand) {
+            markertest::GridUser(Bar().Grid()).ClickCell(CPieceBar::kFirstSizeRow, columnOf("F(Lining)"));
+            ASSERT_TRUE(View().IsPlacing());
+            Click({1300, 100});
+        }
+        ASSERT_EQ(Laid().size(), liningByHand ? 2u : 1u);
+        for (const CDrawCutPiece* p : Laid())
+            EXPECT_FALSE(halfTurned(p)) << p->m_info.GetText(CutPieceInfo::kMaterial);
+
+        Command(ID_TAKE_DOWN_ALL);
+        ASSERT_EQ(Laid().size(), 6u) << Pane(0);
+        for (const CDrawCutPiece* p : Laid())
+            EXPECT_FALSE(halfTurned(p)) << p->m_info.GetText(CutPieceInfo::kMaterial);
+        ExpectSoundLay();
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}
+
 TEST_F(AutoLayTest, MirroredCopiesKeepTheirGrainAlongTheLengthWhenNothingTurns)
 {
     auto piece = MarkerPiece("G", "M", "A", 4, 2, "G\nM A", 80, 30);

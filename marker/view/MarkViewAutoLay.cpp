@@ -466,9 +466,10 @@ void CMarkView::AutoLay(int firstNew)
     };
 
     // 同号型裁片180度旋转: the copies of one size all face one way, but a size may face against
-    // another. A size with copies on the fabric keeps their way; the others alternate, in the order
-    // the bar gave them, as a one-way marker is laid by hand. A size holding a piece that may not
-    // turn stays as it is.
+    // another. A size with copies on the fabric keeps their way, each pending piece judged by the
+    // laid copies of its own name, size and material; the others alternate, in the order the bar
+    // gave them, as a one-way marker is laid by hand. A size holding a piece that may not turn
+    // stays as it is.
     std::vector<std::pair<std::string, bool>> sizeHalfTurned;
     if (fabric.m_block.grainLimit == 1) {
         auto halfTurnedAgainst = [](const CDrawCutPiece* a, const CDrawCutPiece* b) {
@@ -477,6 +478,14 @@ void CMarkView::AutoLay(int firstNew)
                                             2 * std::numbers::pi);
             return std::fabs(d) > std::numbers::pi / 2;
         };
+        // The first laid copy of each piece (name, size and material).
+        auto pieceKey = [](const CDrawCutPiece& p) {
+            return std::string(p.m_info.GetText(CutPieceInfo::kName)) + '\0' +
+                   p.m_info.GetText(CutPieceInfo::kSizeName) + '\0' + p.m_info.GetText(CutPieceInfo::kMaterial);
+        };
+        std::map<std::string, const CDrawCutPiece*> firstLaid;
+        for (const CDrawCutPiece* l : laid)
+            firstLaid.emplace(pieceKey(*l), l);
         std::vector<std::string> fixedSizes;
         for (CDrawCutPiece* p : pending) {
             const std::string size = p->m_info.GetText(CutPieceInfo::kSizeName);
@@ -492,11 +501,15 @@ void CMarkView::AutoLay(int firstNew)
                 continue;
             bool half = false;
             if (std::find(fixedSizes.begin(), fixedSizes.end(), size) == fixedSizes.end()) {
-                auto same = std::find_if(laid.begin(), laid.end(), [&](const CDrawCutPiece* l) {
-                    return l->m_info.GetText(CutPieceInfo::kSizeName) == size &&
-                           l->m_info.GetText(CutPieceInfo::kName) == p->m_info.GetText(CutPieceInfo::kName);
-                });
-                half = same != laid.end() ? halfTurnedAgainst(*same, p) : (alternating++ % 2) == 1;
+                const CDrawCutPiece *own = nullptr, *ofSize = nullptr;
+                for (const CDrawCutPiece* q : pending)
+                    if (q->m_info.GetText(CutPieceInfo::kSizeName) == size)
+                        if (auto same = firstLaid.find(pieceKey(*q)); same != firstLaid.end()) {
+                            own = same->second;
+                            ofSize = q;
+                            break;
+                        }
+                half = own ? halfTurnedAgainst(own, ofSize) : (alternating++ % 2) == 1;
             }
             sizeHalfTurned.emplace_back(size, half);
         }
