@@ -2,6 +2,7 @@
 
 #include "GradingSpace.h"
 #include "GridCtrl.h"
+#include "ScreenMetrics.h"
 #include "SizeTableWidgets.h"
 #include "TextCodec.h"
 #include "WindowCodes.h"
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -175,6 +177,7 @@ CPointGradeDlg::CPointGradeDlg(CDesignView* view, GradingSpace* space)
     CreateToolBars(top);
 
     auto* body = new QHBoxLayout;
+    m_pBody = body;
     body->setSpacing(0);
     top->addLayout(body, 1);
     auto* left = new QWidget(this);
@@ -305,8 +308,8 @@ CPointGradeDlg::CPointGradeDlg(CDesignView* view, GradingSpace* space)
                 OnRuleCommand(id);
         });
     }
-    m_pDx->installEventFilter(this);
-    m_pDy->installEventFilter(this);
+    for (QLineEdit* box : {m_pDx, m_pDy, m_pAngle})
+        box->installEventFilter(this);
 
     // 4. The grid over its placeholder, one row per size.
     CreateGrid();
@@ -1096,16 +1099,38 @@ void CPointGradeDlg::OnFormulaFocus(int box)
     m_nFormulaFocus = box;
     m_nLastFormulaBox = box;
     m_bGridClicked = false;
-    if (!m_pPanel->isVisible()) {
-        m_pPanel->show();
-        resize(m_narrowSize.width() + kPanelWidth, m_narrowSize.height());
-    }
+    if (!m_pPanel->isVisible())
+        ShowPanel();
+}
+
+void CPointGradeDlg::ShowPanel()
+{
+    const QRect area = ScreenAreaOf(this);
+    const QRect frame = frameGeometry();
+    m_bPanelLeft = !area.isEmpty() && frame.right() + kPanelWidth > area.right() &&
+                   frame.left() - kPanelWidth >= area.left();
+    m_pBody->removeWidget(m_pPanel);
+    m_pBody->insertWidget(m_bPanelLeft ? 0 : 1, m_pPanel);
+    // Moved before it widens: the wider window then lies on the screen as it is, and nothing
+    // moves it again.
+    if (m_bPanelLeft)
+        move(pos().x() - kPanelWidth, pos().y());
+    m_pPanel->show();
+    resize(m_narrowSize.width() + kPanelWidth, m_narrowSize.height());
+}
+
+void CPointGradeDlg::HidePanel()
+{
+    m_pPanel->hide();
+    resize(m_narrowSize);
+    if (m_bPanelLeft)
+        move(pos().x() + kPanelWidth, pos().y());
+    m_bPanelLeft = false;
 }
 
 void CPointGradeDlg::OnHideVariables()
 {
-    m_pPanel->hide();
-    resize(m_narrowSize);
+    HidePanel();
 }
 
 void CPointGradeDlg::OnFormulaChanged(int box, const QString& text)
@@ -1217,6 +1242,24 @@ void CPointGradeDlg::keyPressEvent(QKeyEvent* event)
 
 bool CPointGradeDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click that puts the focus into a value box selects what the box holds, so that what is
+    // typed next replaces it; that click places no cursor. (The focus comes with the press,
+    // before the box sees it.)
+    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && (edit == m_pDx || edit == m_pDy || edit == m_pAngle)) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+            m_pClickedBox = edit;
+        } else if (type == QEvent::FocusOut) {
+            m_pClickedBox = nullptr;
+        } else if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                   (m_pClickedBox == edit || !edit->hasFocus())) {
+            m_pClickedBox = nullptr;
+            edit->setFocus(Qt::MouseFocusReason);
+            m_pClickedBox = nullptr;
+            edit->selectAll();
+            return true;
+        }
+    }
     const int box = watched == m_pDx ? 1 : watched == m_pDy ? 2 : 0;
     if (box && event->type() == QEvent::FocusIn)
         OnFormulaFocus(box);

@@ -250,6 +250,11 @@ private:
     // The base pieces of the groups shown in the view (the multi-point step's pieces).
     std::vector<CDrawCutPiece*> SelectedPieces();
     void OnFormulaFocus(int box);
+    // The right-hand panel shown and hidden again. The controls stay where they are on the screen:
+    // the dialog widens to the right, or to the left with the panel on that side when the screen
+    // has no room for it on the right.
+    void ShowPanel();
+    void HidePanel();
     void OnFormulaChanged(int box, const QString& text);
     void AmountOperation(unsigned id);
     void DivideNotch();
@@ -300,6 +305,10 @@ private:
     int m_nFormulaFocus = 0;
     int m_nLastFormulaBox = 1;
     QSize m_narrowSize;
+    class QHBoxLayout* m_pBody = nullptr;
+    bool m_bPanelLeft = false;
+    // The value box the focus came into with a click whose press it has not seen yet.
+    QLineEdit* m_pClickedBox = nullptr;
     int m_nTangentCycle = 0;
     bool m_bGridClicked = false;
     float m_fPrevAngle = 0.0f;

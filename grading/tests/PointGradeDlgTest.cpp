@@ -618,6 +618,83 @@ TEST_F(PointGradeDlgTest, TheDialogAndItsPanelOpenWhollyOnTheScreen)
     }
 }
 
+// A click that puts the focus into a value box (DX, DY, the angle) selects what it holds: what is
+// typed next replaces it, whatever was there.
+TEST_F(PointGradeDlgTest, AValueTypedAfterAClickReplacesWhatTheBoxHeld)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int corner = IndexAt(100, 80);
+    ClickPoint(100, 80);
+    Click(dlg.m_pAngleMode);
+    ASSERT_TRUE(dlg.m_pAngle->isEnabled());
+    dlg.activateWindow();
+    shelltest::ProcessEvents();
+    for (const char* typed : {"10", "10", "5"})
+        for (QLineEdit* box : {dlg.m_pDx, dlg.m_pDy, dlg.m_pAngle}) {
+            SCOPED_TRACE(box->objectName().toStdString() + " " + typed);
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+            shelltest::ProcessEvents();
+            ASSERT_TRUE(box->hasFocus());
+            QTest::keyClicks(box, typed);
+            EXPECT_EQ(box->text(), QString::fromLatin1(typed));
+        }
+    EXPECT_STREQ(Record(corner)->dxRule, "5");
+    EXPECT_STREQ(Record(corner)->dyRule, "5");
+    EXPECT_NEAR(Record(corner)->angle, 5.0f, 1e-4);
+}
+
+// The first click into a formula box opens the right-hand panel without moving any control under
+// the pointer: beside the view against the right edge of the screen the panel opens on the
+// dialog's left and the dialog grows leftwards; where the screen has room it opens on the right.
+// 隐藏变量表 leaves the controls where they were as well. A click aimed at 放码 still hits it.
+TEST_F(PointGradeDlgTest, TheRulePanelOpensWithoutMovingTheControls)
+{
+    const QRect screenArea(0, 0, 1600, 900);
+    const CScreenSizeOverride screen(screenArea.size());
+    OpenStyle();
+    Frame()->move(100, 0);
+    shelltest::ProcessEvents();
+    for (const bool movedLeft : {false, true}) {
+        SCOPED_TRACE(movedLeft ? "moved to the left" : "beside the view");
+        CPointGradeDlg& dlg = OpenDialog();
+        if (movedLeft)
+            dlg.move(300, 100);
+        shelltest::ProcessEvents();
+        ClickPoint(100, 80);
+        const std::vector<QWidget*> controls = {dlg.m_pGrade, dlg.m_pNext, dlg.m_pPrevious, dlg.m_pDx, dlg.m_pDy,
+                                                dlg.m_pSaveRule, dlg.Grid()};
+        auto places = [&] {
+            std::vector<QPoint> at;
+            for (QWidget* w : controls)
+                at.push_back(w->mapToGlobal(QPoint(0, 0)));
+            return at;
+        };
+        const std::vector<QPoint> before = places();
+        const QPoint grade = dlg.m_pGrade->mapToGlobal(dlg.m_pGrade->rect().center());
+        QTest::mouseClick(dlg.m_pDx, Qt::LeftButton);
+        shelltest::ProcessEvents();
+        ASSERT_TRUE(dlg.m_pPanel->isVisible());
+        EXPECT_EQ(places(), before);
+        EXPECT_EQ(dlg.childAt(dlg.mapFromGlobal(grade)), dlg.m_pGrade);
+        EXPECT_TRUE(screenArea.contains(dlg.frameGeometry()));
+        EXPECT_EQ(dlg.width(), dlg.GetNarrowSize().width() + CPointGradeDlg::kPanelWidth);
+        const int panelX = dlg.m_pPanel->mapToGlobal(QPoint(0, 0)).x();
+        if (movedLeft)
+            EXPECT_GT(panelX, dlg.m_pGrade->mapToGlobal(QPoint(0, 0)).x());
+        else
+            EXPECT_LT(panelX, dlg.m_pGrade->mapToGlobal(QPoint(0, 0)).x());
+
+        Click(dlg.m_pHideVariables);
+        EXPECT_FALSE(dlg.m_pPanel->isVisible());
+        EXPECT_EQ(dlg.size(), dlg.GetNarrowSize());
+        EXPECT_EQ(places(), before);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        shelltest::ProcessEvents();
+        ASSERT_EQ(g_pPointGradeDlg, nullptr);
+    }
+}
+
 // The formula boxes store their texts in the current record, at most 99 bytes cut on a whole
 // character; a focused box widens the dialog by the panel, 隐藏变量表 narrows it; Enter reaches
 // the formula handler with the box and its text.
