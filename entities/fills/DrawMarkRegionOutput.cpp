@@ -2,6 +2,7 @@
 #include "fills/DrawMarkRegion.h"
 
 #include "DC.h"
+#include "MemoryDC.h"
 #include "Numeric.h"
 #include "Rgn.h"
 #include "SysColor.h"
@@ -56,8 +57,9 @@ float CDrawMarkRegion::Draw(const float* rect, CDC* dc, float scaleX, const Floa
     float cx, cy;
     GetDeviceCentre(rect, cx, cy);
 
-    // The gaps between the hatch lines take the background colour.
-    if (!dc->IsPrinting())
+    // The gaps between the hatch lines take the background colour: on the screen the desktop's
+    // face colour; off the screen (a piece's thumbnail) the one the bitmap's owner set.
+    if (!dc->IsPrinting() && !dynamic_cast<const CMemoryDC*>(dc))
         dc->SetBkColor(GetSysColor(COLOR_3DFACE));
     const std::vector<CPoint> device = DevicePoints(m_points, origin, scaleX, scaleY, cx, cy);
     CRgn region;

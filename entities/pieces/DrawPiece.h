@@ -97,6 +97,11 @@ enum PieceEntityRole : int {
     PER_SEAM_DART_CAP = 15,
 };
 
+// The background of the thumbnails that piece files carry: a fixed light grey (the button face
+// of the toolkit's own palette, which the files written so far mostly hold), never the desktop's
+// colour, so that a workspace gives the same bytes on every desktop.
+constexpr COLORREF kPieceThumbnailBackground = RGB(239, 239, 239);
+
 // Flags of DrawPiece, DrawPieceThumbnail and PlotPiece.
 enum PieceDrawFlags : unsigned {
     PDF_SEAM = 0x1,           // the seam outline (when shown); also the seam-corner lines among the marks

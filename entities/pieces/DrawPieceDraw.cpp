@@ -32,7 +32,6 @@
 #include "Deliverable.h"
 #include "MemoryDC.h"
 #include "Numeric.h"
-#include "SysColor.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawComposite.h"
@@ -323,7 +322,8 @@ bool CDrawPiece::MakePieceBitmap(std::unique_ptr<PackedDib>* dib, const CSize* s
         return false;
     {
         CMemoryDC dc(bitmap);
-        dc.FillSolidRect(CRect{0, 0, size->cx, size->cy}, GetSysColor(COLOR_3DFACE));
+        dc.FillSolidRect(CRect{0, 0, size->cx, size->cy}, kPieceThumbnailBackground);
+        dc.SetBkColor(kPieceThumbnailBackground); // the gaps of hatched mark regions
         const float rect[4] = {2.0f, 2.0f, static_cast<float>(size->cx - 6), static_cast<float>(size->cy - 6)};
         DrawPieceThumbnail(rect, &dc, 0, false);
     }

@@ -2,6 +2,9 @@
 // the same bytes each time, and those of the file first opened.
 #include "GradingViewSupport.h"
 #include "PointGradeSupport.h"
+#include "fills/DrawMarkRegion.h"
+
+#include <QPalette>
 
 #include <algorithm>
 #include <cstring>
@@ -184,4 +187,44 @@ TEST_F(PleatedFileRoundTripTest, APleatedFileOpenedAndSavedAgainGivesBackItsByte
             EXPECT_EQ(differ, std::vector<size_t>{}) << k;
         }
     }
+}
+
+// The same workspace saved on desktops of other colour schemes gives the same bytes: the pieces'
+// thumbnails, each with a hatched mark region, keep their own background whatever the desktop's
+// button colour, and the hatch's gaps with them. The thumbnails hold that background at their
+// corners.
+TEST_F(GradingViewTest, APieceFileSavedUnderAnotherColourSchemeGivesTheSameBytes)
+{
+    OpenGroups({{"front"}, {"back", "lining", 80.0f, 50.0f}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) {
+        auto* region = new CDrawMarkRegion;
+        region->SetHatch(HS_DIAGCROSS, 0x0000FF);
+        for (const auto& [x, y] : {std::pair{20.0f, 10.0f}, {60.0f, 10.0f}, {60.0f, 40.0f}, {20.0f, 40.0f}})
+            region->AddPoint(x, y);
+        piece.AddInnerEntity(region, PER_INNER);
+    });
+    const QPalette desktop = QApplication::palette();
+    const std::pair<const char*, QColor> schemes[] = {
+        {"light", QColor(212, 208, 200)}, {"dark", QColor(53, 53, 53)}, {"blue", QColor(0, 60, 160)}};
+    for (const auto& [scheme, face] : schemes) {
+        QPalette palette = desktop;
+        for (QPalette::ColorRole role : {QPalette::Button, QPalette::Window, QPalette::Base})
+            palette.setColor(role, face);
+        QApplication::setPalette(palette);
+        shelltest::ProcessEvents();
+        // Under the same name in a folder of its own: the grain lines carry the file's name.
+        std::filesystem::create_directory(Path(scheme));
+        CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+        CFileDialogCapture dialog({Path(std::string(scheme) + "/style.pie")});
+        Frame()->OnCommand(ID_FILE_SAVE_AS);
+        shelltest::ProcessEvents();
+    }
+    QApplication::setPalette(desktop);
+    const Bytes light = shelltest::ReadBytes(Path("light/style.pie"));
+    ASSERT_GT(light.size(), 24u + 4u + 40u);
+    EXPECT_TRUE(shelltest::ReadBytes(Path("dark/style.pie")) == light);
+    EXPECT_TRUE(shelltest::ReadBytes(Path("blue/style.pie")) == light);
+    // The first thumbnail: header, piece count, its byte count, its 40-byte header, then the
+    // bottom row's first pixel (blue, green, red, 0).
+    const uint8_t corner[4] = {239, 239, 239, 0};
+    EXPECT_EQ(std::memcmp(light.data() + 24 + 4 + 40, corner, 4), 0);
 }

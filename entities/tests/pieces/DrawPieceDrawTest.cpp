@@ -327,7 +327,7 @@ TEST(DrawPieceDraw, ThumbnailIsAPackedBitmapOfTheButtonFace)
     CBitmap bitmap;
     ASSERT_TRUE(UnpackDib(dib->data(), dib->size(), bitmap));
     const QImage& image = *bitmap.GetImage();
-    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    const COLORREF face = kPieceThumbnailBackground;
     const QColor faceColour(GetRValue(face), GetGValue(face), GetBValue(face));
     // The piece fitted by its seam outline (120 x 100, not drawn) into (2, 2)-(54, 54): the
     // outline, 10 mm inside the seam outline on every side, from x 2 + 52 / 12 to 54 - 52 / 12.
