@@ -439,6 +439,12 @@ std::string CPieceBar::ColumnHeading(size_t column) const
     return shared && !c.material.empty() ? c.name + "(" + c.material + ")" : c.name;
 }
 
+std::string CPieceBar::HeadingOf(const std::string& name, const std::string& material) const
+{
+    const int col = ColumnOf(name, material);
+    return col < 1 ? name : ColumnHeading(static_cast<size_t>(col - 1));
+}
+
 int CPieceBar::ColumnOf(const std::string& name, const std::string& material) const
 {
     const auto it = std::find_if(m_columns.begin(), m_columns.end(),

@@ -95,6 +95,8 @@ public:
     // The text of a column's heading: its name, with its material (when it has one) in brackets
     // when another column has the same name.
     std::string ColumnHeading(size_t column) const;
+    // The heading of the column of a name and material; the name when the bar has no such column.
+    std::string HeadingOf(const std::string& name, const std::string& material) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -85,7 +85,7 @@ void BM_RepaintPieceBar(benchmark::State& state)
         bar.Grid().RenderTo(image);
     const GridCellRange range = bar.Grid().VisibleBodyRange();
     state.counters["cells_drawn"] = (range.maxRow - range.minRow + 1) * (range.maxCol - range.minCol + 1);
-    state.counters["names"] = static_cast<double>(bar.Names().size());
+    state.counters["columns"] = static_cast<double>(bar.Columns().size()); // one per name and material
     state.counters["sizes"] = static_cast<double>(bar.SizeNames().size());
 }
 BENCHMARK(BM_RepaintPieceBar)->Unit(benchmark::kMillisecond)->UseRealTime();

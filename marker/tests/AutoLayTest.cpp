@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "Nester.h"
 #include "PopupMenu.h"
+#include "TextCodec.h"
 #include "app/MarkerMessages.h"
 #include "app/Resource.h"
 #include "bars/GridBar.h"
@@ -727,6 +728,28 @@ TEST_F(AutoLayTest, APieceTheEngineRefusesStaysInTheBarAndTheRestIsLaid)
     EXPECT_EQ(ToLay("N"), 2);
     EXPECT_EQ(ToLay("R"), 0);
     EXPECT_EQ(Pane(4), "未排:2");
+}
+
+// The message names a refused piece as the bar heads its column: with the material where another
+// material's piece shares its name, in the user's characters.
+TEST_F(AutoLayTest, ARefusedPieceIsNamedAsTheBarHeadsIt)
+{
+    for (const bool twoMaterials : {false, true}) {
+        SCOPED_TRACE(twoMaterials ? "two materials of 前片" : "one material");
+        CMessageBoxCapture boxes;
+        auto needle = MarkerPiece(Utf8ToGb("前片"), "M", Utf8ToGb("里布"), 2, 0, nullptr, 100, 0.01f);
+        auto rect =
+            MarkerPiece(Utf8ToGb(twoMaterials ? "前片" : "后片"), "M", Utf8ToGb("面料"), 2, 0, nullptr, 100, 49.5f);
+        StartWith(10, 100, 3, {needle.get(), rect.get()});
+        Command(ID_TAKE_DOWN_ALL);
+        ASSERT_FALSE(boxes.m_requests.empty());
+        const std::string named = twoMaterials ? "裁片前片(里布)(M)的轮廓" : "裁片前片(M)的轮廓";
+        EXPECT_NE(boxes.m_requests.back().text.find(named), std::string::npos) << boxes.m_requests.back().text;
+        EXPECT_EQ(Laid().size(), 2u);
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
 }
 
 TEST_F(AutoLayTest, MoreCopiesThanTheEngineTakesLayNothing)

@@ -12,6 +12,7 @@
 #include "LayVerifier.h"
 #include "MessageBox.h"
 #include "Nester.h"
+#include "TextCodec.h"
 #include "app/ClothInfo.h"
 #include "app/MainFrame.h"
 #include "app/MarkDoc.h"
@@ -325,9 +326,12 @@ void AutoLaySetOutlines(nest::CNestItem& item, const std::vector<nest::COutline>
         item.m_turnOutlines = outlines;
 }
 
-std::string AutoLayPieceName(const AutoLayItem& item)
+// The piece as a message names it (UTF-8): its name as the bar's column heads it (with the material
+// where another material shares the name), then its size.
+std::string AutoLayPieceName(const AutoLayItem& item, const CPieceBar* bar)
 {
-    return item.size.empty() ? item.name : item.name + "(" + item.size + ")";
+    const std::string name = bar ? bar->HeadingOf(item.name, item.material) : item.name;
+    return GbToUtf8(item.size.empty() ? name : name + "(" + item.size + ")");
 }
 
 // The outline of the piece's region, in millimetres from the region's origin; empty when the
@@ -614,7 +618,7 @@ void CMarkView::AutoLay(int firstNew)
                 outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
         if (!acceptedAlone(item.outlines, item.turns, item.engineTurns)) {
             item.refused = true;
-            refused.push_back(AutoLayPieceName(item));
+            refused.push_back(AutoLayPieceName(item, mainFrame ? mainFrame->m_wndPieceBar : nullptr));
             for (CDrawCutPiece* p : item.pieces)
                 backToBar(p);
         }
