@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "TextCodec.h"
 #include "app/CommandTable.h"
+#include "app/DesignDoc.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "cutpieces/PieceFile.h"
 #include "document/FrameworkResources.h"
@@ -40,6 +41,18 @@ std::optional<std::string> AskPieceFile(bool open, std::vector<int>* marks)
 void TellOpenFailure(const std::string& path, const CFileException& e)
 {
     ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
+}
+
+// A pattern opened without the piece file beside it (copied alone) shows its pattern pieces while
+// the bar holds none of their cut pieces: the user is told, and what a save writes.
+void TellPieceFileMissing(const CDesignDoc* doc, const std::string& file)
+{
+    bool pieces = false;
+    for (int i = 0; doc && i < doc->GetObjectCount() && !pieces; ++i)
+        pieces = doc->GetObjectAt(i) && doc->GetObjectAt(i)->m_dwType == DOT_PIECE;
+    if (pieces)
+        ShowMessageBox("未找到裁片文件：\n" + file + "\n裁片栏为空，图中的样片不在其中。保存时，裁片文件只写入裁片栏中的裁片。",
+                       MB_OK | MB_ICONEXCLAMATION);
 }
 
 // Reads a piece file; a file that cannot be opened, is larger than any piece file
@@ -146,8 +159,10 @@ bool CPieceBar::ReadPieceFile(const char* path, bool addTemporary)
             return true;
         m_strDocPath = path;
         file = ReplaceExtension(m_strDocPath, "pie");
-        if (!IsRegularFile(file))
+        if (!IsRegularFile(file)) {
+            TellPieceFileMissing(m_pDocument, file);
             return true;
+        }
     } else {
         if (!path || !*path)
             return false;

@@ -10,6 +10,7 @@
 #include "ToolHarness.h"
 
 #include "GridCtrl.h"
+#include "FileDialog.h"
 #include "MessageBox.h"
 #include "SizeTableFile.h"
 #include "TextCodec.h"
@@ -337,6 +338,67 @@ TEST_F(SampleBodiceTest, TheSampleIsDraftedWithTheToolsAndOpensInTheProgram)
         shelltest::ProcessEvents();
         EXPECT_TRUE(program.Frame()->grab().save(QString::fromUtf8(picture)));
     }
+}
+
+// The sample's pattern copied alone, without its piece file beside it, opened with 打开: the
+// program says that the piece file was not found and what a save writes (the pieces of the bar,
+// which holds none), and 保存 writes no piece file. Opened with its piece file, or a pattern
+// without pieces, it opens without a word.
+TEST(SampleBodiceAlone, APatternOpenedWithoutItsPieceFileSaysSo)
+{
+    const std::string dir = shelltest::MakeTempDir("bodice-alone");
+    std::filesystem::create_directory(dir + "/alone");
+    std::filesystem::create_directory(dir + "/with");
+    std::filesystem::copy_file(SampleFile(), dir + "/alone/bodice.bpd");
+    std::filesystem::copy_file(SampleFile(), dir + "/with/bodice.bpd");
+    std::filesystem::copy_file(SampleFile("pie"), dir + "/with/bodice.pie");
+    {
+        // A pattern without pieces, saved by the program.
+        programtest::CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        CFileDialogCapture dialog({dir + "/empty.bpd"});
+        program.Frame()->OnCommand(ID_FILE_SAVE_AS);
+        shelltest::ProcessEvents();
+        ASSERT_TRUE(std::filesystem::exists(dir + "/empty.bpd"));
+    }
+    struct Case {
+        const char* file;
+        bool told;
+        std::vector<std::string> pieces;
+    } cases[] = {{"alone/bodice.bpd", true, {}},
+                 {"with/bodice.bpd", false, {"前片/M/面料"}},
+                 {"empty.bpd", false, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir + "/" + c.file;
+        programtest::CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        CMessageBoxCapture box;
+        {
+            CFileDialogCapture dialog({path});
+            program.Frame()->OnCommand(ID_FILE_OPEN);
+            shelltest::ProcessEvents();
+        }
+        CDesignView* view = program.Frame()->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetDocument()->GetPathName(), path);
+        EXPECT_EQ(CutPieces(program.Frame()), c.pieces);
+        if (!c.told) {
+            EXPECT_TRUE(box.m_requests.empty());
+            continue;
+        }
+        ASSERT_EQ(box.m_requests.size(), 1u);
+        EXPECT_EQ(box.m_requests[0].text, "未找到裁片文件：\n" + ReplaceExtension(path, "pie") +
+                                              "\n裁片栏为空，图中的样片不在其中。保存时，裁片文件只写入裁片栏中的裁片。");
+        EXPECT_EQ(box.m_requests[0].type, static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
+        // What it says: the bar holds no piece, and 保存 writes no piece file.
+        CMessageBoxCapture question(IDYES);
+        program.Frame()->OnCommand(ID_FILE_SAVE);
+        shelltest::ProcessEvents();
+        EXPECT_TRUE(question.m_requests.empty());
+        EXPECT_FALSE(std::filesystem::exists(ReplaceExtension(path, "pie")));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace samplebodicetest

@@ -820,8 +820,16 @@ TEST_F(ShellTest, APatternWithPiecesAndMarksOpenedAndClosedUnchangedAsksNothing)
     ASSERT_EQ(DocumentCount(), 0);
 
     // Opened, shown and painted, fitted to the window and painted again, then closed: nothing
-    // asked, and the file as it was.
-    CDesignDoc* opened = static_cast<CDesignDoc*>(app().OpenDocumentFile(Path("shirt.bpd")));
+    // asked, and the file as it was. (Its piece was never made a cut piece, so no piece file
+    // stands beside it: the opening says so.)
+    CDesignDoc* opened = nullptr;
+    {
+        CMessageBoxCapture told;
+        opened = static_cast<CDesignDoc*>(app().OpenDocumentFile(Path("shirt.bpd")));
+        ProcessEvents();
+        ASSERT_EQ(told.m_requests.size(), 1u);
+        EXPECT_EQ(told.m_requests[0].text.rfind("未找到裁片文件：\n" + Path("shirt.pie") + "\n", 0), 0u);
+    }
     ASSERT_NE(opened, nullptr);
     ASSERT_EQ(opened->GetObjectCount(), 3);
     ProcessEvents();
