@@ -28,6 +28,7 @@
 #include "base/RelationInfo.h" // AddEntityRelation's default record destroys one
 #include "base/ScreenPolyline.h"
 #include "lines/DrawBlock.h"
+#include "lines/DrawComposite.h"
 #include "lines/DrawPoint.h"
 
 #include <cstdint>
