@@ -322,7 +322,7 @@ TEST_F(PointGradePleatTest, AFixedLengthPickOnAPointsFirstLinkKeepsTheLengthOfTh
 // its inner vertex, both inside a 200 × 160 piece, the right side graded (the polyline's end goes
 // with the right edge, its inner vertex half as far), the point made a 定长点 and the polyline's
 // first end picked. The polyline keeps its vertex link and gains the length's; in every size the
-// inner vertex lies as far along the polyline from its start as in M.
+// inner vertex lies as far along the polyline from its start as in M, also after 另存为 and 打开.
 TEST_F(PointGradePleatTest, AFixedLengthPickOnTheLineTheOnlyVertexIsOnMovesThatVertex)
 {
     Start();
@@ -387,6 +387,22 @@ TEST_F(PointGradePleatTest, AFixedLengthPickOnTheLineTheOnlyVertexIsOnMovesThatV
     EXPECT_EQ(r->partIndex[1], other);
     EXPECT_EQ(r->pointIndex[1], -1);
     EXPECT_EQ(r->partIndex[2], line);
+    EXPECT_EQ(r->pointIndex[2], -2);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(along(k), length, 2e-2f) << k;
+    // 另存为 and 打开 again: the record and the sizes come back as they were.
+    const std::string saved = Path("fixed.pie");
+    {
+        CFileDialogCapture dialog({saved});
+        Frame()->OnCommand(ID_FILE_SAVE_AS);
+        shelltest::ProcessEvents();
+    }
+    CloseDocument();
+    ASSERT_TRUE(Open(saved));
+    r = theGradingSpace.points.GetAt(IndexAt(100, 80));
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->linkCount, 3);
+    EXPECT_EQ(r->pointIndex[0], 1);
     EXPECT_EQ(r->pointIndex[2], -2);
     for (int k = 0; k < 4; ++k)
         EXPECT_NEAR(along(k), length, 2e-2f) << k;
