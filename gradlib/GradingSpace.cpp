@@ -75,15 +75,17 @@ int FindBaseSizeIndex(const GradingSpace* space)
     return -1;
 }
 
-// The slot of the group's piece of size k (the first such piece); -1 when the workspace holds none.
-int FindGroupSizeSlot(const GradingSpace* space, const std::pair<std::string, std::string>& key, int k)
+// The slots that hold the group's piece of size k, in the workspace's order: one, or none; a
+// damaged file read in its own order can give more.
+std::vector<size_t> FindGroupSizeSlots(const GradingSpace* space, const std::pair<std::string, std::string>& key, int k)
 {
+    std::vector<size_t> slots;
     for (size_t i = 0; i < space->pieces.size(); ++i) {
         const CDrawCutPiece* p = space->pieces[i].get();
         if (p && GroupKey(p) == key && FindSizeIndex(space, PieceSizeName(p)) == k)
-            return static_cast<int>(i);
+            slots.push_back(i);
     }
-    return -1;
+    return slots;
 }
 
 // A group record without entries: 64 bytes, the in-memory length of one spare entry more; the
@@ -313,12 +315,16 @@ bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space)
     // 2. The slot: the one that holds the group's piece of this size, wherever it lies (a file
     // whose pieces are not group-major keeps its own order); else the empty slot of the size in
     // the group's column. A slot that holds any other piece takes none: another group's, or
-    // another size's of the same group.
+    // another size's of the same group. A workspace that holds the group's piece of this size
+    // twice (a damaged file) takes none either: which of the two it replaces is not known, and a
+    // save would write the size twice.
     size_t slot = first + static_cast<size_t>(k);
     if (!newGroup) {
-        const int held = FindGroupSizeSlot(space, key, k);
-        if (held >= 0)
-            slot = static_cast<size_t>(held);
+        const std::vector<size_t> held = FindGroupSizeSlots(space, key, k);
+        if (held.size() > 1)
+            return false;
+        if (held.size() == 1)
+            slot = held.front();
         else if (slot >= space->pieces.size() || space->pieces[slot])
             return false;
     }
@@ -360,9 +366,11 @@ bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space)
             source = here.get();
         }
 
-        // 4. The grading points of the base-size piece (none are made for a group that has some).
-        if (CDrawCutPiece* basePiece = ofGroup(first + static_cast<size_t>(b)))
-            space->points.AddPiecePoints(basePiece);
+        // 4. The grading points of the base-size piece (none are made for a group that has some),
+        // found by its group and size: in a file kept in its own order the group's column need
+        // not hold it at the base size's place.
+        if (const std::vector<size_t> bases = FindGroupSizeSlots(space, key, b); !bases.empty())
+            space->points.AddPiecePoints(space->pieces[bases.front()].get());
     }
 
     // 5. and 6.

@@ -62,7 +62,8 @@ GRADLIB_EXPORT uint32_t SetClothSizeTable(uint32_t handle, const char* names, in
  * copied into every other size and gets its grading points. The block stays the caller's. 1 when
  * added; 0, nothing added, for an unknown handle, a workspace without sizes, a null block, a
  * count beyond the block, a record that cannot be read whole or that is no cut piece, or a piece
- * the workspace does not take (its size not in the table, or a table without a base size). */
+ * the workspace does not take (its size not in the table, a table without a base size, or a group
+ * and size the workspace holds no single place for). */
 GRADLIB_EXPORT uint32_t AddCloth(uint32_t handle, void* piece);
 
 /* Applies one graded point to the size sizeName of the group (name, material): the grading point

@@ -1128,6 +1128,112 @@ static void SeamLinesFollowTheGradedOutline(void)
     CHECK(FreeSpaceForExtend(h) == 1);
 }
 
+/* The 20-byte text field of a piece's information block: the text, then zeros. */
+static void InfoField(char field[20], const char* text)
+{
+    memset(field, 0, 20);
+    memcpy(field, text, strlen(text) < 19 ? strlen(text) : 19);
+}
+
+/* Changes the name and size of the piece (name, "cloth", size) in every copy of its information
+ * block a piece file's bytes hold (its material, name and size fields, 20 bytes each, one after
+ * the other): the number of copies changed. */
+static int ChangePiece(Bytes* file, const char* name, const char* size, const char* newName, const char* newSize)
+{
+    char fields[60], changed[40];
+    InfoField(fields, "cloth");
+    InfoField(fields + 20, name);
+    InfoField(fields + 40, size);
+    InfoField(changed, newName);
+    InfoField(changed + 20, newSize);
+    int count = 0;
+    for (size_t at = 0; at + 60 <= file->size; ++at)
+        if (memcmp(file->bytes + at, fields, 60) == 0) {
+            memcpy(file->bytes + at + 20, changed, 40);
+            ++count;
+        }
+    return count;
+}
+
+/* A workspace saved with front (the chain piece, graded in L: the corner (100, 0) at (110, 0))
+ * and back in three sizes; the file's bytes. */
+static Bytes FrontAndBackFile(const char* name, float* rx, float* ry)
+{
+    uint32_t h = ChainInThreeSizes(rx, ry);
+    const float base[2] = {100 - *rx, 0 - *ry}, graded[2] = {110 - *rx, 0 - *ry};
+    CHECK(ExtendCloth(h, "front", "cloth", base, graded, "L") == 1);
+    Bytes unfolded = Record("unfolded-M.rec");
+    void* back = PieceBlock(&unfolded);
+    CHECK(AddCloth(h, back) == 1);
+    free(back);
+    free(unfolded.bytes);
+    CHECK(SaveExtendFile(h, OutPath(name)) == 1);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    return ReadAll(OutPath(name));
+}
+
+/* A damaged file whose workspace holds one size of a group twice: front's S renamed "gront" and
+ * its L made an M, in both copies of their information blocks. The groups then no longer number
+ * the pieces by the sizes and the reader keeps the file's order: gront S, front M, front M, back
+ * S, M, L. The front M given back, the very block GetExtendedCloth gave, could be either: AddCloth
+ * answers 0 and changes nothing, and a save writes what it wrote before. A piece of another group
+ * given back is still taken. */
+static void OneSizeTwice(void)
+{
+    float rx = 0, ry = 0;
+    Bytes file = FrontAndBackFile("doubled-order.pie", &rx, &ry);
+    CHECK(ChangePiece(&file, "front", "S", "gront", "S") == 2);
+    CHECK(ChangePiece(&file, "front", "L", "front", "M") == 2);
+    WriteBytes(OutPath("doubled.pie"), file.bytes, file.size);
+    free(file.bytes);
+    uint32_t r = LoadExtendFile(OutPath("doubled.pie"));
+    CHECK(r != 0);
+    if (!r)
+        return;
+    unsigned char* frontM = GetExtendedCloth(r, "front", "cloth", "M");
+    unsigned char* frontL = GetExtendedCloth(r, "front", "cloth", "L");
+    unsigned char* backM = GetExtendedCloth(r, "back", "cloth", "M");
+    CHECK(frontM != NULL && frontL == NULL && backM != NULL);
+    CHECK(SaveExtendFile(r, OutPath("doubled-1.pie")) == 1);
+    CHECK(AddCloth(r, frontM) == 0);
+    CHECK(SaveExtendFile(r, OutPath("doubled-2.pie")) == 1);
+    CHECK(SameFiles("doubled-1.pie", "doubled-2.pie"));
+    CHECK(AddCloth(r, backM) == 1);
+    free(frontM);
+    free(frontL);
+    free(backM);
+    CHECK(FreeSpaceForExtend(r) == 1);
+}
+
+/* A group without a group record whose pieces the file holds out of group-major order: front's M
+ * and L renamed "gront" (front graded in L), so the reader keeps the order front S, gront M, gront
+ * L, back S, M, L, and gront has neither a record nor grading points. Its M given back makes its
+ * grading points from its base-size piece, the M, wherever the column counted from its first
+ * piece would put it: the corner (100, 0) is a grading point, and grading it moves L's corner. */
+static void GroupWithoutRecordOutOfOrder(void)
+{
+    float rx = 0, ry = 0;
+    Bytes file = FrontAndBackFile("unrecorded-order.pie", &rx, &ry);
+    CHECK(ChangePiece(&file, "front", "M", "gront", "M") == 2);
+    CHECK(ChangePiece(&file, "front", "L", "gront", "L") == 2);
+    WriteBytes(OutPath("unrecorded.pie"), file.bytes, file.size);
+    free(file.bytes);
+    uint32_t r = LoadExtendFile(OutPath("unrecorded.pie"));
+    CHECK(r != 0);
+    if (!r)
+        return;
+    unsigned char* gront = GetExtendedCloth(r, "gront", "cloth", "M");
+    CHECK(gront != NULL);
+    CHECK(AddCloth(r, gront) == 1);
+    const float base[2] = {100 - rx, 0 - ry}, graded[2] = {115 - rx, 0 - ry};
+    CHECK(ExtendCloth(r, "gront", "cloth", base, graded, "L") == 1);
+    unsigned char* l = GetExtendedCloth(r, "gront", "cloth", "L");
+    CHECK(l != NULL && HoldsPair(l, 115, 0));
+    free(l);
+    free(gront);
+    CHECK(FreeSpaceForExtend(r) == 1);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -1166,6 +1272,8 @@ int main(int argc, char** argv)
     PointsPastAnyFloat();
     GroupsOutOfOrder();
     PiecesGivenBack();
+    OneSizeTwice();
+    GroupWithoutRecordOutOfOrder();
     SeamLinesFollowTheGradedOutline();
     if (g_failures)
         fprintf(stderr, "%d checks failed\n", g_failures);
