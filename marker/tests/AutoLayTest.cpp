@@ -317,19 +317,26 @@ TEST_F(AutoLayTest, WithUnequalSpacingsEveryCopyIsLaidAsItLiesTurnedAndNoneGoesB
 TEST_F(AutoLayTest, TheSpacingHoldsAlongEveryEdgeOfTheCopiesLaid)
 {
     // Six copies of a piece with sloped or concave edges, two of them mirrored (反转片数), turned as
-    // the lay finds best (裁片自由旋转), the spacing typed into the bar piece's grid: every two
+    // the lay finds best (裁片自由旋转; one piece fits the fabric only turned a quarter, so the
+    // spacing is checked across turned copies too), the spacing typed into the bar piece's grid: every two
     // copies laid keep X向间隔 along x and Y向间隔 along y apart at every edge, measured between
     // their outlines (no prong closer to the next copy's notch floor), and none goes back.
     struct Shape {
         const char* what;
         std::vector<FloatPoint> path;
         int fabricCm;
+        bool quarterTurned; // too high for the fabric as it stands: every copy is laid turned a quarter
     };
     const Shape shapes[] = {
-        {"a trapezoid 100 below, 60 above, 50 high", {{0, 0}, {100, 0}, {80, 50}, {20, 50}, {0, 0}}, 12},
+        {"a trapezoid 100 below, 60 above, 50 high", {{0, 0}, {100, 0}, {80, 50}, {20, 50}, {0, 0}}, 12, false},
         {"100 x 60 with a 40 x 30 notch from the top",
          {{0, 0}, {100, 0}, {100, 60}, {70, 60}, {70, 30}, {30, 30}, {30, 60}, {0, 60}, {0, 0}},
-         10},
+         10,
+         false},
+        {"the trapezoid standing, 100 high, on a fabric 80 wide",
+         {{0, 0}, {50, 20}, {50, 80}, {0, 100}, {0, 0}},
+         8,
+         true},
     };
     const struct {
         const char *x, *y;
@@ -358,16 +365,20 @@ TEST_F(AutoLayTest, TheSpacingHoldsAlongEveryEdgeOfTheCopiesLaid)
             EXPECT_EQ(Pane(4), "未排:0") << Pane(0);
             const std::vector<CDrawCutPiece*> laid = Laid();
             EXPECT_EQ(laid.size(), 6u);
-            int mirrored = 0;
+            int mirrored = 0, quarter = 0;
             for (size_t a = 0; a < laid.size(); ++a) {
                 mirrored += laid[a]->m_info.GetInt(CutPieceInfo::kOrientation) != 0 ? 1 : 0;
-                turned += laid[a]->m_info.GetFloat(CutPieceInfo::kRotation) != 0 ? 1 : 0;
+                const float turn = laid[a]->m_info.GetFloat(CutPieceInfo::kRotation);
+                turned += turn != 0 ? 1 : 0;
+                quarter += std::fabs(std::remainder(turn, kAutoLayPi)) > kAutoLayPi / 4 ? 1 : 0;
                 for (size_t b = a + 1; b < laid.size(); ++b)
                     EXPECT_TRUE(KeepSpacing(*laid[a], *laid[b], sx, sy))
                         << a << " and " << b << ": "
                         << OutlineBoxDistance(*laid[a], *laid[b], std::max(sx, 1), std::max(sy, 1));
             }
             EXPECT_EQ(mirrored, 2);
+            if (shape.quarterTurned)
+                EXPECT_EQ(quarter, 6); // each measured against the others above
             ExpectSoundLay();
             m_app.reset();
             shelltest::ProcessEvents();

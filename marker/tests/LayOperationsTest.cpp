@@ -437,19 +437,31 @@ TEST_F(LayOperationsTest, TheSpacingHoldsAlongEveryEdgeOfCopiesLaidByHand)
         const char* what;
         const std::vector<FloatPoint>* path;
         const char *sx, *sy;
-        unsigned turnFirst, turnSecond; // 0, ID_LAY_ROTATE_180 or ID_LAY_FLIP
+        std::vector<unsigned> turnFirst, turnSecond; // ID_LAY_ROTATE_90, ID_LAY_ROTATE_180 or ID_LAY_FLIP in turn
         unsigned push;
         FloatPoint first, second; // the copies' centres as laid
     };
     const Row rows[] = {
-        {"parallelograms side by side", &slanted, "3", "3", 0, 0, ID_LAY_PUSH_LEFT, {300, 300}, {600, 300}},
-        {"parallelograms side by side, both flipped", &slanted, "1", "3", ID_LAY_FLIP, ID_LAY_FLIP, ID_LAY_PUSH_LEFT,
-         {300, 300}, {600, 300}},
-        {"parallelograms side by side", &slanted, "5", "0", 0, 0, ID_LAY_PUSH_LEFT, {300, 300}, {600, 300}},
-        {"a notched piece turned half round above another, a prong over the notch", &notched, "3", "3", 0,
-         ID_LAY_ROTATE_180, ID_LAY_PUSH_DOWN, {300, 300}, {335, 500}},
-        {"a notched piece turned half round above another, a prong over the notch", &notched, "1", "3", 0,
-         ID_LAY_ROTATE_180, ID_LAY_PUSH_DOWN, {300, 300}, {335, 500}},
+        {"parallelograms side by side", &slanted, "3", "3", {}, {}, ID_LAY_PUSH_LEFT, {300, 300}, {600, 300}},
+        {"parallelograms side by side, both flipped", &slanted, "1", "3", {ID_LAY_FLIP}, {ID_LAY_FLIP},
+         ID_LAY_PUSH_LEFT, {300, 300}, {600, 300}},
+        {"parallelograms side by side", &slanted, "5", "0", {}, {}, ID_LAY_PUSH_LEFT, {300, 300}, {600, 300}},
+        {"a notched piece turned half round above another, a prong over the notch", &notched, "3", "3", {},
+         {ID_LAY_ROTATE_180}, ID_LAY_PUSH_DOWN, {300, 300}, {335, 500}},
+        {"a notched piece turned half round above another, a prong over the notch", &notched, "1", "3", {},
+         {ID_LAY_ROTATE_180}, ID_LAY_PUSH_DOWN, {300, 300}, {335, 500}},
+        // Turned a quarter, the spacing still runs along the fabric's axes: the sloped sides, now
+        // above and below, face each other across Y向间隔 and the slope's share of X向间隔.
+        {"parallelograms turned a quarter, one above the other", &slanted, "1", "3", {ID_LAY_ROTATE_90},
+         {ID_LAY_ROTATE_90}, ID_LAY_PUSH_DOWN, {300, 300}, {300, 500}},
+        {"parallelograms turned a quarter, one above the other", &slanted, "5", "0", {ID_LAY_ROTATE_90},
+         {ID_LAY_ROTATE_90}, ID_LAY_PUSH_DOWN, {300, 300}, {300, 500}},
+        // Notched pieces turned a quarter each way, side by side: a prong of each in the other's
+        // notch, its tip across X向间隔 from the notch's floor at the piece's middle.
+        {"notched pieces turned a quarter each way, prongs in the notches", &notched, "1", "3",
+         {ID_LAY_ROTATE_90, ID_LAY_ROTATE_180}, {ID_LAY_ROTATE_90}, ID_LAY_PUSH_LEFT, {300, 300}, {450, 335}},
+        {"notched pieces turned a quarter each way, prongs in the notches", &notched, "5", "0",
+         {ID_LAY_ROTATE_90, ID_LAY_ROTATE_180}, {ID_LAY_ROTATE_90}, ID_LAY_PUSH_LEFT, {300, 300}, {450, 335}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.what) + " at " + row.sx + " x " + row.sy);
@@ -475,14 +487,25 @@ TEST_F(LayOperationsTest, TheSpacingHoldsAlongEveryEdgeOfCopiesLaidByHand)
         }
         ASSERT_EQ(Laid().size(), 2u);
         CDrawCutPiece *first = Laid()[0], *second = Laid()[1];
-        if (row.turnFirst)
-            ContextMenu(Centre(first), row.turnFirst);
-        if (row.turnSecond)
-            ContextMenu(Centre(second), row.turnSecond);
+        // A point of the copy to click: the notched piece's middle lies on its notch's floor, a
+        // corner of its box is within it however it is turned.
+        auto grip = [&](const CDrawCutPiece* p) {
+            return row.path == &notched ? FloatPoint{X0(p) + 10, Y0(p) + 10} : Centre(p);
+        };
+        for (unsigned turn : row.turnFirst)
+            ContextMenu(grip(first), turn);
+        for (unsigned turn : row.turnSecond)
+            ContextMenu(grip(second), turn);
         EXPECT_EQ(Prompt().find("不能"), std::string::npos) << Prompt();
+        // Both pieces are wider than high as they stand: a copy turned a quarter stands higher.
+        auto quarter = [](const std::vector<unsigned>& turns) {
+            return std::count(turns.begin(), turns.end(), ID_LAY_ROTATE_90) % 2 == 1;
+        };
+        EXPECT_EQ(Height(*first) > Width(*first), quarter(row.turnFirst));
+        EXPECT_EQ(Height(*second) > Width(*second), quarter(row.turnSecond));
         const FloatPoint before = Centre(second);
-        ClickAt(Centre(second));
-        ContextMenu(Centre(second), row.push);
+        ClickAt(grip(second));
+        ContextMenu(grip(second), row.push);
         // Pushed up to the first: it moved, keeps the spacing and is no more than a step of the
         // grid further.
         EXPECT_GT(std::fabs(Centre(second).x - before.x) + std::fabs(Centre(second).y - before.y), 10.0f);
@@ -522,7 +545,8 @@ TEST_F(LayOperationsTest, TheSpacingHoldsAlongEveryEdgeOfCopiesLaidByHand)
         EXPECT_TRUE(KeepSpacing(*third, *second, sx, sy));
         // Dragged back to where the drop was refused, it stays where it lies.
         const FloatPoint laidAt = Centre(third);
-        Drag(laidAt, {laidAt.x - (further.x - closer.x), laidAt.y - (further.y - closer.y)});
+        const FloatPoint held = grip(third);
+        Drag(held, {held.x - (further.x - closer.x), held.y - (further.y - closer.y)});
         EXPECT_NEAR(Centre(third).x, laidAt.x, 0.2f);
         EXPECT_NEAR(Centre(third).y, laidAt.y, 0.2f);
         EXPECT_EQ(Prompt(), "裁片与其他裁片重叠或超出布料可用范围，不能放下");
