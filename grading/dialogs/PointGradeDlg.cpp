@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -1159,9 +1160,19 @@ void CPointGradeDlg::AppendToFormula(const std::string& text)
 {
     PointSync sync(*this);
     QLineEdit* edit = m_nLastFormulaBox == 2 ? m_pDy : m_pDx;
-    edit->setText(edit->text() + GbQString(text));
+    // A key of the keypad takes the focus from the box, which then drops its selection: the
+    // selection it left with is taken again while the box still holds the text it was made in.
+    const LeftSelection left = std::exchange(m_leftSelection, {});
+    if (!edit->hasSelectedText() && left.box == edit && left.length > 0 && left.text == edit->text())
+        edit->setSelection(left.start, left.length);
+    const bool over = edit->hasSelectedText();
+    if (over)
+        edit->insert(GbQString(text));
+    else
+        edit->setText(edit->text() + GbQString(text));
     edit->setFocus();
-    edit->end(false);
+    if (!over)
+        edit->end(false);
 }
 
 void CPointGradeDlg::OnKeypad(const QString& key)
@@ -1244,16 +1255,27 @@ bool CPointGradeDlg::eventFilter(QObject* watched, QEvent* event)
 {
     // A click that puts the focus into a value box selects what the box holds, so that what is
     // typed next replaces it; that click places no cursor. (The focus comes with the press,
-    // before the box sees it.)
+    // before the box sees it.) A click into the box of the dialog while the main window is active
+    // activates the dialog: the window system does so before the press arrives, and the box, the
+    // dialog's focus widget, gets the focus with the activation; or after it, when the press has
+    // selected the text already.
     if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && (edit == m_pDx || edit == m_pDy || edit == m_pAngle)) {
         const QEvent::Type type = event->type();
-        if (type == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
-            m_pClickedBox = edit;
+        if (type == QEvent::FocusIn) {
+            m_leftSelection = {};
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::MouseFocusReason || (reason == Qt::ActiveWindowFocusReason && m_pPressedInactive != edit))
+                m_pClickedBox = edit;
+            m_pPressedInactive = nullptr;
         } else if (type == QEvent::FocusOut) {
             m_pClickedBox = nullptr;
+            // Seen before the box drops its selection.
+            m_leftSelection = {edit, edit->selectionStart(), edit->selectionLength(), edit->text()};
         } else if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
                    (m_pClickedBox == edit || !edit->hasFocus())) {
             m_pClickedBox = nullptr;
+            if (!isActiveWindow())
+                m_pPressedInactive = edit;
             edit->setFocus(Qt::MouseFocusReason);
             m_pClickedBox = nullptr;
             edit->selectAll();

@@ -165,7 +165,9 @@ public:
     // dialog's own (OnRuleCommand).
     using RuleHandler = std::function<void(CPointGradeDlg&, unsigned id)>;
     static RuleHandler SetRuleHandler(RuleHandler handler);
-    // Appends the text (GB bytes) to the last formula box and stores it in the record(s).
+    // Puts the text (GB bytes) into the last formula box and stores it in the record(s): over what
+    // the box had selected when the focus left it for the keypad or the variable list (as a key
+    // typed there would), else at its end.
     void AppendToFormula(const std::string& text);
     // Writes absolute amounts (per size row, millimetres) into a column (0 dX, 1 dY, 2 dR/dL),
     // shown in the present amount mode.
@@ -309,6 +311,15 @@ private:
     bool m_bPanelLeft = false;
     // The value box the focus came into with a click whose press it has not seen yet.
     QLineEdit* m_pClickedBox = nullptr;
+    // The value box a press went into while the dialog was not active.
+    QLineEdit* m_pPressedInactive = nullptr;
+    // The selection a formula box held when the focus left it, with the text it was made in.
+    struct LeftSelection {
+        QLineEdit* box = nullptr;
+        int start = 0;
+        int length = 0;
+        QString text;
+    } m_leftSelection;
     int m_nTangentCycle = 0;
     bool m_bGridClicked = false;
     float m_fPrevAngle = 0.0f;

@@ -644,6 +644,66 @@ TEST_F(PointGradeDlgTest, AValueTypedAfterAClickReplacesWhatTheBoxHeld)
     EXPECT_NEAR(Record(corner)->angle, 5.0f, 1e-4);
 }
 
+// The grader's path to a value: a point clicked in the view, so that the main window is active and
+// the dialog not, then a click into DX or DY, which activates the dialog as it comes (the window
+// system does so before the press arrives, or after it). The box's text is selected all the same,
+// and the panel opens; what is entered next replaces it, typed or with the keypad's keys. A part
+// of the text selected is replaced by a keypad key as by a key typed.
+TEST_F(PointGradeDlgTest, AValueEnteredAfterAClickFromTheMainWindowReplacesWhatTheBoxHeld)
+{
+    OpenStyle();
+    CPointGradeDlg& dlg = OpenDialog();
+    const int corner = IndexAt(100, 80);
+    auto key = [&](QChar text) {
+        for (QPushButton* k : dlg.m_keypad)
+            if (k->text() == QString(text)) {
+                Click(k);
+                return;
+            }
+        ADD_FAILURE() << "no key " << text.toLatin1();
+    };
+    for (const bool activatedFirst : {true, false})
+        for (const bool keypad : {false, true})
+            for (QLineEdit* box : {dlg.m_pDx, dlg.m_pDy}) {
+                auto rule = [&] { return std::string(box == dlg.m_pDx ? Record(corner)->dxRule : Record(corner)->dyRule); };
+                for (const char* value : {"10", "10"}) {
+                    SCOPED_TRACE(std::string(activatedFirst ? "activated before the press, " : "activated after it, ") +
+                                 (keypad ? "the keypad, " : "typed, ") + (box == dlg.m_pDx ? "DX" : "DY"));
+                    ClickPoint(100, 80);
+                    ASSERT_EQ(dlg.GetCurrentPoint(), corner);
+                    Frame()->activateWindow();
+                    shelltest::ProcessEvents();
+                    ASSERT_EQ(QApplication::activeWindow(), Frame());
+                    if (activatedFirst) {
+                        dlg.activateWindow();
+                        shelltest::ProcessEvents();
+                        ASSERT_TRUE(dlg.isActiveWindow());
+                    }
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+                    if (!activatedFirst)
+                        dlg.activateWindow();
+                    shelltest::ProcessEvents();
+                    ASSERT_TRUE(box->hasFocus());
+                    EXPECT_TRUE(dlg.m_pPanel->isVisible());
+                    EXPECT_EQ(box->selectedText(), box->text());
+                    if (keypad)
+                        for (const QChar c : QString::fromLatin1(value))
+                            key(c);
+                    else
+                        QTest::keyClicks(box, value);
+                    EXPECT_EQ(box->text(), QString::fromLatin1(value));
+                    EXPECT_EQ(rule(), value);
+                }
+                // A part selected: the last figure.
+                QTest::keyClick(box, Qt::Key_End);
+                QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+                ASSERT_EQ(box->selectedText(), QStringLiteral("0"));
+                key('5');
+                EXPECT_EQ(box->text(), QStringLiteral("15"));
+                EXPECT_EQ(rule(), "15");
+            }
+}
+
 // The first click into a formula box opens the right-hand panel without moving any control under
 // the pointer: beside the view against the right edge of the screen the panel opens on the
 // dialog's left and the dialog grows leftwards; where the screen has room it opens on the right.
