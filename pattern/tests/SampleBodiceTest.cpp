@@ -401,4 +401,77 @@ TEST(SampleBodiceAlone, APatternOpenedWithoutItsPieceFileSaysSo)
     std::filesystem::remove_all(dir);
 }
 
+// What the opening says holds: after it, a piece made a cut piece with 裁片作成 (clicked on an
+// edge in the program's view, named in the bar's dialog) and 保存 write a piece file that holds
+// that piece and no other: opened again, the pattern's bar shows it alone, without a word.
+TEST(SampleBodiceAlone, ThePieceFileSavedAfterTheWordHoldsOnlyTheBarsPieces)
+{
+    const std::string dir = shelltest::MakeTempDir("bodice-alone-saved");
+    const std::string path = dir + "/bodice.bpd";
+    std::filesystem::copy_file(SampleFile(), path);
+    {
+        programtest::CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        {
+            CMessageBoxCapture box;
+            CFileDialogCapture dialog({path});
+            program.Frame()->OnCommand(ID_FILE_OPEN);
+            shelltest::ProcessEvents();
+            ASSERT_EQ(box.m_requests.size(), 1u);
+            EXPECT_EQ(box.m_requests[0].text.rfind("未找到裁片文件：", 0), 0u);
+        }
+        CDesignView* view = program.Frame()->GetActiveView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->GetDocument()->GetPathName(), path);
+        ASSERT_TRUE(CutPieces(program.Frame()).empty());
+        // A new pattern piece beside the sample's, the whole shown.
+        CDrawPiece* added = MakePiece(400, 0, 100, 60);
+        ASSERT_TRUE(view->GetDocument()->AddObject(added));
+        view->ZoomAll();
+        shelltest::ProcessEvents();
+
+        CPieceBar::SetAddCutPieceHandler({});
+        CDialog::SetModalHandler([](CDialog& d) {
+            if (auto* settings = dynamic_cast<CPieceSettingDlg*>(&d)) {
+                settings->m_pName->setEditText(QStringLiteral("后片"));
+                settings->m_pSize->setEditText(QStringLiteral("L"));
+                settings->m_pMaterial->setEditText(QStringLiteral("里料"));
+                return IDOK;
+            }
+            return IDCANCEL;
+        });
+        program.Frame()->OnCommand(kMakeCutPiece);
+        shelltest::ProcessEvents();
+        FloatPoint edge{400.0f, 30.0f};
+        CPoint at;
+        view->ModelToClient(&edge, 1, &at);
+        const QPointF pos(at.x, at.y);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, pos, view->viewport()->mapToGlobal(pos), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &e);
+        }
+        shelltest::ProcessEvents();
+        view->EndTool();
+        CDialog::SetModalHandler([](CDialog&) { return IDCANCEL; });
+        ASSERT_EQ(CutPieces(program.Frame()), std::vector<std::string>{"后片/L/里料"});
+
+        CMessageBoxCapture yes(IDYES);
+        program.Frame()->OnCommand(ID_FILE_SAVE);
+        shelltest::ProcessEvents();
+        ASSERT_TRUE(std::filesystem::exists(dir + "/bodice.pie"));
+    }
+    programtest::CProgramSession program;
+    ASSERT_TRUE(program.Started());
+    CMessageBoxCapture box;
+    {
+        CFileDialogCapture dialog({path});
+        program.Frame()->OnCommand(ID_FILE_OPEN);
+        shelltest::ProcessEvents();
+    }
+    EXPECT_TRUE(box.m_requests.empty());
+    EXPECT_EQ(CutPieces(program.Frame()), std::vector<std::string>{"后片/L/里料"});
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace samplebodicetest

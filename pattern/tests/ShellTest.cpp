@@ -773,7 +773,7 @@ TEST_F(ShellTest, ClosePromptCases)
     }
 }
 
-TEST_F(ShellTest, APatternWithPiecesAndMarksOpenedAndClosedUnchangedAsksNothing)
+TEST_F(ShellTest, APatternWithPiecesAndMarksWithoutAPieceFileSaysSoOnOpeningAndClosesUnchangedAskingNothing)
 {
     Start();
     // A sewn piece with a grain line, a text, a notch and a dimension, and marks of the pattern
