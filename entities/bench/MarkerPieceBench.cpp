@@ -1,8 +1,13 @@
 // The marker's lay files: 400 marker pieces, each an outline of 200 straight elements with 20
 // matching points and 2 main matching points, written (record and marker data) and read back.
+// The spacing: the outline of a marker of curved copies grown by X向间隔 and Y向间隔, copy by copy
+// as a rebuild of the outlines does, and one outline grown alone by its number of points.
 #include "Deliverable.h"
 #include "File.h"
+#include "WavyOutline.h"
+#include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
+#include "cutpieces/OutlineGrowth.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawLine.h"
 
@@ -69,5 +74,50 @@ void BM_WriteAndReadMarkerPieces(benchmark::State& state)
     SetCurrentDeliverable(Deliverable::Velmora);
 }
 BENCHMARK(BM_WriteAndReadMarkerPieces)->Unit(benchmark::kMillisecond);
+
+// A marker of copies of a curved piece about 1 m across (lines, arcs and curves, corners turning
+// both ways), each with a spacing of 3 x 1 mm: every copy's outline built afresh, as after a move
+// of all or a change of the spacing. Arguments: copies, outline element pairs.
+void BM_SpacedOutlinesOfAMarker(benchmark::State& state)
+{
+    SetCurrentDeliverable(Deliverable::Layora);
+    const int copies = static_cast<int>(state.range(0));
+    CDrawFill outline;
+    WavyOutlineElements(static_cast<int>(state.range(1)), [&](CDrawObj* e) { outline.CDrawComposite::AddChild(e); });
+    outline.m_dwState |= DOS_VALID;
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    for (int k = 0; k < copies; ++k) {
+        pieces.push_back(std::make_unique<CDrawCutPiece>(CDrawPiece(outline), 0));
+        pieces.back()->m_info.SetInt(CutPieceInfo::kSpacingX, 3);
+        pieces.back()->m_info.SetInt(CutPieceInfo::kSpacingY, 1);
+    }
+    size_t points = 0;
+    for (auto _ : state) {
+        for (auto& p : pieces) {
+            p->SetSpacing(3, 1); // drops the outline
+            benchmark::DoNotOptimize(p->MakeRegion(false));
+        }
+        points = pieces.front()->GetRegionOutline().size();
+    }
+    state.counters["grown points"] = static_cast<double>(points);
+    state.counters["copies"] = copies;
+    SetCurrentDeliverable(Deliverable::Velmora);
+}
+BENCHMARK(BM_SpacedOutlinesOfAMarker)->Args({300, 40})->Args({300, 200})->Unit(benchmark::kMillisecond);
+
+// One closed outline of n points round a wavy circle, grown by a box of 15 x 5 tenths.
+void BM_GrowOutlineByBox(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<CPoint> ring;
+    for (int i = 0; i <= n; ++i) {
+        const double t = 2.0 * 3.141592653589793 * (i % n) / n;
+        const double r = 5000.0 + (i % 2 == 0 ? 0.0 : 400.0);
+        ring.emplace_back(static_cast<int>(std::lround(r * std::cos(t))), static_cast<int>(std::lround(r * std::sin(t))));
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GrowOutlineByBox(ring, 15, 5));
+}
+BENCHMARK(BM_GrowOutlineByBox)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
-#include <set>
 #include <utility>
 
 // The grown area is the union of each edge's sum with the box (the edge swept over the box). Some
@@ -114,7 +112,7 @@ struct Segment {
 
 // A point where a segment is split: at t = tn / td (td > 0) of the way from its start.
 struct Split {
-    Wide tn, td;
+    int64_t tn, td;
     ExactPoint at;
 };
 
@@ -235,11 +233,17 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
     const std::vector<Segment> segments = SumSegments(pts, hx, hy);
     const size_t count = segments.size();
 
-    // Every segment split wherever another meets it (crossing, touching or running along it).
-    std::vector<std::vector<Split>> splits(count);
+    // Every segment split wherever another meets it (crossing, touching or running along it), the
+    // splits of all segments in one list.
+    struct Cut {
+        size_t segment;
+        Split split;
+    };
+    std::vector<Cut> cuts;
+    cuts.reserve(3 * count);
     for (size_t i = 0; i < count; ++i) {
-        splits[i].push_back({0, 1, Exact(segments[i].a)});
-        splits[i].push_back({1, 1, Exact(segments[i].b)});
+        cuts.push_back({i, {0, 1, Exact(segments[i].a)}});
+        cuts.push_back({i, {1, 1, Exact(segments[i].b)}});
     }
     struct Box {
         int64_t x0, y0, x1, y1;
@@ -253,12 +257,11 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
     }
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].x0 < boxes[b].x0; });
     long long tests = 0;
-    size_t splitCount = 2 * count;
     for (size_t oi = 0; oi < count; ++oi) {
         const size_t i = order[oi];
         for (size_t oj = oi + 1; oj < count && boxes[order[oj]].x0 <= boxes[i].x1; ++oj) {
             const size_t j = order[oj];
-            if (++tests > kMaxPairTests || splitCount > kMaxSplits)
+            if (++tests > kMaxPairTests || cuts.size() > kMaxSplits)
                 return GrownBox(pts, hx, hy);
             if (boxes[j].y0 > boxes[i].y1 || boxes[i].y0 > boxes[j].y1)
                 continue;
@@ -275,59 +278,119 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
                 }
                 if (tn < 0 || tn > den || sn < 0 || sn > den)
                     continue;
-                const ExactPoint at =
-                    Reduced(Wide{p.x} * den + Wide{tn} * d.x, Wide{p.y} * den + Wide{tn} * d.y, Wide{den});
-                splits[i].push_back({tn, den, at});
-                splits[j].push_back({sn, den, at});
-                splitCount += 2;
+                // Most meetings are at an end of both (the segments about a corner), which splits
+                // neither; a meeting at an end of one is that end, exact without reducing.
+                const bool endI = tn == 0 || tn == den, endJ = sn == 0 || sn == den;
+                if (endI && endJ)
+                    continue;
+                const ExactPoint at = tn == 0     ? Exact(p)
+                                      : tn == den ? Exact(segments[i].b)
+                                      : sn == 0   ? Exact(q)
+                                      : sn == den ? Exact(segments[j].b)
+                                                  : Reduced(Wide{p.x} * den + Wide{tn} * d.x,
+                                                            Wide{p.y} * den + Wide{tn} * d.y, Wide{den});
+                if (!endI)
+                    cuts.push_back({i, {tn, den, at}});
+                if (!endJ)
+                    cuts.push_back({j, {sn, den, at}});
             } else if (Cross(w, d) == 0) {
                 // Along one line: each is split at the other's ends that lie inside it.
                 const int64_t dd = Dot(d, d), ee = Dot(e, e);
                 for (const GridPoint& end : {segments[j].a, segments[j].b})
-                    if (const int64_t t = Dot(end - p, d); t > 0 && t < dd) {
-                        splits[i].push_back({t, dd, Exact(end)});
-                        ++splitCount;
-                    }
+                    if (const int64_t t = Dot(end - p, d); t > 0 && t < dd)
+                        cuts.push_back({i, {t, dd, Exact(end)}});
                 for (const GridPoint& end : {segments[i].a, segments[i].b})
-                    if (const int64_t t = Dot(end - q, e); t > 0 && t < ee) {
-                        splits[j].push_back({t, ee, Exact(end)});
-                        ++splitCount;
-                    }
+                    if (const int64_t t = Dot(end - q, e); t > 0 && t < ee)
+                        cuts.push_back({j, {t, ee, Exact(end)}});
             }
         }
     }
 
-    // The pieces between the splits, each once, as ways out of the points they join.
-    std::map<ExactPoint, int> ids;
-    std::vector<ExactPoint> points;
-    std::vector<std::vector<Way>> ways;
-    auto idOf = [&](const ExactPoint& p) {
-        auto [it, added] = ids.emplace(p, static_cast<int>(points.size()));
-        if (added) {
-            points.push_back(p);
-            ways.emplace_back();
+    // Each segment's splits in order along it; one id per distinct point.
+    {
+        // By segment (counted into place), then along each, which holds a few.
+        std::vector<size_t> place(count + 1, 0);
+        for (const Cut& c : cuts)
+            ++place[c.segment + 1];
+        for (size_t i = 0; i < count; ++i)
+            place[i + 1] += place[i];
+        std::vector<Cut> bySegment(cuts.size());
+        for (const Cut& c : cuts)
+            bySegment[place[c.segment]++] = c;
+        cuts = std::move(bySegment);
+        for (size_t k = 0; k < cuts.size();) {
+            size_t end = k + 1;
+            while (end < cuts.size() && cuts[end].segment == cuts[k].segment)
+                ++end;
+            std::sort(cuts.begin() + static_cast<std::ptrdiff_t>(k), cuts.begin() + static_cast<std::ptrdiff_t>(end),
+                      [](const Cut& a, const Cut& b) {
+                          return Wide{a.split.tn} * b.split.td < Wide{b.split.tn} * a.split.td;
+                      });
+            k = end;
         }
-        return it->second;
+    }
+    std::vector<uint32_t> byPoint(cuts.size());
+    for (size_t k = 0; k < cuts.size(); ++k)
+        byPoint[k] = static_cast<uint32_t>(k);
+    std::sort(byPoint.begin(), byPoint.end(),
+              [&](uint32_t a, uint32_t b) { return cuts[a].split.at < cuts[b].split.at; });
+    std::vector<int> idOfCut(cuts.size());
+    std::vector<ExactPoint> points;
+    for (size_t k = 0; k < byPoint.size(); ++k) {
+        const ExactPoint& p = cuts[byPoint[k]].split.at;
+        if (points.empty() || points.back() < p)
+            points.push_back(p);
+        idOfCut[byPoint[k]] = static_cast<int>(points.size()) - 1;
+    }
+
+    // The pieces between the splits, each once, as ways out of the points they join.
+    struct Piece {
+        int lo, hi;
+        int from, to;
+        GridPoint dir;
     };
-    std::set<std::pair<int, int>> joined;
-    for (size_t i = 0; i < count; ++i) {
-        std::vector<Split>& s = splits[i];
-        std::sort(s.begin(), s.end(), [](const Split& a, const Split& b) { return a.tn * b.td < b.tn * a.td; });
-        const GridPoint d = segments[i].b - segments[i].a;
-        int last = idOf(s.front().at);
-        for (size_t k = 1; k < s.size(); ++k) {
-            const int id = idOf(s[k].at);
+    std::vector<Piece> pieces;
+    pieces.reserve(cuts.size());
+    for (size_t k = 0; k < cuts.size();) {
+        const size_t segment = cuts[k].segment;
+        const GridPoint d = segments[segment].b - segments[segment].a;
+        int last = idOfCut[k];
+        for (++k; k < cuts.size() && cuts[k].segment == segment; ++k) {
+            const int id = idOfCut[k];
             if (id == last)
                 continue;
-            if (joined.insert({std::min(last, id), std::max(last, id)}).second) {
-                ways[static_cast<size_t>(last)].push_back({id, d});
-                ways[static_cast<size_t>(id)].push_back({last, {-d.x, -d.y}});
-            }
+            pieces.push_back({std::min(last, id), std::max(last, id), last, id, d});
             last = id;
         }
     }
-    for (std::vector<Way>& w : ways)
-        std::sort(w.begin(), w.end(), [](const Way& a, const Way& b) { return AngleBefore(a.dir, b.dir); });
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.lo != b.lo ? a.lo < b.lo : a.hi < b.hi; });
+    pieces.erase(std::unique(pieces.begin(), pieces.end(),
+                             [](const Piece& a, const Piece& b) { return a.lo == b.lo && a.hi == b.hi; }),
+                 pieces.end());
+    // The ways out of each point, point by point: those of point v from first[v] to first[v + 1].
+    std::vector<size_t> first(points.size() + 1, 0);
+    for (const Piece& piece : pieces) {
+        ++first[static_cast<size_t>(piece.from) + 1];
+        ++first[static_cast<size_t>(piece.to) + 1];
+    }
+    for (size_t v = 0; v < points.size(); ++v)
+        first[v + 1] += first[v];
+    std::vector<Way> allWays(2 * pieces.size());
+    {
+        std::vector<size_t> fill(first.begin(), first.end() - 1);
+        for (const Piece& piece : pieces) {
+            allWays[fill[static_cast<size_t>(piece.from)]++] = {piece.to, piece.dir};
+            allWays[fill[static_cast<size_t>(piece.to)]++] = {piece.from, {-piece.dir.x, -piece.dir.y}};
+        }
+    }
+    for (size_t v = 0; v < points.size(); ++v)
+        std::sort(allWays.begin() + static_cast<std::ptrdiff_t>(first[v]),
+                  allWays.begin() + static_cast<std::ptrdiff_t>(first[v + 1]),
+                  [](const Way& a, const Way& b) { return AngleBefore(a.dir, b.dir); });
+    auto waysOf = [&](int v) {
+        return std::pair{allWays.data() + first[static_cast<size_t>(v)], first[static_cast<size_t>(v) + 1] - first[static_cast<size_t>(v)]};
+    };
 
     // The lowest point (of the lowest, the leftmost) is a segment's end and lies on the outer
     // boundary, which leaves it at the smallest angle with the outside on the right. From there,
@@ -335,7 +398,7 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
     int start = -1;
     for (size_t v = 0; v < points.size(); ++v) {
         const ExactPoint& p = points[v];
-        if (p.d != 1 || ways[v].empty())
+        if (p.d != 1 || first[v] == first[v + 1])
             continue;
         if (start < 0 || p.y < points[static_cast<size_t>(start)].y ||
             (p.y == points[static_cast<size_t>(start)].y && p.x < points[static_cast<size_t>(start)].x))
@@ -343,10 +406,10 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
     }
     if (start < 0)
         return GrownBox(pts, hx, hy);
-    const int first = ways[static_cast<size_t>(start)].front().to;
+    const int firstTo = waysOf(start).first[0].to;
     std::vector<GridPoint> ring;
-    int from = start, to = first;
-    const size_t limit = 2 * joined.size() + 2;
+    int from = start, to = firstTo;
+    const size_t limit = 2 * pieces.size() + 2;
     for (size_t step = 0;; ++step) {
         if (step > limit)
             return GrownBox(pts, hx, hy);
@@ -354,14 +417,14 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
         const GridPoint g{RoundedQuotient(p.x, p.d), RoundedQuotient(p.y, p.d)};
         if (ring.empty() || !(ring.back() == g))
             ring.push_back(g);
-        const std::vector<Way>& out = ways[static_cast<size_t>(to)];
+        const auto [out, outCount] = waysOf(to);
         size_t back = 0;
-        while (back < out.size() && out[back].to != from)
+        while (back < outCount && out[back].to != from)
             ++back;
-        const int next = out[(back + 1) % out.size()].to;
+        const int next = out[(back + 1) % outCount].to;
         from = to;
         to = next;
-        if (from == start && to == first)
+        if (from == start && to == firstTo)
             break;
     }
     while (ring.size() > 1 && ring.front() == ring.back())
