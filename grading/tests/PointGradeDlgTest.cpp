@@ -665,7 +665,9 @@ TEST_F(PointGradeDlgTest, AValueEnteredAfterAClickFromTheMainWindowReplacesWhatT
     for (const bool activatedFirst : {true, false})
         for (const bool keypad : {false, true})
             for (QLineEdit* box : {dlg.m_pDx, dlg.m_pDy}) {
-                auto rule = [&] { return std::string(box == dlg.m_pDx ? Record(corner)->dxRule : Record(corner)->dyRule); };
+                auto rule = [&] {
+                    return std::string(box == dlg.m_pDx ? Record(corner)->dxRule : Record(corner)->dyRule);
+                };
                 for (const char* value : {"10", "10"}) {
                     SCOPED_TRACE(std::string(activatedFirst ? "activated before the press, " : "activated after it, ") +
                                  (keypad ? "the keypad, " : "typed, ") + (box == dlg.m_pDx ? "DX" : "DY"));
