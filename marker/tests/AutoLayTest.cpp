@@ -377,8 +377,9 @@ TEST_F(AutoLayTest, TheSpacingHoldsAlongEveryEdgeOfTheCopiesLaid)
                         << OutlineBoxDistance(*laid[a], *laid[b], std::max(sx, 1), std::max(sy, 1));
             }
             EXPECT_EQ(mirrored, 2);
-            if (shape.quarterTurned)
+            if (shape.quarterTurned) {
                 EXPECT_EQ(quarter, 6); // each measured against the others above
+            }
             ExpectSoundLay();
             m_app.reset();
             shelltest::ProcessEvents();
