@@ -113,7 +113,8 @@ void BM_GrowOutlineByBox(benchmark::State& state)
     for (int i = 0; i <= n; ++i) {
         const double t = 2.0 * 3.141592653589793 * (i % n) / n;
         const double r = 5000.0 + (i % 2 == 0 ? 0.0 : 400.0);
-        ring.emplace_back(static_cast<int>(std::lround(r * std::cos(t))), static_cast<int>(std::lround(r * std::sin(t))));
+        ring.emplace_back(static_cast<int>(std::lround(r * std::cos(t))),
+                          static_cast<int>(std::lround(r * std::sin(t))));
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(GrowOutlineByBox(ring, 15, 5));

@@ -389,7 +389,8 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
                   allWays.begin() + static_cast<std::ptrdiff_t>(first[v + 1]),
                   [](const Way& a, const Way& b) { return AngleBefore(a.dir, b.dir); });
     auto waysOf = [&](int v) {
-        return std::pair{allWays.data() + first[static_cast<size_t>(v)], first[static_cast<size_t>(v) + 1] - first[static_cast<size_t>(v)]};
+        const size_t k = static_cast<size_t>(v);
+        return std::pair{allWays.data() + first[k], first[k + 1] - first[k]};
     };
 
     // The lowest point (of the lowest, the leftmost) is a segment's end and lies on the outer
