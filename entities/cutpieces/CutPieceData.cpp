@@ -693,11 +693,26 @@ bool SegmentsMeet(FloatPoint p0, FloatPoint p1, FloatPoint q0, FloatPoint q1, Fl
     return true;
 }
 
+double LengthOf(const CutPath& path)
+{
+    double length = 0.0;
+    for (size_t i = 1; i < path.size(); ++i)
+        length += Distance(path[i - 1], path[i]);
+    return length;
+}
+
+// How far a line may run on (or be cut back) at a corner, in gaps between the two lines' ends:
+// the meeting of lines at an angle θ lies about gap / sin θ from either end, so lines that meet at
+// more than about 3.6° are joined where they meet; lines nearer to one direction are not.
+constexpr double kMiterLimit = 16.0;
+
 // Joins the end of a to the start of b, as a cutter cuts the corner where a seam line meets its
 // neighbour: where the two cross near the corner both are cut back to the crossing; where they
 // stop short, both run on straight (a along its last step, b back along its first) to where they
-// meet, as far as four times the gap between them. Lines that meet nowhere so near (nearly in one
-// direction) keep their ends, and the cutting line runs straight across the gap.
+// meet. Each runs on or is cut back at most as far as the longer of the two is long, and never
+// further than the miter limit (kMiterLimit times the gap between them); lines that meet nowhere
+// so near (nearly in one direction) keep their ends, and the cutting line runs straight across
+// the gap.
 void JoinCutPaths(CutPath& a, CutPath& b)
 {
     if (a.size() < 2 || b.size() < 2)
@@ -706,7 +721,8 @@ void JoinCutPaths(CutPath& a, CutPath& b)
     const double gap = Distance(ae, bs);
     if (gap < 1e-3)
         return;
-    const double reach = std::max(4.0 * gap, 1.0);
+    const double reach =
+        std::max({4.0 * gap, 1.0, std::min(kMiterLimit * gap, std::max(LengthOf(a), LengthOf(b)))});
     auto unit = [](FloatPoint from, FloatPoint to) {
         const double d = Distance(from, to);
         return d > 0.0 ? FloatPoint{static_cast<float>((to.x - from.x) / d), static_cast<float>((to.y - from.y) / d)}
