@@ -32,8 +32,7 @@ void OpenForWriting(CDrawCutPiece& piece, GradingSpace* space)
     if (piece.m_nIndex == -1)
         piece.SetUnfolded(1);
     RunPiecePasses(piece);
-    const CDrawRect bounds = piece.GetBounds();
-    piece.m_bounds.SetFromEntity(&bounds);
+    piece.ResetBounds();
     piece.UpdateExtentsKeepingClose();
 }
 

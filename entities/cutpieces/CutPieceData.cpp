@@ -76,7 +76,7 @@ bool IsMarker()
 CCutPieceData::CCutPieceData() = default;
 
 CCutPieceData::CCutPieceData(const CCutPieceData& src)
-    : m_matchPoints(src.m_matchPoints), m_matchIds(src.m_matchIds), m_bounds(src.m_bounds), m_info(src.m_info),
+    : m_matchPoints(src.m_matchPoints), m_matchIds(src.m_matchIds), m_bounds(src.m_bounds), m_recordBounds(src.m_recordBounds), m_info(src.m_info),
       m_markerValue(src.m_markerValue), m_matchLinks(src.m_matchLinks), m_mainMatchPoints(src.m_mainMatchPoints),
       m_shrinkX(src.m_shrinkX), m_shrinkY(src.m_shrinkY)
 {
@@ -90,6 +90,7 @@ void CCutPieceData::AssignCutPieceData(const CCutPieceData& src)
     m_matchPoints = src.m_matchPoints;
     m_matchIds = src.m_matchIds;
     m_bounds = src.m_bounds;
+    m_recordBounds = src.m_recordBounds;
     m_info = src.m_info;
     m_markerValue = src.m_markerValue;
     m_matchLinks = src.m_matchLinks;
@@ -112,6 +113,7 @@ void CCutPieceData::InitFromPiece(const CDrawRect& bounds, const std::string& ma
                                   const std::string& sizeName, bool symmetric)
 {
     m_bounds = bounds;
+    m_recordBounds = GetRecordPieceBounds();
     m_info = CutPieceInfo{};
     UpdateExtents();
     m_info.SetText(CutPieceInfo::kMaterial, material);
@@ -134,7 +136,7 @@ void CCutPieceData::SaveOwnPart(CFile* file)
 {
     m_info.TerminateTexts();
     file->Write(m_info.bytes.data(), CutPieceInfo::kSize);
-    m_bounds.CDrawObj::Save(file, false);
+    m_recordBounds.CDrawObj::Save(file, false);
     const auto n = static_cast<uint32_t>(m_matchIds.size());
     file->WriteU32(n);
     for (int32_t id : m_matchIds)
@@ -177,6 +179,7 @@ void CCutPieceData::TakeOwnPart(OwnPart&& loaded)
     m_info.ApplyFlipRule();
     m_info.TerminateTexts();
     m_bounds = loaded.bounds;
+    m_recordBounds = loaded.bounds;
     DeleteRegion();
     std::vector<CPoint>().swap(m_regionOutline);
     m_matchIds = std::move(loaded.ids);
@@ -281,8 +284,8 @@ void CCutPieceData::ComputeArea()
 
 void CCutPieceData::UpdateExtents()
 {
-    m_info.SetFloat(CutPieceInfo::kExtentX, std::fabs(MaxX(m_bounds) - MinX(m_bounds)));
-    m_info.SetFloat(CutPieceInfo::kExtentY, std::fabs(MaxY(m_bounds) - MinY(m_bounds)));
+    m_info.SetFloat(CutPieceInfo::kExtentX, std::fabs(MaxX(m_recordBounds) - MinX(m_recordBounds)));
+    m_info.SetFloat(CutPieceInfo::kExtentY, std::fabs(MaxY(m_recordBounds) - MinY(m_recordBounds)));
 }
 
 void CCutPieceData::UpdateExtentsKeepingClose()
@@ -292,8 +295,8 @@ void CCutPieceData::UpdateExtentsKeepingClose()
     const struct {
         CutPieceInfo::Offset field;
         float low, high;
-    } axes[] = {{CutPieceInfo::kExtentX, MinX(m_bounds), MaxX(m_bounds)},
-                {CutPieceInfo::kExtentY, MinY(m_bounds), MaxY(m_bounds)}};
+    } axes[] = {{CutPieceInfo::kExtentX, MinX(m_recordBounds), MaxX(m_recordBounds)},
+                {CutPieceInfo::kExtentY, MinY(m_recordBounds), MaxY(m_recordBounds)}};
     for (const auto& axis : axes) {
         const float held = m_info.GetFloat(axis.field);
         const float own = std::fabs(axis.high - axis.low);
@@ -384,8 +387,7 @@ void CCutPieceData::SetSpacing(int32_t sx, int32_t sy)
     const FloatPoint oldCorner = BoundsCorner();
     m_info.SetInt(CutPieceInfo::kSpacingX, std::max(sx, 0));
     m_info.SetInt(CutPieceInfo::kSpacingY, std::max(sy, 0));
-    m_bounds = GetPieceBounds();
-    WidenBySpacing(m_bounds);
+    SetBoundsFromPiece(true);
     UpdateExtents();
     MoveRelativePoints(oldCorner, [](FloatPoint p) { return p; });
     DropOutline();
@@ -402,11 +404,21 @@ void CCutPieceData::GetPlaidReference(FloatPoint* position, int* index) const
         *position = {-1.0f, -1.0f};
         return;
     }
-    position->x = m_info.GetFloat(CutPieceInfo::kPlaidX) + MinX(m_bounds);
-    position->y = m_info.GetFloat(CutPieceInfo::kPlaidY) + MinY(m_bounds);
+    position->x = m_info.GetFloat(CutPieceInfo::kPlaidX) + MinX(m_recordBounds);
+    position->y = m_info.GetFloat(CutPieceInfo::kPlaidY) + MinY(m_recordBounds);
 }
 
 // ---- Region ----
+
+void CCutPieceData::SetBoundsFromPiece(bool widen)
+{
+    m_bounds = GetPieceBounds();
+    m_recordBounds = GetRecordPieceBounds();
+    if (widen) {
+        WidenBySpacing(m_bounds);
+        WidenBySpacing(m_recordBounds);
+    }
+}
 
 void CCutPieceData::WidenBySpacing(CDrawRect& r) const
 {
@@ -424,15 +436,18 @@ bool CCutPieceData::BuildOutline(bool snap)
     DeleteRegion();
     CDrawRect r = GetPieceBounds();
     if (snap) {
-        // Move the piece so that its corner comes near the 0.1 mm grid; the move itself is cut
-        // to whole hundredths, so the corner ends near, not on, the grid.
+        // Move the piece so that the corner of its record's bounds comes near the 0.1 mm grid
+        // (for a piece sewn on some edges only, the corner of its outline, as every file has
+        // it); the move itself is cut to whole hundredths, so the corner ends near, not on, the
+        // grid.
         m_bounds = r;
+        m_recordBounds = GetRecordPieceBounds();
         // A corner beyond the grid's integer range (a piece without an outline spans the plane)
         // is not snapped: the move would be anything but small.
-        const double x0 = MinX(m_bounds), y0 = MinY(m_bounds);
+        const double x0 = MinX(m_recordBounds), y0 = MinY(m_recordBounds);
         if (std::fabs(x0) < 1e8 && std::fabs(y0) < 1e8) {
-            const int kx = TruncToInt(10.0f * MinX(m_bounds));
-            const int ky = TruncToInt(10.0f * MinY(m_bounds));
+            const int kx = TruncToInt(10.0f * MinX(m_recordBounds));
+            const int ky = TruncToInt(10.0f * MinY(m_recordBounds));
             OffsetCutPiece(static_cast<float>(-(x0 - 0.1 * kx)), static_cast<float>(-(y0 - 0.1 * ky)));
         }
         r = m_bounds;
@@ -450,8 +465,10 @@ bool CCutPieceData::BuildOutline(bool snap)
     const bool spaced = sx != 0 || sy != 0;
     if (spaced) {
         WidenBySpacing(r);
-        if (snap)
+        if (snap) {
             m_bounds = r;
+            WidenBySpacing(m_recordBounds);
+        }
     }
     // Half the spacing in the grid's tenths of a millimetre.
     const int64_t halfX = spaced ? int64_t{5} * sx : 0, halfY = spaced ? int64_t{5} * sy : 0;
@@ -557,6 +574,7 @@ void CCutPieceData::OffsetCutPiece(float dx, float dy)
     const float my = static_cast<float>(iy) * 0.01f;
     OffsetPiecePart(mx, my);
     m_bounds.Offset(mx, my);
+    m_recordBounds.Offset(mx, my);
     m_regionOrigin.x += mx;
     m_regionOrigin.y += my;
     m_regionLimit.x += mx;
@@ -574,8 +592,7 @@ bool CCutPieceData::RotateIfAllowed(float cx, float cy, float angle, bool force,
         return false;
     const FloatPoint oldCorner = BoundsCorner();
     RotatePiecePart(cx, cy, angle);
-    m_bounds = GetPieceBounds();
-    WidenBySpacing(m_bounds);
+    SetBoundsFromPiece(true);
     UpdateExtents();
     if (IsMarker()) {
         // The marks of the plaid turn with the piece.

@@ -120,7 +120,7 @@ public:
     // The area (square centimetres) of the integer outline into the block; unchanged when there
     // is no outline.
     void ComputeArea();
-    // The X and Y extents in the block from the bounds.
+    // The X and Y extents in the block from the record's bounds.
     void UpdateExtents();
     // The extents from the bounds, except that each extent the block holds now is kept when it is
     // finite, not negative and the bounds' own within the rounding that moves leave: the larger
@@ -150,6 +150,11 @@ public:
     // The main piece index into *index; the plaid reference in model coordinates into
     // *position, or (-1, -1) when there is no main piece.
     void GetPlaidReference(FloatPoint* position, int* index) const;
+    // The corner the matching points, the main matching points and the plaid reference are kept
+    // relative to: that of the record's bounds.
+    FloatPoint BoundsCorner() const { return {m_recordBounds.GetPointX(0), m_recordBounds.GetPointY(0)}; }
+    // The bounds and the record's bounds from the piece as it lies now, not widened.
+    void ResetBounds() { SetBoundsFromPiece(false); }
 
     // ---- Region, hit test and placement ----
 
@@ -233,6 +238,11 @@ public:
     CFloatPointArray m_matchPoints{10};  // matching point positions (对格点)
     std::vector<int32_t> m_matchIds;     // one id per matching point
     CDrawRect m_bounds;                  // point 0 minimum corner, point 1 maximum corner
+    // The bounds the record holds, whose corner the matching points, the main matching points and
+    // the plaid reference are kept relative to and whose size the extents are: m_bounds, but
+    // taken on the piece's own outline (not its cutting line) for a piece sewn on some edges only,
+    // as every file has it.
+    CDrawRect m_recordBounds;
     std::unique_ptr<CRgn> m_hRegion;     // region of the outline; null when none
     CutPieceInfo m_info;                 // saved byte for byte
 
@@ -252,7 +262,8 @@ protected:
     // Maps every relative position through move, a map of model points: taken from the frame
     // whose corner was oldCorner, kept relative to the bounds' present corner.
     template <typename Move> void MoveRelativePoints(FloatPoint oldCorner, Move&& move);
-    FloatPoint BoundsCorner() const { return {m_bounds.GetPointX(0), m_bounds.GetPointY(0)}; }
+    // Sets the bounds and the record's bounds from the piece, widened by the spacing when widen.
+    void SetBoundsFromPiece(bool widen);
     // Drops the region and the integer outline.
     void DropOutline();
     // The spacing-widened rectangle of r.
@@ -262,6 +273,9 @@ protected:
     // outline matches the outline, else the outline's), a move and a rotation of all its parts,
     // and the points of its cutting outline (see CollectCuttingOutline).
     virtual CDrawRect GetPieceBounds() const = 0;
+    // The bounds of the piece's own outline (its seam outline when that matches the outline):
+    // GetPieceBounds, but on the outline where a piece sewn on some edges only has its cutting line.
+    virtual CDrawRect GetRecordPieceBounds() const = 0;
     virtual void OffsetPiecePart(float dx, float dy) = 0;
     virtual void RotatePiecePart(float cx, float cy, float angle) = 0;
     virtual void CollectPiecePoints(CPointList* out) const = 0;

@@ -31,8 +31,7 @@ CDrawCutPiece::CDrawCutPiece(const CDrawPiece& piece, int /*flag*/) : CDrawPiece
 {
     m_dwType |= DOT_CUTPIECE;
     InitFromPiece(GetBounds(), m_strMaterial, m_strName, m_strSize, (m_dwFlags & 0x2) != 0);
-    const CDrawRect bounds = GetBounds();
-    m_bounds.SetFromEntity(&bounds);
+    SetBoundsFromPiece(false);
 }
 
 CDrawCutPiece::CDrawCutPiece()
@@ -59,16 +58,10 @@ CDrawCutPiece::CDrawCutPiece(CFile* file) : CDrawPiece(file)
 {
     m_dwType |= DOT_CUTPIECE;
     TakeOwnPart(ReadOwnPart(file));
-    m_bounds = GetBounds();
-    if (KeepsSpacedBounds())
-        WidenBySpacing(m_bounds);
-    // The extents as saved, unless they do not describe these bounds.
+    // The extents as saved, unless they do not describe the record's bounds. The positions read
+    // are relative to the corner of the record's bounds, the marker's widened by the spacing.
+    SetBoundsFromPiece(KeepsSpacedBounds());
     UpdateExtentsKeepingClose();
-    const CDrawRect bounds = GetBounds();
-    m_bounds.SetFromEntity(&bounds);
-    // The positions read are relative to the corner the marker wrote: that of the widened bounds.
-    if (KeepsSpacedBounds())
-        WidenBySpacing(m_bounds);
 }
 
 CDrawCutPiece::~CDrawCutPiece() = default;
@@ -88,6 +81,21 @@ void CDrawCutPiece::Load(CFile* file)
     CDrawPiece::Load(file);
     m_dwType |= DOT_CUTPIECE;
     TakeOwnPart(ReadOwnPart(file));
+    // The bounds read are the record's: a piece sewn on some edges only reaches as far as its
+    // cutting line, side by side as far beyond them as the cutting line's box lies beyond the
+    // outline's.
+    const CDrawRect cut = GetBounds(), own = CDrawPiece::GetBounds();
+    const CDrawRect& held = m_recordBounds;
+    float side[4];
+    bool differs = false;
+    for (int k = 0; k < 4; ++k) {
+        const int i = k / 2;
+        const float delta = (k % 2 ? cut.GetPointY(i) - own.GetPointY(i) : cut.GetPointX(i) - own.GetPointX(i));
+        side[k] = (k % 2 ? held.GetPointY(i) : held.GetPointX(i)) + delta;
+        differs = differs || delta != 0.0f;
+    }
+    if (differs)
+        m_bounds = CDrawRect(side[0], side[1], side[2], side[3]);
 }
 
 void CDrawCutPiece::Save(CFile* file, bool withType)
@@ -99,12 +107,12 @@ void CDrawCutPiece::Save(CFile* file, bool withType)
         RefitMarks(true);
     CDrawPiece::Save(file, withType);
     const FloatPoint oldCorner = BoundsCorner();
-    const CDrawRect bounds = GetBounds();
-    m_bounds.SetFromEntity(&bounds);
+    SetBoundsFromPiece(false);
     if (KeepsSpacedBounds()) {
         // The marker's bounds stay widened by the spacing, and a matching point stays where it is
         // on the fabric: its position is kept relative to the corner that is written.
         WidenBySpacing(m_bounds);
+        WidenBySpacing(m_recordBounds);
         const FloatPoint corner = BoundsCorner();
         const bool finite = std::isfinite(corner.x) && std::isfinite(corner.y) && std::isfinite(oldCorner.x) &&
                             std::isfinite(oldCorner.y);
@@ -184,6 +192,11 @@ std::unique_ptr<CDrawComposite> CDrawCutPiece::MakeCuttingLine() const
 CDrawRect CDrawCutPiece::GetPieceBounds() const
 {
     return GetBounds();
+}
+
+CDrawRect CDrawCutPiece::GetRecordPieceBounds() const
+{
+    return CDrawPiece::GetBounds();
 }
 
 void CDrawCutPiece::OffsetPiecePart(float dx, float dy)

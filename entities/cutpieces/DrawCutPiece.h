@@ -134,6 +134,7 @@ protected:
     // of the information block follow the new outline, and the cached outline is dropped.
     void OutlineReshaped() override;
     CDrawRect GetPieceBounds() const override;
+    CDrawRect GetRecordPieceBounds() const override;
     void OffsetPiecePart(float dx, float dy) override;
     void RotatePiecePart(float cx, float cy, float angle) override;
     void CollectPiecePoints(CPointList* out) const override;

@@ -27,7 +27,7 @@ int CDrawCutPiece::SetUnfolded(int mode)
 
 void CDrawCutPiece::OutlineReshaped()
 {
-    m_bounds = GetBounds();
+    SetBoundsFromPiece(false);
     UpdateExtents();
     // The cached outline belongs to the old shape: without it the next region request builds
     // outline and region from the new one.

@@ -120,6 +120,7 @@ public:
     }
 
     CDrawRect GetPieceBounds() const override { return m_outline.GetBounds(); }
+    CDrawRect GetRecordPieceBounds() const override { return m_outline.GetBounds(); }
     void OffsetPiecePart(float dx, float dy) override
     {
         m_outline.Offset(dx, dy);

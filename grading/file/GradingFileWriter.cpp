@@ -55,8 +55,7 @@ void OpenPieceForFile(CDrawCutPiece& piece, GradingSpace& space)
         piece.SetUnfolded(1);
     RebuildWrittenForm(piece);
     SortAndNumber(piece);
-    const CDrawRect bounds = piece.GetBounds();
-    piece.m_bounds.SetFromEntity(&bounds);
+    piece.ResetBounds();
     piece.UpdateExtentsKeepingClose();
 }
 

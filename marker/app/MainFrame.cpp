@@ -773,8 +773,8 @@ static void TakePlaidRole(CDrawCutPiece& barPiece, const CDrawCutPiece& laid, Fl
     if (laid.m_info.GetInt(CutPieceInfo::kMainPiece) < 0 || barPiece.m_info.GetInt(CutPieceInfo::kMainPiece) >= 0)
         return;
     barPiece.m_info.SetInt(CutPieceInfo::kMainPiece, laid.m_info.GetInt(CutPieceInfo::kMainPiece));
-    barPiece.m_info.SetFloat(CutPieceInfo::kPlaidX, first.x - barPiece.m_bounds.GetPointX(0));
-    barPiece.m_info.SetFloat(CutPieceInfo::kPlaidY, first.y - barPiece.m_bounds.GetPointY(0));
+    barPiece.m_info.SetFloat(CutPieceInfo::kPlaidX, first.x - barPiece.BoundsCorner().x);
+    barPiece.m_info.SetFloat(CutPieceInfo::kPlaidY, first.y - barPiece.BoundsCorner().y);
 }
 
 void CMainFrame::OnCopyMatchPoints(const CDrawCutPiece* piece)

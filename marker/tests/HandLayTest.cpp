@@ -221,7 +221,103 @@ TEST_F(HandLayTest, CopyBeingPlacedGoesBackBeforeTakingDown)
     EXPECT_EQ(ToLay(entry), 0);
 }
 
+
+// Bytes as a marker or piece file written before a piece sewn on some edges only was cut on its
+// cutting line holds them: every position kept relative to the corner of the piece's outline box,
+// that box as the piece's bounds and its size as the extents.
+std::vector<uint8_t> WrittenOnTheOutlinesCorner(std::vector<uint8_t> bytes, const std::vector<CDrawCutPiece*>& pieces)
+{
+    auto replace = [&bytes](const std::vector<uint8_t>& from, const std::vector<uint8_t>& to) {
+        ASSERT_EQ(from.size(), to.size());
+        if (from == to)
+            return;
+        const auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+        ASSERT_NE(at, bytes.end());
+        ASSERT_EQ(std::search(at + 1, bytes.end(), from.begin(), from.end()), bytes.end());
+        std::copy(to.begin(), to.end(), at);
+    };
+    for (CDrawCutPiece* p : pieces) {
+        CDrawRect box = p->CDrawPiece::GetBounds();
+        const float x0 = box.GetPointX(0), y0 = box.GetPointY(0);
+        CDrawCutPiece now(*p), old(*p);
+        old.m_info.SetFloat(CutPieceInfo::kExtentX, box.GetPointX(1) - x0);
+        old.m_info.SetFloat(CutPieceInfo::kExtentY, box.GetPointY(1) - y0);
+        FloatPoint plaid{};
+        p->GetPlaidReference(&plaid, nullptr);
+        if (p->m_info.GetInt(CutPieceInfo::kMainPiece) >= 0) {
+            old.m_info.SetFloat(CutPieceInfo::kPlaidX, plaid.x - x0);
+            old.m_info.SetFloat(CutPieceInfo::kPlaidY, plaid.y - y0);
+        }
+        for (int i = 0; i < p->GetMatchPointCount(); ++i) {
+            float x = 0, y = 0;
+            p->GetMatchPoint(i, &x, &y, nullptr);
+            old.m_matchPoints[i] = {x - x0, y - y0};
+        }
+        for (int i = 0; i < p->GetMainMatchPointCount(); ++i) {
+            float x = 0, y = 0;
+            p->GetMainMatchPoint(i, &x, &y, nullptr);
+            old.m_mainMatchPoints[static_cast<size_t>(i)].position = {x - x0, y - y0};
+        }
+        CMemFile written, former;
+        now.SaveOwnPart(&written);
+        former.Write(old.m_info.bytes.data(), CutPieceInfo::kSize);
+        box.CDrawObj::Save(&former, false);
+        former.WriteU32(static_cast<uint32_t>(old.m_matchIds.size()));
+        for (int32_t id : old.m_matchIds)
+            former.WriteI32(id);
+        for (int i = 0; i < old.m_matchPoints.GetSize(); ++i) {
+            former.WriteF32(old.m_matchPoints[i].x);
+            former.WriteF32(old.m_matchPoints[i].y);
+        }
+        replace(written.Data(), former.Data());
+        CMemFile markerNow, markerOld;
+        now.SaveMarkerData(&markerNow);
+        old.SaveMarkerData(&markerOld);
+        replace(markerNow.Data(), markerOld.Data());
+    }
+    return bytes;
+}
+
+struct HeldPoints {
+    std::vector<FloatPoint> match, main;
+    FloatPoint plaid{};
+};
+
+HeldPoints HeldPointsOf(const CDrawCutPiece& p)
+{
+    HeldPoints held;
+    for (int i = 0; i < p.GetMatchPointCount(); ++i) {
+        float x = 0, y = 0;
+        p.GetMatchPoint(i, &x, &y, nullptr);
+        held.match.push_back({x, y});
+    }
+    for (int i = 0; i < p.GetMainMatchPointCount(); ++i) {
+        float x = 0, y = 0;
+        p.GetMainMatchPoint(i, &x, &y, nullptr);
+        held.main.push_back({x, y});
+    }
+    p.GetPlaidReference(&held.plaid, nullptr);
+    return held;
+}
+
+void ExpectSamePoints(const HeldPoints& a, const HeldPoints& b)
+{
+    ASSERT_EQ(a.match.size(), b.match.size());
+    ASSERT_EQ(a.main.size(), b.main.size());
+    for (size_t i = 0; i < a.match.size(); ++i) {
+        EXPECT_NEAR(a.match[i].x, b.match[i].x, 0.001) << i;
+        EXPECT_NEAR(a.match[i].y, b.match[i].y, 0.001) << i;
+    }
+    for (size_t i = 0; i < a.main.size(); ++i) {
+        EXPECT_NEAR(a.main[i].x, b.main[i].x, 0.001) << i;
+        EXPECT_NEAR(a.main[i].y, b.main[i].y, 0.001) << i;
+    }
+    EXPECT_NEAR(a.plaid.x, b.plaid.x, 0.001);
+    EXPECT_NEAR(a.plaid.y, b.plaid.y, 0.001);
+}
+
 } // namespace
+
 TEST_F(HandLayTest, ASeamLineOnOneEdgeKeepsTheNextCopyOffItsSeamAllowance)
 {
     // Two copies of a 100 × 50 piece with a seam line 10 below its bottom edge, laid by hand: the
@@ -253,6 +349,63 @@ TEST_F(HandLayTest, ASeamLineOnOneEdgeKeepsTheNextCopyOffItsSeamAllowance)
         top = std::max(top, second->m_pOutline->GetPointY(i));
     EXPECT_LE(top, seam->GetPointY(0) + 0.05f);
     EXPECT_NEAR(top, seam->GetPointY(0), 0.5f);
+}
+
+TEST_F(HandLayTest, FilesOfAPieceSewnOnSomeEdgesKeepTheirPointsAndTheirBytes)
+{
+    // Sewn on its bottom and its left edge: its cutting line's box reaches 10 below and 10 left
+    // of its outline's, the corner every file keeps its points relative to.
+    Start();
+    Frame()->resize(1280, 800);
+    shelltest::ProcessEvents();
+    auto piece = std::make_unique<CDrawCutPiece>(
+        *cut_test::SewnPiece(cut_test::Lines({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}), {0, 3}, 10.0f), 0);
+    piece->m_info.SetText(CutPieceInfo::kName, "Front");
+    piece->m_info.SetText(CutPieceInfo::kSizeName, "M");
+    piece->m_info.SetText(CutPieceInfo::kMaterial, "A");
+    piece->m_info.SetInt(CutPieceInfo::kPieceCount, 2);
+    piece->m_info.StartLayCounts();
+    piece->m_info.SetInt(CutPieceInfo::kMainPiece, 0);
+    piece->m_info.SetFloat(CutPieceInfo::kPlaidX, 30.0f);
+    piece->m_info.SetFloat(CutPieceInfo::kPlaidY, 20.0f);
+    piece->AddMatchPoint(20.0f, 15.0f, 0, 4, 0);
+
+    // 调入裁片 of a piece file so written: the bar piece's points lie where they were written.
+    const HeldPoints written = HeldPointsOf(*piece);
+    ASSERT_EQ(written.match.size(), 1u);
+    EXPECT_NEAR(written.match[0].x, 20.0f, 0.001);
+    EXPECT_NEAR(written.match[0].y, 15.0f, 0.001);
+    shelltest::WriteBytes(Path("style.pie"), WrittenOnTheOutlinesCorner(PieceFileBytes({piece.get()}), {piece.get()}));
+    LoadPieces(Path("style.pie"));
+    CPieceBar& bar = *Frame()->m_wndPieceBar;
+    CDrawCutPiece* barPiece = bar.FindPiece("Front", "M", "A");
+    ASSERT_TRUE(barPiece);
+    ExpectSamePoints(HeldPointsOf(*barPiece), written);
+
+    // Laid, with a main matching point added: 另存为 of a marker written by the old rule, 打开,
+    // the points lie where they were, and each save gives the file's bytes.
+    markertest::GridUser(bar.Grid()).ClickCell(2, 1);
+    ClickAt(200, 300);
+    ASSERT_EQ(Laid().size(), 1u);
+    CDrawCutPiece* laid = Laid()[0];
+    const CDrawRect own = laid->CDrawPiece::GetBounds();
+    laid->AddMainMatchPoint(own.GetPointX(0) + 40.0f, own.GetPointY(0) + 25.0f, 0, 9, 0);
+    const HeldPoints before = HeldPointsOf(*laid);
+    ASSERT_EQ(before.match.size(), 1u);
+    SaveAs(Path("now.sff"));
+    const std::vector<uint8_t> old =
+        WrittenOnTheOutlinesCorner(shelltest::ReadBytes(Path("now.sff")), {laid, bar.FindPiece("Front", "M", "A")});
+    shelltest::WriteBytes(Path("old.sff"), old);
+    Open(Path("old.sff"));
+    ASSERT_EQ(Laid().size(), 1u);
+    ExpectSamePoints(HeldPointsOf(*Laid()[0]), before);
+    ExpectSamePoints(HeldPointsOf(*Frame()->m_wndPieceBar->FindPiece("Front", "M", "A")), written);
+    SaveAs(Path("again.sff"));
+    EXPECT_TRUE(shelltest::ReadBytes(Path("again.sff")) == old);
+    Open(Path("again.sff"));
+    ExpectSamePoints(HeldPointsOf(*Laid()[0]), before);
+    SaveAs(Path("twice.sff"));
+    EXPECT_TRUE(shelltest::ReadBytes(Path("twice.sff")) == old);
 }
 
 } // namespace layora_test

@@ -607,8 +607,8 @@ void CMarkView::AddPlaidMainPoint(CDrawCutPiece* piece, FloatPoint at)
     piece->AddMainMatchPoint(at.x, at.y, 0, id, 0);
     if (piece->m_info.GetInt(CutPieceInfo::kMainPiece) < 0) {
         piece->m_info.SetInt(CutPieceInfo::kMainPiece, 0);
-        piece->m_info.SetFloat(CutPieceInfo::kPlaidX, at.x - piece->m_bounds.GetPointX(0));
-        piece->m_info.SetFloat(CutPieceInfo::kPlaidY, at.y - piece->m_bounds.GetPointY(0));
+        piece->m_info.SetFloat(CutPieceInfo::kPlaidX, at.x - piece->BoundsCorner().x);
+        piece->m_info.SetFloat(CutPieceInfo::kPlaidY, at.y - piece->BoundsCorner().y);
     }
     SendPlaidPoint(piece, at, true, 0, id);
     m_nMainMatchId = id;
@@ -648,8 +648,8 @@ void CMarkView::AddPlaidMatchPoint(CDrawCutPiece* piece, FloatPoint at)
         // A main piece's id as a file gave it may be the largest int: the index stays above 0.
         piece->m_info.SetInt(CutPieceInfo::kMainPiece,
                              mainPiece < std::numeric_limits<int>::max() ? std::max(mainPiece, 0) + 1 : mainPiece);
-        piece->m_info.SetFloat(CutPieceInfo::kPlaidX, at.x - piece->m_bounds.GetPointX(0));
-        piece->m_info.SetFloat(CutPieceInfo::kPlaidY, at.y - piece->m_bounds.GetPointY(0));
+        piece->m_info.SetFloat(CutPieceInfo::kPlaidX, at.x - piece->BoundsCorner().x);
+        piece->m_info.SetFloat(CutPieceInfo::kPlaidY, at.y - piece->BoundsCorner().y);
     }
     SendPlaidPoint(piece, at, false, mainPiece, m_nMainMatchId);
     m_pDoc->SetModifiedFlag(true);

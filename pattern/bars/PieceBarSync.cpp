@@ -342,8 +342,7 @@ void CPieceBar::FinishTarget(CDrawCutPiece* target, bool passes)
         target->RebuildSeamCorners(false);
         target->RefitMarks(true);
     }
-    const CDrawRect bounds = target->GetBounds();
-    target->m_bounds.SetFromEntity(&bounds);
+    target->ResetBounds();
 }
 
 // ---- Point moves ----

@@ -67,7 +67,7 @@ bool CLayoutPages::RotatePlacement(PiecePlacement* p, float angle)
         return false;
     CDrawCutPiece* piece = p->m_pPiece;
     const bool turned = piece->RotateIfAllowed(p->m_fCenterX, p->m_fCenterY, angle, false);
-    piece->m_bounds = piece->GetBounds();
+    piece->ResetBounds();
     float box[4];
     BoxAt(piece, p->m_fCenterX, p->m_fCenterY, box);
     p->m_fLeft = box[0];
@@ -97,7 +97,7 @@ CDrawCutPiece* CLayoutPages::TakeBack(PiecePlacement* placement)
         if (angle != -10.0f) {
             piece->RotateIfAllowed(piece->m_ptReference.GetPointX(0), piece->m_ptReference.GetPointY(0), -angle,
                                    false);
-            piece->m_bounds = piece->GetBounds();
+            piece->ResetBounds();
         }
     }
     return piece;
