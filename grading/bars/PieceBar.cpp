@@ -62,9 +62,10 @@ void PutGroupText(PieceGroupRecord& record, size_t offset, const std::string& te
     std::memcpy(record.bytes.data() + offset, key.data(), std::min(key.size(), size_t(PieceGroupRecord::kTextSize - 1)));
 }
 
-// The rectangle (device pixels) in picture that the piece's outline (its seam outline when it
-// has one edge for each) fills keeping its proportions, centred; false (rect the whole picture)
-// for an outline without extent.
+// The rectangle (device pixels) in picture that the piece's bounds (its seam outline's box when it
+// has one edge for each, its cutting line's when it is sewn on some edges only: the box the piece
+// is drawn fitted on) fill keeping their proportions, centred; false (rect the whole picture) for
+// bounds without extent.
 bool FitRect(const CDrawCutPiece* piece, const QRect& picture, float rect[4])
 {
     rect[0] = static_cast<float>(picture.left());
@@ -73,10 +74,7 @@ bool FitRect(const CDrawCutPiece* piece, const QRect& picture, float rect[4])
     rect[3] = static_cast<float>(picture.top() + picture.height());
     if (!piece->m_pOutline)
         return false;
-    const CDrawObj* frame = piece->m_pOutline;
-    if (piece->m_pSeamOutline && piece->m_pSeamOutline->GetChildCount() == piece->m_pOutline->GetChildCount())
-        frame = piece->m_pSeamOutline;
-    const CDrawRect box = frame->GetBounds();
+    const CDrawRect box = piece->GetBounds();
     const float w = std::fabs(box.GetPointX(1) - box.GetPointX(0));
     const float h = std::fabs(box.GetPointY(1) - box.GetPointY(0));
     if (!(w > 0.0f) || !(h > 0.0f) || !std::isfinite(w) || !std::isfinite(h))

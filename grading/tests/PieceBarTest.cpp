@@ -270,18 +270,35 @@ TEST_F(GradoraPieceBarTest, PieceSettingsCountsFromTheBar)
 
 // Each cell draws its group's first piece in that piece's own colour (S: red), fitted whole into
 // the picture area above the text, tall or wide, keeping its proportions; nothing of it reaches
-// the text strip or the next cell.
+// the text strip or the next cell. A piece sewn on one long edge only (100 × 25, 15 mm) is drawn
+// on its cutting line, 100 × 40, in those proportions.
 TEST_F(GradoraPieceBarTest, CellsDrawTheirPieceFittedInItsColour)
 {
     Start();
     PieceFileSpec spec;
+    // The outline's size, and the size of the box the piece is fitted on.
     const struct {
         const char* name;
         float w, h;
-    } shapes[] = {{"tall", 40, 300}, {"wide", 300, 20}, {"square", 100, 100}};
+        bool sewn;
+        float boxW, boxH;
+    } shapes[] = {{"tall", 40, 300, false, 40, 300},
+                  {"wide", 300, 20, false, 300, 20},
+                  {"square", 100, 100, false, 100, 100},
+                  {"sewn", 100, 25, true, 100, 40}};
     for (const auto& s : shapes) {
         for (const auto& [size, colour] : {std::pair{"S", 0x0000FFu}, {"M", 0x00FF00u}, {"L", 0xFF0000u}}) {
-            spec.pieces.push_back(NamedPiece(s.name, size, "fabric1", s.w, s.h));
+            if (s.sewn) {
+                auto sewn = std::make_unique<CDrawCutPiece>(
+                    *cut_test::SewnPiece(cut_test::Lines({{0, 0}, {100, 0}, {100, 25}, {0, 25}, {0, 0}}), {0}, 15.0f),
+                    0);
+                sewn->m_info.SetText(CutPieceInfo::kName, s.name);
+                sewn->m_info.SetText(CutPieceInfo::kSizeName, size);
+                sewn->m_info.SetText(CutPieceInfo::kMaterial, "fabric1");
+                spec.pieces.push_back(std::move(sewn));
+            } else {
+                spec.pieces.push_back(NamedPiece(s.name, size, "fabric1", s.w, s.h));
+            }
             spec.pieces.back()->m_crColor = colour;
             spec.pieces.back()->m_info.SetColour(colour);
             // A grain line longer than the piece.
@@ -292,7 +309,7 @@ TEST_F(GradoraPieceBarTest, CellsDrawTheirPieceFittedInItsColour)
     spec.sizes = {SizeBytes("S", 0x0000FF, false), SizeBytes("M", 0x00FF00, true), SizeBytes("L", 0xFF0000, false)};
     ASSERT_TRUE(Open(Write("shapes.pie", spec.File())));
     CPieceBar& bar = *Frame()->m_wndPieceBar;
-    bar.resize(CPieceBar::kCellSize + 20, 400);
+    bar.resize(CPieceBar::kCellSize + 20, 4 * CPieceBar::kCellSize + 10);
     shelltest::ProcessEvents();
     QImage image(bar.size(), QImage::Format_RGB32);
     image.fill(Qt::black);
@@ -301,7 +318,7 @@ TEST_F(GradoraPieceBarTest, CellsDrawTheirPieceFittedInItsColour)
         bar.Paint(painter);
     }
     const int textHeight = std::max(20, 2 * bar.fontMetrics().height());
-    for (int cell = 0; cell < 3; ++cell) {
+    for (int cell = 0; cell < 4; ++cell) {
         SCOPED_TRACE(shapes[cell].name);
         const QRect picture(10, cell * CPieceBar::kCellSize, CPieceBar::kCellSize - 20, CPieceBar::kCellSize - textHeight);
         QRect red;
@@ -321,7 +338,8 @@ TEST_F(GradoraPieceBarTest, CellsDrawTheirPieceFittedInItsColour)
             EXPECT_GE(red.width(), picture.width() - 6);
         // Every side shows whole, those on the picture's edge too: some row of the lower half
         // holds the lower side, some column of the right half the right side.
-        const float scale = std::min(float(picture.width() - 4) / shapes[cell].w, float(picture.height() - 4) / shapes[cell].h);
+        const float scale =
+            std::min(float(picture.width() - 4) / shapes[cell].boxW, float(picture.height() - 4) / shapes[cell].boxH);
         int widestRow = 0, tallestColumn = 0;
         for (int y = red.center().y() + 1; y <= red.bottom(); ++y) {
             int n = 0;
@@ -337,5 +355,13 @@ TEST_F(GradoraPieceBarTest, CellsDrawTheirPieceFittedInItsColour)
         }
         EXPECT_GE(widestRow, int(shapes[cell].w * scale) - 2);
         EXPECT_GE(tallestColumn, int(shapes[cell].h * scale) - 2);
+        // In its own proportions: the outline as wide and as tall as it is at the one scale its box
+        // fits at, within a pixel of the pen, where it is not a line of a few pixels.
+        if (shapes[cell].w * scale >= 8) {
+            EXPECT_NEAR(widestRow, shapes[cell].w * scale, 1.5);
+        }
+        if (shapes[cell].h * scale >= 8) {
+            EXPECT_NEAR(tallestColumn, shapes[cell].h * scale, 1.5);
+        }
     }
 }
