@@ -181,7 +181,11 @@ void RebuildOnOutline(CDrawCutPiece& piece)
     piece.RebuildSeamAllowance();
     piece.RebuildSeamCorners(false);
     piece.RefitMarks(true);
-    // The notch groups of the outline's elements against the seam lines just built.
+    RebuildOutlineNotches(piece);
+}
+
+void RebuildOutlineNotches(CDrawCutPiece& piece)
+{
     for (int i = 0; piece.m_pOutline && i < piece.GetEntityCount(CDrawPiece::PART_OUTLINE); ++i) {
         CDrawObj* element = piece.GetOutlineElement(i);
         if (!element || piece.FindRelation(element, PRT_NOTCH) < 0)

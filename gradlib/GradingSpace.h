@@ -94,6 +94,8 @@ void BringIntoWorkspaceForm(CDrawCutPiece* piece, bool keepReadForm = false);
 // and the writers, the plot and the print build their pieces with it, so that what is shown,
 // handed out, plotted and written agree in every size.
 void RebuildOnOutline(CDrawCutPiece& piece);
+// The notch groups of the outline's elements built again against their seam lines, as they stand.
+void RebuildOutlineNotches(CDrawCutPiece& piece);
 // The record of a cut piece without its type word, taken from a copy (saving sets the bounds).
 std::vector<uint8_t> CutPieceRecordBytes(const CDrawCutPiece& piece);
 // The copy a piece file is written from, before it is brought into its written form: the piece

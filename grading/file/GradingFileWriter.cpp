@@ -14,22 +14,6 @@
 
 namespace {
 
-// The notch groups of the outline's elements built again against their seam lines.
-void RebuildOutlineNotches(CDrawCutPiece& piece)
-{
-    if (!piece.m_pOutline)
-        return;
-    for (int i = 0; i < piece.GetEntityCount(CDrawPiece::PART_OUTLINE); ++i) {
-        CDrawObj* element = piece.GetOutlineElement(i);
-        if (!element || piece.FindRelation(element, PRT_NOTCH) < 0)
-            continue;
-        auto* notches = dynamic_cast<CDrawNotches*>(piece.GetRelationPartner(element, PRT_NOTCH));
-        CDrawObj* seam = piece.GetSeamLine(element);
-        if (notches && seam)
-            notches->BuildMarks(element, seam);
-    }
-}
-
 void RebuildWrittenForm(CDrawCutPiece& piece)
 {
     RebuildOnOutline(piece);
