@@ -165,14 +165,28 @@ CDrawObj* MakeUnfoldedDartOnAxis()
     return piece;
 }
 
-// A rectangle pattern piece with a box pleat made on a line across it, open or closed.
-CDrawObj* MakePleatPiece(bool closed)
+// The outline of a rectangle 100 by 80 from the origin: its four lines, valid.
+void FillRectangleOutline(CDrawFill& outline)
 {
-    CDrawFill outline;
     const float corners[5][2] = {{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}};
     for (int i = 0; i < 4; ++i)
         outline.CDrawComposite::AddChild(new CDrawLine(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]));
     outline.m_dwState |= DOS_VALID;
+}
+
+// A cut piece's name, material "cloth" and size.
+void NameClothPiece(CDrawCutPiece& piece, const char* name, const char* size)
+{
+    piece.m_info.SetText(CutPieceInfo::kName, name);
+    piece.m_info.SetText(CutPieceInfo::kMaterial, "cloth");
+    piece.m_info.SetText(CutPieceInfo::kSizeName, size);
+}
+
+// A rectangle pattern piece with a box pleat made on a line across it, open or closed.
+CDrawObj* MakePleatPiece(bool closed)
+{
+    CDrawFill outline;
+    FillRectangleOutline(outline);
     auto* piece = new CDrawPiece(outline);
     auto* line = new CDrawLine(50, 90, 50, -10);
     piece->AddInnerEntity(line, PER_INNER);
@@ -782,19 +796,13 @@ void WritePieceFileSeeds()
     std::vector<CDrawCutPiece*> pleatedPieces;
     for (const char* size : {"S", "M", "L"}) {
         CDrawFill outline;
-        const float corners[5][2] = {{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}};
-        for (int i = 0; i < 4; ++i)
-            outline.CDrawComposite::AddChild(
-                new CDrawLine(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]));
-        outline.m_dwState |= DOS_VALID;
+        FillRectangleOutline(outline);
         CDrawPiece piece(outline);
         auto* line = new CDrawLine(50, 90, 50, -10);
         piece.AddInnerEntity(line, PER_INNER);
         piece.MakePleats(line, 20.0f, 20.0f, PLEAT_KNIFE | PLEAT_FOLD_SIDE | (1 << PLEAT_COUNT_SHIFT), nullptr, false);
         pleated.push_back(std::make_unique<CDrawCutPiece>(piece, 0));
-        pleated.back()->m_info.SetText(CutPieceInfo::kName, "pleat");
-        pleated.back()->m_info.SetText(CutPieceInfo::kMaterial, "cloth");
-        pleated.back()->m_info.SetText(CutPieceInfo::kSizeName, size);
+        NameClothPiece(*pleated.back(), "pleat", size);
         pleatedPieces.push_back(pleated.back().get());
     }
     extend("knife-pleat-s-m-l", pleatedPieces, {&noGroups, &noPoints, &sizes});
@@ -806,11 +814,7 @@ void WritePieceFileSeeds()
     std::vector<CDrawCutPiece*> halfPieces;
     for (const char* size : {"S", "M", "L"}) {
         CDrawFill outline;
-        const float corners[5][2] = {{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}};
-        for (int i = 0; i < 4; ++i)
-            outline.CDrawComposite::AddChild(
-                new CDrawLine(corners[i][0], corners[i][1], corners[i + 1][0], corners[i + 1][1]));
-        outline.m_dwState |= DOS_VALID;
+        FillRectangleOutline(outline);
         CDrawPiece piece(outline);
         piece.GetOutlineElement(3)->m_nRole = PER_SYMMETRY_AXIS;
         piece.m_dwFlags = 0x2;
@@ -820,9 +824,7 @@ void WritePieceFileSeeds()
         halves.push_back(std::make_unique<CDrawCutPiece>(piece, 0));
         halves.back()->SetUnfolded(1);
         halves.back()->ClosePleat(nullptr);
-        halves.back()->m_info.SetText(CutPieceInfo::kName, "half");
-        halves.back()->m_info.SetText(CutPieceInfo::kMaterial, "cloth");
-        halves.back()->m_info.SetText(CutPieceInfo::kSizeName, size);
+        NameClothPiece(*halves.back(), "half", size);
         halfPieces.push_back(halves.back().get());
     }
     extend("symmetric-half-pleat-closed-s-m-l", halfPieces, {&noGroups, &noPoints, &sizes});

@@ -163,14 +163,7 @@ protected:
     // 另存为 and 打开 again: every size holds what was shown.
     void ExpectSavedAsShown(const std::vector<std::vector<FloatPoint>>& shown)
     {
-        const std::string saved = Path("graded.pie");
-        {
-            CFileDialogCapture dialog({saved});
-            Frame()->OnCommand(ID_FILE_SAVE_AS);
-            shelltest::ProcessEvents();
-        }
-        CloseDocument();
-        ASSERT_TRUE(Open(saved));
+        ASSERT_TRUE(SaveAsAndOpenAgain(Path("graded.pie")));
         for (int k = 0; k < 4; ++k)
             EXPECT_LT(Farthest(OutlineParts(*theGradingSpace.pieces[static_cast<size_t>(k)]),
                                shown[static_cast<size_t>(k)]),
@@ -190,27 +183,6 @@ protected:
             });
         Tool(ID_PG_IMPORT_PIECE_RULE);
         SetFileDialogHandler(std::move(previous));
-    }
-    void ClickCell(CGridCtrl* grid, int row, int col)
-    {
-        grid->ScrollCellIntoView(row, col);
-        CRect r;
-        ASSERT_TRUE(grid->CellBounds(row, col, &r));
-        const QPointF at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        QWidget* port = grid->viewport();
-        QMouseEvent press(QEvent::MouseButtonPress, at, port->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(port, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, port->mapToGlobal(at), Qt::LeftButton, {}, {});
-        QCoreApplication::sendEvent(port, &release);
-        shelltest::ProcessEvents();
-    }
-    // A check cell clicked until it changes (a first click makes the cell current).
-    void Toggle(CGridCtrl* grid, int row, int col)
-    {
-        const GridCellId current = grid->GetCurrentCell();
-        if (current.row != row || current.col != col)
-            ClickCell(grid, row, col);
-        ClickCell(grid, row, col);
     }
 };
 
@@ -284,8 +256,8 @@ TEST_F(GradedOutlinePartsTest, EveryGradingPathBuildsTheOutlinesPartsAgainInEver
                 shelltest::ProcessEvents();
                 auto* dlg = dynamic_cast<CEqualGradeDlg*>(g_pEqualGradeDlg);
                 ASSERT_NE(dlg, nullptr);
-                Toggle(dlg->Grid(), 4, CEqualGradeDlg::kReferenceColumn);
-                Toggle(dlg->Grid(), 3, CEqualGradeDlg::kEqualColumn);
+                ToggleGridCell(*dlg->Grid(), 4, CEqualGradeDlg::kReferenceColumn);
+                ToggleGridCell(*dlg->Grid(), 3, CEqualGradeDlg::kEqualColumn);
                 QTest::mouseClick(dlg->m_pDivide, Qt::LeftButton);
                 shelltest::ProcessEvents();
                 dlg->close();

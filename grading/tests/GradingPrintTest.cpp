@@ -211,6 +211,25 @@ protected:
         EXPECT_FALSE(View().PlotWriter.IsBusy());
     }
     std::string Plotted() const { return ReadGradeFile(m_plotFile); }
+    // With 缝边 and 净边 as given: the print preview's first page at Small, and the job 打印到绘图仪
+    // sends at 20.0%.
+    void PreviewAndPlot(bool seam, bool net, QImage* page, std::string* job)
+    {
+        GradePrintChoice choice;
+        choice.seam = seam;
+        choice.net = net;
+        choice.scale = QStringLiteral("Small");
+        Route(ID_FILE_PRINT_PREVIEW, choice);
+        CMyPreviewView* preview = View().GetPrintPreview();
+        ASSERT_NE(preview, nullptr);
+        *page = preview->RenderPage(1);
+        preview->OnPreviewClose();
+        shelltest::ProcessEvents();
+        choice.scale = QStringLiteral("20.0%");
+        CMessageBoxCapture box; // the stroke font is missing
+        Plot(choice);
+        *job = Plotted();
+    }
 
     std::string m_plotFile;
 };
@@ -945,22 +964,7 @@ TEST_F(GradingPrintTest, APieceWithoutSeamAllowanceIsPrintedAndPlottedOnItsOutli
         ASSERT_EQ(GetGroupPieceAt("a", "fabric", 0, &theGradingSpace)->HasWholeSeamAllowance(), withSeam);
         auto output = [&](Options o) {
             Output out;
-            GradePrintChoice choice;
-            choice.seam = o.seam;
-            choice.net = o.net;
-            choice.scale = QStringLiteral("Small");
-            Route(ID_FILE_PRINT_PREVIEW, choice);
-            CMyPreviewView* preview = View().GetPrintPreview();
-            EXPECT_NE(preview, nullptr);
-            if (preview) {
-                out.page = preview->RenderPage(1);
-                preview->OnPreviewClose();
-                shelltest::ProcessEvents();
-            }
-            choice.scale = QStringLiteral("20.0%");
-            CMessageBoxCapture box; // the stroke font is missing
-            Plot(choice);
-            out.job = Plotted();
+            PreviewAndPlot(o.seam, o.net, &out.page, &out.job);
             EXPECT_FALSE(out.job.empty());
             return out;
         };
@@ -1002,20 +1006,9 @@ TEST_F(GradingPrintTest, APieceSewnOnSomeEdgesIsPrintedAndPlottedOnItsCuttingLin
         ASSERT_NE(base, nullptr);
         EXPECT_EQ(base->m_pSeamOutline ? base->m_pSeamOutline->GetChildCount() : 0, sewn ? 2 : 0);
         Output out;
-        GradePrintChoice choice;
-        choice.seam = true;
-        choice.net = false;
-        choice.scale = QStringLiteral("Small");
-        Route(ID_FILE_PRINT_PREVIEW, choice);
-        CMyPreviewView* preview = View().GetPrintPreview();
-        ASSERT_NE(preview, nullptr);
-        out.page = preview->RenderPage(1);
-        preview->OnPreviewClose();
-        shelltest::ProcessEvents();
-        choice.scale = QStringLiteral("20.0%");
-        CMessageBoxCapture box; // the stroke font is missing
-        Plot(choice);
-        out.plot = hpglread::ReadHpgl(Plotted(), 10000, 9000);
+        std::string job;
+        ASSERT_NO_FATAL_FAILURE(PreviewAndPlot(true, false, &out.page, &job));
+        out.plot = hpglread::ReadHpgl(job, 10000, 9000);
         EXPECT_TRUE(out.plot.wellFormed);
         outputs.push_back(std::move(out));
         TearDown();

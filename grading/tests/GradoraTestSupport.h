@@ -49,6 +49,23 @@ inline void ClickGridCell(CGridCtrl& grid, int row, int col)
     shelltest::ProcessEvents();
 }
 
+// A click on a cell the grid first scrolls into sight, as the grader scrolls to a row to click it.
+inline void ClickGridCellInSight(CGridCtrl& grid, int row, int col)
+{
+    grid.ScrollCellIntoView(row, col);
+    ClickGridCell(grid, row, col);
+}
+
+// A check cell clicked until it changes: a first click makes a cell current, a click on the
+// current cell turns its check.
+inline void ToggleGridCell(CGridCtrl& grid, int row, int col)
+{
+    const GridCellId current = grid.GetCurrentCell();
+    if (current.row != row || current.col != col)
+        ClickGridCellInSight(grid, row, col);
+    ClickGridCellInSight(grid, row, col);
+}
+
 // Types the text into a cell of the grid in the window as the grader does: the window made
 // active (where the keys go), a click on the cell, the old text selected when the click opened
 // it for editing, the keys, Enter.
@@ -140,6 +157,19 @@ protected:
         if (DocumentCount() > 0)
             m_app->GetDocTemplate()->GetDocuments().front()->OnCloseDocument();
         shelltest::ProcessEvents();
+    }
+
+    // 另存为 under the path with the file dialog answered, the document closed and opened again
+    // through 打开; true when it opened.
+    bool SaveAsAndOpenAgain(const std::string& path)
+    {
+        {
+            CFileDialogCapture dialog({path});
+            Frame()->OnCommand(ID_FILE_SAVE_AS);
+            shelltest::ProcessEvents();
+        }
+        CloseDocument();
+        return Open(path);
     }
 
     std::unique_ptr<CGradeApp> m_app;

@@ -138,29 +138,8 @@ protected:
         RightClick(ClientOf(InNest(0, {0, 0})));
         shelltest::ProcessEvents();
     }
-    void ClickCell(CGridCtrl* grid, int row, int col)
-    {
-        // The user scrolls the row into sight first.
-        grid->ScrollCellIntoView(row, col);
-        CRect r;
-        ASSERT_TRUE(grid->CellBounds(row, col, &r));
-        const QPointF at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        QWidget* port = grid->viewport();
-        QMouseEvent press(QEvent::MouseButtonPress, at, port->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(port, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, port->mapToGlobal(at), Qt::LeftButton, {}, {});
-        QCoreApplication::sendEvent(port, &release);
-        shelltest::ProcessEvents();
-    }
-    // A check cell clicked until it changes: a first click makes a cell current, a click on the
-    // current cell turns its check.
-    void Toggle(CGridCtrl* grid, int row, int col)
-    {
-        const GridCellId current = grid->GetCurrentCell();
-        if (current.row != row || current.col != col)
-            ClickCell(grid, row, col);
-        ClickCell(grid, row, col);
-    }
+    void ClickCell(CGridCtrl* grid, int row, int col) { ClickGridCellInSight(*grid, row, col); }
+    void Toggle(CGridCtrl* grid, int row, int col) { ToggleGridCell(*grid, row, col); }
     void TypeCell(CGridCtrl* grid, int row, int col, const std::string& text)
     {
         grid->setFocus();

@@ -115,14 +115,7 @@ TEST_F(PointGradePleatTest, TheFoldMarkFollowsItsFoldLineInEverySize)
                     EXPECT_NEAR(std::fabs(dx), std::fabs(dy), 1e-2f);
                     marks.push_back(m);
                 }
-                const std::string saved = Path("graded.pie");
-                {
-                    CFileDialogCapture dialog({saved});
-                    Frame()->OnCommand(ID_FILE_SAVE_AS);
-                    shelltest::ProcessEvents();
-                }
-                CloseDocument();
-                ASSERT_TRUE(Open(saved));
+                ASSERT_TRUE(SaveAsAndOpenAgain(Path("graded.pie")));
                 for (int k = 0; k < 4; ++k) {
                     CDrawCutPiece& piece = *theGradingSpace.pieces[static_cast<size_t>(k)];
                     auto* pleat = dynamic_cast<CDrawPleat*>(piece.m_pFeatures->GetChild(0));
@@ -391,14 +384,7 @@ TEST_F(PointGradePleatTest, AFixedLengthPickOnTheLineTheOnlyVertexIsOnMovesThatV
     for (int k = 0; k < 4; ++k)
         EXPECT_NEAR(along(k), length, 2e-2f) << k;
     // 另存为 and 打开 again: the record and the sizes come back as they were.
-    const std::string saved = Path("fixed.pie");
-    {
-        CFileDialogCapture dialog({saved});
-        Frame()->OnCommand(ID_FILE_SAVE_AS);
-        shelltest::ProcessEvents();
-    }
-    CloseDocument();
-    ASSERT_TRUE(Open(saved));
+    ASSERT_TRUE(SaveAsAndOpenAgain(Path("fixed.pie")));
     r = theGradingSpace.points.GetAt(IndexAt(100, 80));
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->linkCount, 3);

@@ -1172,6 +1172,28 @@ static Bytes FrontAndBackFile(const char* name, float* rx, float* ry)
     return ReadAll(OutPath(name));
 }
 
+/* One change of front's pieces: the piece of that size renamed and resized. */
+typedef struct {
+    const char* size;
+    const char* newName;
+    const char* newSize;
+} FrontChange;
+
+/* The front-and-back file (seeded as seed) with two of front's pieces changed in every copy of
+ * their information blocks, written as name and loaded: its handle, 0 when it does not load. */
+static uint32_t LoadChangedFrontAndBack(const char* seed, const char* name, const FrontChange changes[2], float* rx,
+                                        float* ry)
+{
+    Bytes file = FrontAndBackFile(seed, rx, ry);
+    for (int i = 0; i < 2; ++i)
+        CHECK(ChangePiece(&file, "front", changes[i].size, changes[i].newName, changes[i].newSize) == 2);
+    WriteBytes(OutPath(name), file.bytes, file.size);
+    free(file.bytes);
+    uint32_t r = LoadExtendFile(OutPath(name));
+    CHECK(r != 0);
+    return r;
+}
+
 /* A damaged file whose workspace holds one size of a group twice: front's S renamed "gront" and
  * its L made an M, in both copies of their information blocks. The groups then no longer number
  * the pieces by the sizes and the reader keeps the file's order: gront S, front M, front M, back
@@ -1181,13 +1203,8 @@ static Bytes FrontAndBackFile(const char* name, float* rx, float* ry)
 static void OneSizeTwice(void)
 {
     float rx = 0, ry = 0;
-    Bytes file = FrontAndBackFile("doubled-order.pie", &rx, &ry);
-    CHECK(ChangePiece(&file, "front", "S", "gront", "S") == 2);
-    CHECK(ChangePiece(&file, "front", "L", "front", "M") == 2);
-    WriteBytes(OutPath("doubled.pie"), file.bytes, file.size);
-    free(file.bytes);
-    uint32_t r = LoadExtendFile(OutPath("doubled.pie"));
-    CHECK(r != 0);
+    const FrontChange changes[2] = {{"S", "gront", "S"}, {"L", "front", "M"}};
+    uint32_t r = LoadChangedFrontAndBack("doubled-order.pie", "doubled.pie", changes, &rx, &ry);
     if (!r)
         return;
     unsigned char* frontM = GetExtendedCloth(r, "front", "cloth", "M");
@@ -1213,13 +1230,8 @@ static void OneSizeTwice(void)
 static void GroupWithoutRecordOutOfOrder(void)
 {
     float rx = 0, ry = 0;
-    Bytes file = FrontAndBackFile("unrecorded-order.pie", &rx, &ry);
-    CHECK(ChangePiece(&file, "front", "M", "gront", "M") == 2);
-    CHECK(ChangePiece(&file, "front", "L", "gront", "L") == 2);
-    WriteBytes(OutPath("unrecorded.pie"), file.bytes, file.size);
-    free(file.bytes);
-    uint32_t r = LoadExtendFile(OutPath("unrecorded.pie"));
-    CHECK(r != 0);
+    const FrontChange changes[2] = {{"M", "gront", "M"}, {"L", "gront", "L"}};
+    uint32_t r = LoadChangedFrontAndBack("unrecorded-order.pie", "unrecorded.pie", changes, &rx, &ry);
     if (!r)
         return;
     unsigned char* gront = GetExtendedCloth(r, "gront", "cloth", "M");

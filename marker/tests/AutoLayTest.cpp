@@ -94,6 +94,15 @@ protected:
                 EXPECT_EQ(CMarkView::PiecesOverlap(laid[a], laid[b]), 0) << a << " and " << b;
         }
     }
+    // X向间隔 and Y向间隔 typed into the grid bar (showing the bar's piece R/M/A), and held by the piece.
+    void EnterSpacing(const char* x, const char* y)
+    {
+        markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+        grid.EnterValue(9, x); // X向间隔(mm)
+        grid.EnterValue(8, y); // Y向间隔(mm)
+        ASSERT_EQ(Bar().FindPiece("R", "M", "A")->m_info.GetInt(CutPieceInfo::kSpacingX), std::atoi(x));
+        ASSERT_EQ(Bar().FindPiece("R", "M", "A")->m_info.GetInt(CutPieceInfo::kSpacingY), std::atoi(y));
+    }
     static std::unique_ptr<CDrawCutPiece> Rect(const std::string& name, int count, float w, float h, int flipped = 0)
     {
         return MarkerPiece(name, "M", "A", count, flipped, nullptr, w, h);
@@ -278,12 +287,8 @@ TEST_F(AutoLayTest, WithUnequalSpacingsEveryCopyIsLaidAsItLiesTurnedAndNoneGoesB
             Click({500, 20}, Qt::RightButton);
             ASSERT_FALSE(View().IsPlacing());
             ASSERT_EQ(ToLay("R"), row.copies);
-            markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
-            grid.EnterValue(9, spacing.x); // X向间隔(mm)
-            grid.EnterValue(8, spacing.y); // Y向间隔(mm)
+            ASSERT_NO_FATAL_FAILURE(EnterSpacing(spacing.x, spacing.y));
             const int sx = std::atoi(spacing.x), sy = std::atoi(spacing.y);
-            ASSERT_EQ(Bar().FindPiece("R", "M", "A")->m_info.GetInt(CutPieceInfo::kSpacingX), sx);
-            ASSERT_EQ(Bar().FindPiece("R", "M", "A")->m_info.GetInt(CutPieceInfo::kSpacingY), sy);
             Command(ID_TAKE_DOWN_ALL);
             EXPECT_EQ(Pane(0).find("相接触"), std::string::npos) << Pane(0);
             EXPECT_EQ(Pane(4), "未排:0");
@@ -355,12 +360,8 @@ TEST_F(AutoLayTest, TheSpacingHoldsAlongEveryEdgeOfTheCopiesLaid)
             StartWith(shape.fabricCm, 200, 0, {piece.get()});
             markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
             Click({1500, 20}, Qt::RightButton);
-            markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
-            grid.EnterValue(9, spacing.x); // X向间隔(mm)
-            grid.EnterValue(8, spacing.y); // Y向间隔(mm)
+            ASSERT_NO_FATAL_FAILURE(EnterSpacing(spacing.x, spacing.y));
             const int sx = std::atoi(spacing.x), sy = std::atoi(spacing.y);
-            ASSERT_EQ(Bar().FindPiece("R", "M", "A")->m_info.GetInt(CutPieceInfo::kSpacingX), sx);
-            ASSERT_EQ(Bar().FindPiece("R", "M", "A")->m_info.GetInt(CutPieceInfo::kSpacingY), sy);
             Command(ID_TAKE_DOWN_ALL);
             EXPECT_EQ(Pane(4), "未排:0") << Pane(0);
             const std::vector<CDrawCutPiece*> laid = Laid();

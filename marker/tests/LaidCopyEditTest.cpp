@@ -116,10 +116,7 @@ TEST_F(LaidCopyEditTest, AnEditOfALaidCopyLeavesTheBarsCountsAndOutline)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_app.reset();
-        shelltest::ProcessEvents();
-        CloseSingleInstanceMutex();
-        ResetSettings();
+        EndProgramAndSettings();
         std::filesystem::remove(Path("bodice-graded.pie"));
         StartSample();
         // A copy of M laid by hand (and the mirrored one after it).

@@ -157,10 +157,7 @@ TEST_F(LayoraTest, TheFrameOpensWhereItWasLeftAndMaximisedTheFirstTime)
     const QRect left(screen.left() + 40, screen.top() + 30, screen.width() / 2, screen.height() / 2);
     Frame()->setGeometry(left);
     shelltest::ProcessEvents();
-    Command(ID_APP_EXIT);
-    m_app.reset();
-    CloseSingleInstanceMutex();
-    Start();
+    ExitAndStartAgain();
     EXPECT_FALSE(Frame()->isMaximized());
     EXPECT_EQ(Frame()->geometry(), left);
 }
@@ -180,24 +177,18 @@ TEST_F(LayoraTest, TheFrameOpensWhollyOnTheScreenFromTheSecondStartOn)
         const QStatusBar* status = Frame()->statusBar();
         EXPECT_LE(status->mapToGlobal(QPoint(0, status->height())).y(), screen.bottom() + 1);
     };
-    auto restart = [&] {
-        Command(ID_APP_EXIT);
-        m_app.reset();
-        CloseSingleInstanceMutex();
-        Start();
-    };
     Start();
     expectOnScreen("the first start, maximised");
     Frame()->showNormal();
     shelltest::ProcessEvents();
     expectOnScreen("taken out of maximised");
-    restart();
+    ExitAndStartAgain();
     expectOnScreen("the second start");
-    restart();
+    ExitAndStartAgain();
     expectOnScreen("the third start");
     Frame()->setGeometry(screen.left() + 100, screen.top() + 60, screen.width() + 300, screen.height() + 200);
     shelltest::ProcessEvents();
-    restart();
+    ExitAndStartAgain();
     expectOnScreen("left larger than the screen");
     EXPECT_FALSE(Frame()->isMaximized());
 }
@@ -209,12 +200,6 @@ TEST_F(LayoraTest, TheFrameOpensWhollyOnTheScreenFromTheSecondStartOn)
 // scale.
 TEST_F(LayoraTest, AFrameLeftMaximisedOpensWhollyOnASmallerScreen)
 {
-    auto restart = [&] {
-        Command(ID_APP_EXIT);
-        m_app.reset();
-        CloseSingleInstanceMutex();
-        Start();
-    };
     Start();
     Frame()->showNormal();
     shelltest::ProcessEvents();
@@ -228,7 +213,7 @@ TEST_F(LayoraTest, AFrameLeftMaximisedOpensWhollyOnASmallerScreen)
         const QRect area(QPoint(0, 0), size);
         for (const char* start : {"the first start on it", "the next"}) {
             SCOPED_TRACE(start);
-            restart();
+            ExitAndStartAgain();
             const QRect frame = Frame()->frameGeometry();
             EXPECT_EQ(frame, area) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
             // Every pane and the grid bar wholly within the screen's right and lower edges.

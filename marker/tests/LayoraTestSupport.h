@@ -272,6 +272,22 @@ protected:
         Frame()->OnCommand(id);
         shelltest::ProcessEvents();
     }
+    // The program ended and the settings cleared, so that the next case of a table starts afresh.
+    void EndProgramAndSettings()
+    {
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+        ResetSettings();
+    }
+    // 退出, and the program started again as a user starts it.
+    void ExitAndStartAgain()
+    {
+        Command(ID_APP_EXIT);
+        m_app.reset();
+        CloseSingleInstanceMutex();
+        Start();
+    }
     // 调入裁片 (add 添加裁片) with the file dialog answered with path.
     void LoadPieces(const std::string& path, bool add = false);
     // 另存为 with the file dialog answered with path.

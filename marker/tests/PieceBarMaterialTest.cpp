@@ -255,10 +255,7 @@ TEST_F(PieceBarMaterialTest, ACountTypedWhileACopyIsInHandIsTheCountThePieceHas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_app.reset();
-        shelltest::ProcessEvents();
-        CloseSingleInstanceMutex();
-        ResetSettings();
+        EndProgramAndSettings();
         StartTwoMaterials(c.flipped, 3);
         const int col = ColumnHeaded("Front(Lining)");
         ASSERT_NE(col, 0);

@@ -935,6 +935,32 @@ TEST(LayoutWindowTest, PlottedPiecesFollowTheErrorFactorAndTheSegments)
     EXPECT_EQ(view->PlotBuffer.m_nStripCount, 0);
 }
 
+// One piece, made once the layout window is open, written to a piece file, added, placed on the
+// first page and plotted with 缝边 and 净边 answered as given: the job sent to the plotter's port.
+std::string PlotOnePiece(bool seam, bool net, const std::function<std::unique_ptr<CDrawCutPiece>()>& make)
+{
+    CMessageBoxCapture answer;
+    Answers answers;
+    answers.seam = seam;
+    answers.net = net;
+    LayoutSession s(1, answers);
+    EXPECT_NE(s.Frame(), nullptr);
+    if (!s.Frame())
+        return std::string();
+    const std::string port = s.Dir() + "/plotter.hpgl";
+    CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
+    std::unique_ptr<CDrawCutPiece> piece = make();
+    CMemFile bytes;
+    WritePieceFile(bytes, {piece.get()}, nullptr, piece_file_test::FixedThumbnail);
+    shelltest::WriteBytes(s.Dir() + "/piece.pie", bytes.Data());
+    s.AddPieceFile(s.Dir() + "/piece.pie");
+    s.Drag(0, s.ViewPoint(0, 0));
+    EXPECT_EQ(s.View()->Pages().PlacementsOn(0).size(), 1u);
+    s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
+    s.View()->PlotWriter.Wait();
+    return ReadFile(port);
+}
+
 TEST(LayoutWindowTest, APieceWithoutSeamAllowanceIsPlottedOnItsOutlineWithTheSeamLines)
 {
     // A 100 × 60 mm piece plotted from the layout window with 缝边 and 净边, with 缝边 alone and
@@ -944,35 +970,20 @@ TEST(LayoutWindowTest, APieceWithoutSeamAllowanceIsPlottedOnItsOutlineWithTheSea
     for (const bool withSeam : {false, true}) {
         SCOPED_TRACE(withSeam ? "seam allowance all round" : "no seam allowance");
         auto plot = [withSeam](bool seam, bool net) {
-            CMessageBoxCapture answer;
-            Answers answers;
-            answers.seam = seam;
-            answers.net = net;
-            LayoutSession s(1, answers);
-            EXPECT_NE(s.Frame(), nullptr);
-            if (!s.Frame())
-                return std::string();
-            const std::string port = s.Dir() + "/plotter.hpgl";
-            CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
-            auto piece = piece_file_test::NamedPiece("P1", "M", "fabric", 100, 60);
-            if (withSeam) {
-                std::vector<CDrawObj*> elements;
-                for (int i = 0; piece->GetOutlineElement(i); ++i)
-                    elements.push_back(piece->GetOutlineElement(i));
-                std::vector<int> ends(elements.size(), 0);
-                std::vector<float> widths(elements.size(), 10.0f);
-                piece->SetSeamAllowance(elements.data(), ends.data(), widths.data(), static_cast<int>(elements.size()));
-            }
-            EXPECT_EQ(piece->HasWholeSeamAllowance(), withSeam);
-            CMemFile bytes;
-            WritePieceFile(bytes, {piece.get()}, nullptr, piece_file_test::FixedThumbnail);
-            shelltest::WriteBytes(s.Dir() + "/piece.pie", bytes.Data());
-            s.AddPieceFile(s.Dir() + "/piece.pie");
-            s.Drag(0, s.ViewPoint(0, 0));
-            EXPECT_EQ(s.View()->Pages().PlacementsOn(0).size(), 1u);
-            s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
-            s.View()->PlotWriter.Wait();
-            return ReadFile(port);
+            return PlotOnePiece(seam, net, [withSeam] {
+                auto piece = piece_file_test::NamedPiece("P1", "M", "fabric", 100, 60);
+                if (withSeam) {
+                    std::vector<CDrawObj*> elements;
+                    for (int i = 0; piece->GetOutlineElement(i); ++i)
+                        elements.push_back(piece->GetOutlineElement(i));
+                    std::vector<int> ends(elements.size(), 0);
+                    std::vector<float> widths(elements.size(), 10.0f);
+                    piece->SetSeamAllowance(elements.data(), ends.data(), widths.data(),
+                                            static_cast<int>(elements.size()));
+                }
+                EXPECT_EQ(piece->HasWholeSeamAllowance(), withSeam);
+                return piece;
+            });
         };
         const std::string both = plot(true, true), seamOnly = plot(true, false), neither = plot(false, false);
         EXPECT_EQ(seamOnly == both, !withSeam);
@@ -1045,35 +1056,19 @@ TEST(LayoutWindowTest, APieceSewnOnSomeEdgesIsPlottedOnItsCuttingLine)
     // piece without seam allowance plots, the sides run on to the seam line and the sewn edge
     // itself is not drawn. Turned a half turn in the window, the same.
     auto plot = [](bool sewn, bool turn) {
-        CMessageBoxCapture answer;
-        Answers answers;
-        answers.seam = true;
-        answers.net = false;
-        LayoutSession s(1, answers);
-        EXPECT_NE(s.Frame(), nullptr);
-        if (!s.Frame())
-            return std::string();
-        const std::string port = s.Dir() + "/plotter.hpgl";
-        CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", port);
-        auto piece = piece_file_test::NamedPiece("P1", "M", "fabric", 100, sewn ? 60 : 70);
-        if (sewn) {
-            CDrawObj* bottom[2] = {piece->GetOutlineElement(0), piece->GetOutlineElement(1)};
-            const int ends[2] = {0, 0};
-            const float widths[2] = {10.0f, 10.0f};
-            piece->SetSeamAllowance(bottom, ends, widths, 2);
-            EXPECT_FALSE(piece->HasWholeSeamAllowance());
-        }
-        if (turn)
-            piece->RotateIfAllowed(50, 30, 3.14159265f, true);
-        CMemFile bytes;
-        WritePieceFile(bytes, {piece.get()}, nullptr, piece_file_test::FixedThumbnail);
-        shelltest::WriteBytes(s.Dir() + "/piece.pie", bytes.Data());
-        s.AddPieceFile(s.Dir() + "/piece.pie");
-        s.Drag(0, s.ViewPoint(0, 0));
-        EXPECT_EQ(s.View()->Pages().PlacementsOn(0).size(), 1u);
-        s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
-        s.View()->PlotWriter.Wait();
-        return ReadFile(port);
+        return PlotOnePiece(true, false, [sewn, turn] {
+            auto piece = piece_file_test::NamedPiece("P1", "M", "fabric", 100, sewn ? 60 : 70);
+            if (sewn) {
+                CDrawObj* bottom[2] = {piece->GetOutlineElement(0), piece->GetOutlineElement(1)};
+                const int ends[2] = {0, 0};
+                const float widths[2] = {10.0f, 10.0f};
+                piece->SetSeamAllowance(bottom, ends, widths, 2);
+                EXPECT_FALSE(piece->HasWholeSeamAllowance());
+            }
+            if (turn)
+                piece->RotateIfAllowed(50, 30, 3.14159265f, true);
+            return piece;
+        });
     };
     for (const bool turn : {false, true}) {
         SCOPED_TRACE(turn ? "turned" : "as drawn");

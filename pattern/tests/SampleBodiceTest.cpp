@@ -109,6 +109,22 @@ PieceContent ContentOf(CPatternData& doc)
     return c;
 }
 
+// 裁片作成 answered as a pattern maker answers it: the piece made goes to the cut-piece bar, and
+// the bar's dialog names it, its size and its material.
+void AnswerCutPieceAs(const QString& name, const QString& size, const QString& material)
+{
+    CPieceBar::SetAddCutPieceHandler({});
+    CDialog::SetModalHandler([name, size, material](CDialog& d) {
+        if (auto* settings = dynamic_cast<CPieceSettingDlg*>(&d)) {
+            settings->m_pName->setEditText(name);
+            settings->m_pSize->setEditText(size);
+            settings->m_pMaterial->setEditText(material);
+            return IDOK;
+        }
+        return IDCANCEL;
+    });
+}
+
 class SampleBodiceTest : public CToolTest {
 protected:
     void SetUp() override
@@ -233,16 +249,7 @@ TEST_F(SampleBodiceTest, TheSampleIsDraftedWithTheToolsAndOpensInTheProgram)
 
     // 裁片作成: the piece clicked on its side seam goes to the cut-piece bar, named in the bar's
     // dialog as a pattern maker names it.
-    CPieceBar::SetAddCutPieceHandler({});
-    CDialog::SetModalHandler([](CDialog& d) {
-        if (auto* settings = dynamic_cast<CPieceSettingDlg*>(&d)) {
-            settings->m_pName->setEditText(QStringLiteral("前片"));
-            settings->m_pSize->setEditText(QStringLiteral("M"));
-            settings->m_pMaterial->setEditText(QStringLiteral("面料"));
-            return IDOK;
-        }
-        return IDCANCEL;
-    });
+    AnswerCutPieceAs(QStringLiteral("前片"), QStringLiteral("M"), QStringLiteral("面料"));
     Start(kMakeCutPiece);
     const FloatPoint side = Middle(block[1], block[2], shift);
     Click(side.x, side.y - 20);
@@ -430,16 +437,7 @@ TEST(SampleBodiceAlone, ThePieceFileSavedAfterTheWordHoldsOnlyTheBarsPieces)
         view->ZoomAll();
         shelltest::ProcessEvents();
 
-        CPieceBar::SetAddCutPieceHandler({});
-        CDialog::SetModalHandler([](CDialog& d) {
-            if (auto* settings = dynamic_cast<CPieceSettingDlg*>(&d)) {
-                settings->m_pName->setEditText(QStringLiteral("后片"));
-                settings->m_pSize->setEditText(QStringLiteral("L"));
-                settings->m_pMaterial->setEditText(QStringLiteral("里料"));
-                return IDOK;
-            }
-            return IDCANCEL;
-        });
+        AnswerCutPieceAs(QStringLiteral("后片"), QStringLiteral("L"), QStringLiteral("里料"));
         program.Frame()->OnCommand(kMakeCutPiece);
         shelltest::ProcessEvents();
         FloatPoint edge{400.0f, 30.0f};
