@@ -109,6 +109,14 @@ PieceContent ContentOf(CPatternData& doc)
     return c;
 }
 
+// 打开 in the program with the file dialog answered with path.
+void OpenInProgram(programtest::CProgramSession& program, const std::string& path)
+{
+    CFileDialogCapture dialog({path});
+    program.Frame()->OnCommand(ID_FILE_OPEN);
+    shelltest::ProcessEvents();
+}
+
 // 裁片作成 answered as a pattern maker answers it: the piece made goes to the cut-piece bar, and
 // the bar's dialog names it, its size and its material.
 void AnswerCutPieceAs(const QString& name, const QString& size, const QString& material)
@@ -381,11 +389,7 @@ TEST(SampleBodiceAlone, APatternOpenedWithoutItsPieceFileSaysSo)
         programtest::CProgramSession program;
         ASSERT_TRUE(program.Started());
         CMessageBoxCapture box;
-        {
-            CFileDialogCapture dialog({path});
-            program.Frame()->OnCommand(ID_FILE_OPEN);
-            shelltest::ProcessEvents();
-        }
+        OpenInProgram(program, path);
         CDesignView* view = program.Frame()->GetActiveView();
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->GetDocument()->GetPathName(), path);
@@ -421,9 +425,7 @@ TEST(SampleBodiceAlone, ThePieceFileSavedAfterTheWordHoldsOnlyTheBarsPieces)
         ASSERT_TRUE(program.Started());
         {
             CMessageBoxCapture box;
-            CFileDialogCapture dialog({path});
-            program.Frame()->OnCommand(ID_FILE_OPEN);
-            shelltest::ProcessEvents();
+            OpenInProgram(program, path);
             ASSERT_EQ(box.m_requests.size(), 1u);
             EXPECT_EQ(box.m_requests[0].text.rfind("未找到裁片文件：", 0), 0u);
         }
@@ -462,11 +464,7 @@ TEST(SampleBodiceAlone, ThePieceFileSavedAfterTheWordHoldsOnlyTheBarsPieces)
     programtest::CProgramSession program;
     ASSERT_TRUE(program.Started());
     CMessageBoxCapture box;
-    {
-        CFileDialogCapture dialog({path});
-        program.Frame()->OnCommand(ID_FILE_OPEN);
-        shelltest::ProcessEvents();
-    }
+    OpenInProgram(program, path);
     EXPECT_TRUE(box.m_requests.empty());
     EXPECT_EQ(CutPieces(program.Frame()), std::vector<std::string>{"后片/L/里料"});
     std::filesystem::remove_all(dir);
