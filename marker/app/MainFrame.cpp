@@ -392,7 +392,9 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
     }
     case WM_LOAD_PIECE_FILE:
     case WM_ADD_PIECE_FILE:
-        // A file dialog cancelled, or a file that could not be read, changes nothing.
+        // A file dialog cancelled, or a file that could not be read, changes nothing but the
+        // copy in hand, which is the bar's again.
+        GiveCopyInHandBack();
         if (pieceBar->LoadPieces(message == WM_ADD_PIECE_FILE ? 1 : 0)) {
             MarkChanged();
             FollowLayCounts();
@@ -433,12 +435,14 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         FollowLayCounts();
         return 1;
     case WM_CLEAR_PIECE_BAR:
+        GiveCopyInHandBack();
         if (!pieceBar->GetPieces().empty())
             MarkChanged();
         pieceBar->RemoveAllPieces();
         FollowLayCounts();
         return 1;
     case WM_DELETE_BAR_PIECE:
+        GiveCopyInHandBack();
         if (pieceBar->DeleteCurrentPiece()) {
             MarkChanged();
             FollowLayCounts();
@@ -570,6 +574,12 @@ void CMainFrame::MarkChanged()
         m_pDoc->SetModifiedFlag(true);
 }
 
+void CMainFrame::GiveCopyInHandBack()
+{
+    if (m_pViewPart && m_pViewPart->CopyInHand())
+        m_pViewPart->GiveCopyBack();
+}
+
 void CMainFrame::FollowLayCounts()
 {
     for (int i : {3, 4})
@@ -678,12 +688,17 @@ intptr_t CMainFrame::OnTakeDownAllPieces()
         CutPieceInfo& info = p->m_info;
         int flipped = info.GetInt(CutPieceInfo::kFlippedToLay);
         info.SetInt(CutPieceInfo::kToLay, info.GetInt(CutPieceInfo::kToLay) - flipped);
+        // The plain copies may be flipped on the marker only when the piece has no mirrored ones.
+        // That is the copies' permission: the bar piece keeps its own (its 翻转允许), so that a
+        // take-down whose copies all come back leaves the bar as it was.
+        const int ownFlipAllowed = info.GetInt(CutPieceInfo::kFlipAllowed);
         info.SetInt(CutPieceInfo::kFlipAllowed, flipped < 1 ? 1 : 0);
         for (int plain = info.GetInt(CutPieceInfo::kToLay); plain > 0; --plain) {
             add(*p);
             info.SetInt(CutPieceInfo::kToLay, plain - 1);
         }
         std::unique_ptr<CDrawCutPiece> mirrored = CopyOf(*p);
+        info.SetInt(CutPieceInfo::kFlipAllowed, ownFlipAllowed);
         mirrored->m_info.SetInt(CutPieceInfo::kFlipAllowed, 1);
         mirrored->Mirror(repeatX, repeatY);
         mirrored->m_info.SetInt(CutPieceInfo::kFlipAllowed, 0);

@@ -113,6 +113,7 @@ public:
     QString GetPaneText(int index) const;
     const std::string& GetPrompt() const { return m_strPrompt; }
 
+    // Whether the fabrics are confirmed (布料确认, or a confirmed marker opened).
     int IsMarkerLoaded() const;
     // ---- The fabrics' lays ----
     // WM_SWITCH_FABRIC: the lay in memory goes whole into the left fabric's lay file and the
@@ -123,8 +124,9 @@ public:
     // and each fabric a material; otherwise pane 0 says which is missing (0).
     intptr_t OnConfirmFabric();
     // One lay file per fabric of names (the tree's order), each with its material's bar pieces and
-    // laid pieces only; then the bar is emptied and the selected fabric's lay read back. False,
-    // with error, when a file cannot be written; nothing in memory has changed then.
+    // laid pieces only (the copy in hand given back to its bar piece first); then the bar is
+    // emptied and the selected fabric's lay read back. False, with error, when a file cannot be
+    // written; nothing in memory has changed then but the copy in hand, which is the bar's again.
     bool WriteFabricLayFiles(const std::vector<std::string>& names, std::string* error);
     // A mark file that was read: the fabrics after the first into the tree, each lay into its
     // fabric's lay file; the first fabric, selected, last, with its lay in memory. A marker saved
@@ -137,8 +139,9 @@ public:
     // taken back, …); while they show, they follow the bar (调入裁片, 清除, 裁片删除, an edit).
     void ShowLayCounts();
     // The mark file's content: the selected fabric (or the document's when the tree has none)
-    // with the lay in memory, then the tree's other fabrics in its order with their lay files
-    // (none before 布料确认); each entry says whether the fabrics were confirmed.
+    // with the lay in memory (the copy in hand given back to its bar piece first), then the
+    // tree's other fabrics in its order with their lay files (none before 布料确认); each entry
+    // says whether the fabrics were confirmed.
     bool WriteMarker(CFile& file, std::string* error);
     // 打开: the file dialog, then the mark file chosen.
     void OnFileOpen();
@@ -171,6 +174,11 @@ private:
     static void ShowWhenHidden(QWidget* bar);
     // A change the user can save: the marker counts as modified.
     void MarkChanged();
+    // The copy in hand (picked from the piece bar, following the pointer) goes back to its bar
+    // piece and the placing ends. Every command that writes the marker or a fabric's lay file, or
+    // loads or replaces the bar or the lay, passes here first, so that what it writes or keeps
+    // holds every copy, and no copy outlives its bar piece to come back into another bar.
+    void GiveCopyInHandBack();
     // The counts again after the bar changed, when the panes show them (not their names).
     void FollowLayCounts();
     // The copy in hand when it is one of the piece of that block's name, size and material: 1

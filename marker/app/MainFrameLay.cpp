@@ -11,6 +11,7 @@
 #include "app/CommandTable.h"
 #include "app/MarkDoc.h"
 #include "app/MarkFile.h"
+#include "app/MarkerHelpers.h"
 #include "app/MarkerMessages.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
@@ -33,7 +34,7 @@ std::string MaterialOf(const CDrawCutPiece& piece)
 
 std::string Shown(const std::string& gb)
 {
-    return GbToUtf8(gb);
+    return ShownFabricName(gb);
 }
 
 // The pieces of one material, in their order.
@@ -182,6 +183,7 @@ bool CMainFrame::WriteFabricLayFiles(const std::vector<std::string>& names, std:
         *error = "没有可写的排料";
         return false;
     }
+    GiveCopyInHandBack();
     const std::vector<CDrawCutPiece*> bar = m_wndPieceBar->GetPieces();
     const markfile::LaySource whole = m_pDoc->CurrentLay(bar);
     // Every file is written before anything in memory changes.
@@ -294,6 +296,7 @@ bool CMainFrame::WriteMarker(CFile& file, std::string* error)
         *error = "没有可写的排料";
         return false;
     }
+    GiveCopyInHandBack();
     CTreeBar::FabricEntry* selected = m_wndTreeBar->SelectedEntry();
     const auto& entries = m_wndTreeBar->Entries();
     int32_t n = 1;

@@ -1,6 +1,9 @@
 // The main frame's part in taking laid pieces back: a copy going back to the piece bar counts one
-// more to lay in its bar entry (its name, size and material), or, when that entry was deleted meanwhile (裁片删除, 清除), comes
-// back into the bar as an entry of its own so that no piece is lost.
+// more to lay in its bar entry (its name, size and material), or, when that entry was deleted
+// meanwhile (裁片删除, 清除), comes back into the bar as an entry of its own so that no piece is lost.
+// A laid copy is of the lay in memory, whose bar is the one shown; the copy in hand never comes
+// here without its entry: every command that replaces the bar gives it back first
+// (CMainFrame::GiveCopyInHandBack).
 #include "app/MainFrame.h"
 
 #include "app/ClothInfo.h"

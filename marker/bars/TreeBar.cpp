@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "TextCodec.h"
 #include "app/ClothInfo.h"
+#include "app/MarkerHelpers.h"
 #include "app/MarkerMessages.h"
 #include "app/MessageTarget.h"
 #include "dialogs/FabricListDlg.h"
@@ -65,7 +66,7 @@ const CClothInfo* CTreeBar::AddFabric(const CClothInfo* fabric, intptr_t tag)
     entry->fabric = std::make_unique<CClothInfo>(*fabric);
     entry->tag = tag;
     entry->layFile = CreatePrivateTempFile(kLayFilePrefix, kLayFileExt);
-    auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(GbToUtf8(fabric->GetName()))});
+    auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(ShownFabricName(fabric->GetName()))});
     entry->item = item;
     m_entries.push_back(std::move(entry));
     m_pTree->addTopLevelItem(item);
@@ -85,7 +86,7 @@ void CTreeBar::RemoveAllFabrics()
 int CTreeBar::SetSelectedName(const std::string& name)
 {
     if (QTreeWidgetItem* item = m_pTree->currentItem())
-        item->setText(0, QString::fromStdString(GbToUtf8(name)));
+        item->setText(0, QString::fromStdString(ShownFabricName(name)));
     return 1;
 }
 

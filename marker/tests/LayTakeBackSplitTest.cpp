@@ -151,16 +151,16 @@ TEST_F(LayTakeBackSplitTest, TakenBackCopiesCountAgainInTheBarAndComeBackWhenThe
     EXPECT_EQ(FlippedToLay("Front"), 0);
     EXPECT_EQ(Bar().FindPiece("Front", "L", "A")->m_pGrainLine->m_strText, "Front\nL A");
 
-    // 裁片删除 of the entry while its copy is being placed: the copy given back with a right click
-    // comes back too.
+    // 裁片删除 of the entry while its copy is being placed: the copy goes back to it first and is
+    // deleted with it; a right click afterwards brings nothing back.
     markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
     ASSERT_TRUE(View().IsPlacing());
     EXPECT_EQ(ToLay("Front"), 0);
     Command(ID_DELETE_PIECE);
+    EXPECT_FALSE(View().IsPlacing());
     ASSERT_EQ(Bar().FindPiece("Front", "L", "A"), nullptr);
     ClickAt(800, 300, Qt::RightButton);
-    EXPECT_FALSE(View().IsPlacing());
-    EXPECT_EQ(ToLay("Front"), 1);
+    EXPECT_EQ(Bar().FindPiece("Front", "L", "A"), nullptr);
     EXPECT_TRUE(boxes.m_requests.empty());
 }
 

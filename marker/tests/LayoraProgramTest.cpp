@@ -450,6 +450,10 @@ TEST_F(LayoraTest, TakingDownLaysEveryCopyPlainOrMirrored)
         for (CDrawCutPiece* p : laid) {
             if (p->m_info.GetInt(CutPieceInfo::kOrientation) & 0x2)
                 ++mirrored;
+            // A plain copy may be flipped only when the piece has no mirrored copies; a mirrored
+            // one never.
+            EXPECT_EQ(p->m_info.GetInt(CutPieceInfo::kFlipAllowed),
+                      (p->m_info.GetInt(CutPieceInfo::kOrientation) & 0x2) == 0 && row.flipped < 1 ? 1 : 0);
             // Turned once by the grain direction from the bar piece's orientation.
             EXPECT_FLOAT_EQ(Width(*p), row.grain == 90 ? 50.0f : 100.0f);
         }
@@ -457,7 +461,8 @@ TEST_F(LayoraTest, TakingDownLaysEveryCopyPlainOrMirrored)
         CDrawCutPiece* bar = Frame()->m_wndPieceBar->FindPiece("Front", "M", "A");
         EXPECT_EQ(bar->m_info.GetInt(CutPieceInfo::kToLay), 0);
         EXPECT_EQ(bar->m_info.GetInt(CutPieceInfo::kFlippedToLay), 0);
-        EXPECT_EQ(bar->m_info.GetInt(CutPieceInfo::kFlipAllowed), row.flipped < 1 ? 1 : 0);
+        // The bar piece keeps its own permission.
+        EXPECT_EQ(bar->m_info.GetInt(CutPieceInfo::kFlipAllowed), piece->m_info.GetInt(CutPieceInfo::kFlipAllowed));
         EXPECT_FLOAT_EQ(Width(*bar), 100.0f);
         EXPECT_TRUE(Frame()->GetView()->m_bPiecesAdded);
         EXPECT_EQ(Frame()->m_wndPieceBar->Grid().GetCellInteger(2, 1), 0);

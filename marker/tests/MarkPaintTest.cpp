@@ -1,6 +1,6 @@
 // The marker view's painting of laid pieces on a recording context: the grain-line label as the
 // menu's switches compose it, the matching points in plaid state, the key points, the colour
-// rule and the seam switch; the pieces show once the fabrics are confirmed.
+// rule and the seam switch; the pieces show before the fabrics are confirmed as after.
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
 
@@ -157,7 +157,7 @@ TEST_F(MarkPaintTest, TheLabelFollowsTheMenusSwitches)
     EXPECT_TRUE(boxes.m_requests.empty());
 }
 
-TEST_F(MarkPaintTest, ThePiecesShowOnceTheFabricsAreConfirmed)
+TEST_F(MarkPaintTest, ThePiecesShowBeforeAndAfterTheFabricsAreConfirmed)
 {
     Start();
     auto piece = MarkerPiece("Front", "M", "A", 1, 0, "K1 Front 2\nM A");
@@ -166,7 +166,7 @@ TEST_F(MarkPaintTest, ThePiecesShowOnceTheFabricsAreConfirmed)
     Command(ID_TAKE_DOWN_ALL);
     ASSERT_EQ(Laid().size(), 1u);
     ShowOrigin();
-    EXPECT_EQ(Count(Paint(), "TextOut("), 0u);
+    EXPECT_EQ(Count(Paint(), "TextOut("), 2u);
     Command(ID_CONFIRM_FABRIC);
     ShowOrigin();
     EXPECT_EQ(Count(Paint(), "TextOut("), 2u);

@@ -410,6 +410,7 @@ void CMarkView::AutoLay(int firstNew)
     for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
         if (CDrawCutPiece* p = m_pDoc->GetPieceAt(i))
             (i < firstNew ? laid : pending).push_back(p);
+    const std::vector<CDrawCutPiece*> takenDown = pending;
     if (LayPlaidMatchedFirst(pending) > 0) {
         laid.clear();
         for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
@@ -424,8 +425,13 @@ void CMarkView::AutoLay(int firstNew)
         if (std::find(toBar.begin(), toBar.end(), piece) == toBar.end())
             toBar.push_back(piece);
     };
-    // Gives the copies back to the bar and takes them out of the lay; then the panes.
-    auto finish = [&](const nest::CLayResult* result, int placedHere) {
+    // Gives the copies back to the bar and takes them out of the lay; then the panes. The lay
+    // changed only when a copy taken down stays on the fabric: one that lays nothing leaves the
+    // marker unchanged and the view where it was.
+    auto finish = [&](const nest::CLayResult* result) {
+        const bool placedHere = std::any_of(takenDown.begin(), takenDown.end(), [&](const CDrawCutPiece* p) {
+            return std::find(toBar.begin(), toBar.end(), p) == toBar.end();
+        });
         for (CDrawCutPiece* piece : toBar) {
             if (frame)
                 frame->SendMessage(WM_UPDATE_BAR_PIECE, reinterpret_cast<uintptr_t>(piece), 0);
@@ -433,7 +439,7 @@ void CMarkView::AutoLay(int firstNew)
         }
         // The copies laid have moved in place, without the store.
         m_pDoc->NoteChange();
-        if (placedHere > 0)
+        if (placedHere)
             m_pDoc->SetModifiedFlag(true);
         if (frame) {
             // The figures of the lay as it now stands, worked out as the view works them out
@@ -458,7 +464,7 @@ void CMarkView::AutoLay(int firstNew)
         if (mainFrame && !prompt.empty())
             mainFrame->SetPromptF("%s", prompt.c_str());
         // The lay begins at the fabric's start: the view shows it.
-        if (placedHere > 0)
+        if (placedHere)
             ShowFabricStart();
         Invalidate();
     };
@@ -466,7 +472,7 @@ void CMarkView::AutoLay(int firstNew)
         ShowMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         for (CDrawCutPiece* p : pending)
             backToBar(p);
-        finish(nullptr, 0);
+        finish(nullptr);
     };
 
     // 同号型裁片180度旋转: the copies of one size all face one way, but a size may face against
@@ -644,7 +650,7 @@ void CMarkView::AutoLay(int firstNew)
             instance.m_items.push_back(std::move(item));
         }
     if (instance.m_items.empty()) {
-        finish(nullptr, 0);
+        finish(nullptr);
         return;
     }
     // The pieces laid before stay where they are: the engine lays around them. Copies of one piece
@@ -858,6 +864,5 @@ void CMarkView::AutoLay(int firstNew)
         notes.push_back("排料在第一次排完之前停止，未排到的裁片已放回裁片栏");
     if (!result.m_searchError.empty())
         notes.push_back("排料搜索中途出错：" + result.m_searchError);
-    const int placedHere = static_cast<int>(placedPieces.size()) - static_cast<int>(toBar.size());
-    finish(&result, std::max(placedHere, 0) + 1);
+    finish(&result);
 }

@@ -198,9 +198,7 @@ void CMarkView::DrawLayFigures(CDC* dc)
     CheckLayFigures();
     if (!dc)
         return;
-    const CMainFrame* frame = GetMainFrame();
-    const bool shown = frame && frame->IsMarkerLoaded();
-    if (m_bLengthLine && shown) {
+    if (m_bLengthLine) {
         const int used = m_shownFigures.usedLength;
         if (used > 0) {
             CPen pen(PS_SOLID, 1, kLengthLineColour);

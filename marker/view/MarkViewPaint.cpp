@@ -1,4 +1,4 @@
-// The marker view's painting: the fabric, then, once the fabrics are confirmed, the laid pieces
+// The marker view's painting: the fabric, then the laid pieces (before 布料确认 as after)
 // through the drawing view's painter, whose cut-piece case this view paints its own way: the
 // matching points in plaid state, every point in key-point display, the parts of a piece under
 // the display switches, and the grain-line label composed from the piece's record.
@@ -6,7 +6,6 @@
 
 #include "Numeric.h"
 #include "app/ClothInfo.h"
-#include "app/MainFrame.h"
 #include "app/MarkDoc.h"
 #include "base/PointList.h"
 #include "cutpieces/CutPieceInfo.h"
@@ -124,10 +123,8 @@ void CMarkView::OnDraw(CDC* dc)
         m_pDoc->GetFabric()->DrawFabric(dc, this);
         dc->SelectObject(old);
     }
-    // The lay shows once the fabrics are confirmed.
-    const CMainFrame* frame = GetMainFrame();
-    if (frame && frame->IsMarkerLoaded())
-        CDrawView::OnDraw(dc);
+    // The lay in memory, whether or not the fabrics are confirmed: every copy laid is in sight.
+    CDrawView::OnDraw(dc);
     // The copy being placed and the copies dragged, over the lay, drawn with not-XOR.
     PaintOperationOverlay(dc);
     DrawLayFigures(dc);
