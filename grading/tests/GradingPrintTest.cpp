@@ -844,12 +844,12 @@ TEST_F(GradingPrintTest, ASerialPlotterGetsThePagesUntilTheUserSaysNo)
 
 namespace {
 
-// A seam allowance of 10 all round and a notch group on the outline's first element (the bottom
-// edge, y = 0), cut at its seam line.
-void AddGradeSeamAndNotch(CDrawCutPiece& piece)
+// A seam allowance of 10 all round (or on the first elements given only) and a notch group on the
+// outline's first element (the bottom edge, y = 0), cut at its seam line.
+void AddGradeSeamAndNotch(CDrawCutPiece& piece, size_t sewn = 0)
 {
     std::vector<CDrawObj*> elements;
-    for (int i = 0; piece.GetOutlineElement(i); ++i)
+    for (int i = 0; piece.GetOutlineElement(i) && (sewn == 0 || elements.size() < sewn); ++i)
         elements.push_back(piece.GetOutlineElement(i));
     std::vector<int> ends(elements.size(), 0);
     std::vector<float> widths(elements.size(), 10.0f);
@@ -911,7 +911,8 @@ GradeShownPieces ShownPieces(const char* group)
 
 // While a job runs its notches stand on the seam line with 缝边 and on the net outline without it;
 // the pieces the view shows stay as they were through 打印预览, 打印 and 打印到绘图仪: their notches
-// where a rebuild puts them, their labels' fonts, the file they save byte for byte.
+// where a rebuild puts them, their labels' fonts, the file they save byte for byte. Group a is sewn
+// all round, group b on its bottom edge only (the notched one).
 TEST_F(GradingPrintTest, OutputFitsNotchesToTheSeamOptionAndLeavesTheShownPiecesAsTheyWere)
 {
     struct Case {
@@ -926,24 +927,28 @@ TEST_F(GradingPrintTest, OutputFitsNotchesToTheSeamOptionAndLeavesTheShownPieces
         {"打印到绘图仪 with 缝边", ID_FILE_PLOT, true},
         {"打印到绘图仪 without 缝边", ID_FILE_PLOT, false},
     };
-    OpenGroups({{"a"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float w) {
-        AddGradeSeamAndNotch(piece);
+    OpenGroups({{"a"}, {"b"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float w) {
+        AddGradeSeamAndNotch(piece, piece.m_strName == "b" ? 2 : 0);
         auto* grain = new CDrawGrainLine(10, 30, w - 10, 30);
-        grain->m_strText = "style-a*1\n" + piece.m_strSize + "-fabric";
+        grain->m_strText = "style-" + piece.m_strName + "*1\n" + piece.m_strSize + "-fabric";
         piece.SetGrainLine(grain);
     });
     ClickBar(0);
+    ClickBar(1);
     CDesignView& view = View();
+    ASSERT_EQ(view.GetNestCount(), 2);
     UseGradePaper(210, 297);
     // A fresh rebuild puts the notches where the file has them.
-    for (int k = 0; k < 3; ++k) {
-        CDrawCutPiece* piece = GetGroupPieceAt("a", "fabric", k, &theGradingSpace);
-        ASSERT_NE(GradeNotches(piece), nullptr);
-        CDrawCutPiece rebuilt(*piece);
-        RebuildOnOutline(rebuilt);
-        ASSERT_EQ(GradeNotchRecords(&rebuilt), GradeNotchRecords(piece)) << "size " << k;
-    }
-    const GradeShownPieces before = ShownPieces("a");
+    for (const char* group : {"a", "b"})
+        for (int k = 0; k < 3; ++k) {
+            CDrawCutPiece* piece = GetGroupPieceAt(group, "fabric", k, &theGradingSpace);
+            ASSERT_NE(GradeNotches(piece), nullptr);
+            CDrawCutPiece rebuilt(*piece);
+            RebuildOnOutline(rebuilt);
+            ASSERT_EQ(GradeNotchRecords(&rebuilt), GradeNotchRecords(piece)) << group << " size " << k;
+        }
+    const GradeShownPieces before[2] = {ShownPieces("a"), ShownPieces("b")};
+    auto asTheyWere = [&] { return ShownPieces("a") == before[0] && ShownPieces("b") == before[1]; };
     // 另存为 under the same name in a folder of its own (the labels name the file).
     auto saved = [&](const std::string& folder) {
         fs::create_directories(Path(folder));
@@ -994,7 +999,7 @@ TEST_F(GradingPrintTest, OutputFitsNotchesToTheSeamOptionAndLeavesTheShownPieces
             CPrintDialogCapture dialog({PrintDialogReply{Path("print.pdf"), 0, 0}});
             Route(ID_FILE_PRINT, choice);
             ASSERT_EQ(ReadGradeFile(Path("print.pdf")).rfind("%PDF", 0), 0u);
-            EXPECT_TRUE(ShownPieces("a") == before) << "while the preview is open";
+            EXPECT_TRUE(asTheyWere()) << "while the preview is open";
             view.ClosePrintPreview();
             shelltest::ProcessEvents();
         } else {
@@ -1003,11 +1008,11 @@ TEST_F(GradingPrintTest, OutputFitsNotchesToTheSeamOptionAndLeavesTheShownPieces
             CMyPreviewView* preview = view.GetPrintPreview();
             ASSERT_NE(preview, nullptr);
             EXPECT_FALSE(preview->RenderPage(1).isNull());
-            EXPECT_TRUE(ShownPieces("a") == before) << "while the preview is open";
+            EXPECT_TRUE(asTheyWere()) << "while the preview is open";
             preview->OnPreviewClose();
             shelltest::ProcessEvents();
         }
-        EXPECT_TRUE(ShownPieces("a") == before);
+        EXPECT_TRUE(asTheyWere());
         EXPECT_TRUE(saved("after" + std::to_string(++run)) == file) << "the file saved after differs";
     }
 }
