@@ -130,6 +130,33 @@ std::vector<uint8_t> MakeExtendFileBytes(const char* headText, GradingSpace* spa
     return file.Detach();
 }
 
+std::unique_ptr<CDrawCutPiece> PieceAsFileGivesBack(const CDrawCutPiece& piece, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    std::unique_ptr<CDrawCutPiece> written = CopyForWriting(piece);
+    OpenForWriting(*written, space);
+    written->SortInnerEntities();
+    written->NumberParts();
+    CMemFile out;
+    written->Save(&out, false);
+    CMemFile in(out.Data().data(), out.Data().size());
+    try {
+        auto read = std::make_unique<CDrawCutPiece>(&in);
+        if (in.GetPosition() != out.Data().size())
+            return nullptr;
+        BringIntoWorkspaceForm(read.get(), true);
+        // The piece's own colours, which the workspace keeps where the file has the sizes'.
+        const COLORREF colour = piece.m_crColor, infoColour = piece.m_info.GetColour();
+        ChangeKeepingReadForm(*read, [&](CDrawCutPiece& p) {
+            p.m_crColor = colour;
+            p.m_info.SetColour(infoColour);
+        });
+        return read;
+    } catch (const CFileException&) {
+        return nullptr;
+    }
+}
+
 bool WriteExtendFile(const std::string& path, GradingSpace* space)
 {
     const char* head = ExtendHeadText(path);

@@ -25,6 +25,11 @@ const char* ExtendHeadText(const std::string& path);
 // throws.
 std::vector<uint8_t> MakeExtendFileBytes(const char* headText, GradingSpace* space);
 
+// The workspace's piece as its file gives it back: written as the file writes it and read as a
+// reader reads it, in the workspace form, in the piece's own colours (the file has the sizes');
+// null when the record it writes does not read back whole.
+std::unique_ptr<CDrawCutPiece> PieceAsFileGivesBack(const CDrawCutPiece& piece, GradingSpace* space);
+
 // Writes the workspace to path, replacing a file there only once the new one is complete. False:
 // a name of another ending ("非法文件名" told, nothing written) or a file error (told with its
 // cause; a file there before is left as it was).

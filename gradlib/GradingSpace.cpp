@@ -149,6 +149,34 @@ std::unique_ptr<CDrawCutPiece> PieceFromRecord(const std::vector<uint8_t>& recor
     }
 }
 
+// The grading points of a group follow its base-size piece given anew: each takes the point its
+// first link names in the new piece, as a reader of the workspace's file takes it. A group whose
+// links name a part or a point the new piece lacks (a piece of other parts) cannot be described by
+// its records: they are made anew from the new piece, as for a new group.
+void FollowBaseSizePiece(GradingSpace* space, const std::pair<std::string, std::string>& key, CDrawCutPiece* base)
+{
+    bool fits = true;
+    for (auto pos = space->points.GetHeadPosition(); pos && fits; pos = CGradePointList::GetNext(pos)) {
+        const GradePointRecord& r = *CGradePointList::GetRecord(pos);
+        if (CGradePointList::RecordKey(r) != key)
+            continue;
+        for (int i = 0; i < r.linkCount && fits; ++i) {
+            const CDrawObj* part = GetPiecePart(base, r.partIndex[i], space);
+            fits = part && r.pointIndex[i] < part->GetPointCount();
+        }
+    }
+    if (fits) {
+        space->points.RefreshPositions(
+            [&](const GradePointRecord& r) -> const CDrawObj* {
+                return CGradePointList::RecordKey(r) == key ? GetPiecePart(base, r.partIndex[0], space) : nullptr;
+            },
+            true);
+        return;
+    }
+    space->points.RemovePieceRecords(key.first, key.second);
+    space->points.AddPiecePoints(base);
+}
+
 } // namespace
 
 void BringIntoWorkspaceForm(CDrawCutPiece* piece, bool keepReadForm)
@@ -337,7 +365,11 @@ bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space)
     BringIntoWorkspaceForm(piece.get());
     if (newGroup)
         space->pieces.resize(first + static_cast<size_t>(S));
+    // The group's base-size piece given anew: the group's grading points follow it.
+    const bool baseGivenAnew = !newGroup && k == b && space->pieces[slot];
     space->pieces[slot] = std::move(piece);
+    if (baseGivenAnew)
+        FollowBaseSizePiece(space, key, space->pieces[slot].get());
 
     if (newGroup || withoutRecord) {
         // 3. Every other size of the group starts as a copy of the piece just added (or of the
@@ -482,20 +514,7 @@ bool IsBaseSizePiece(const CDrawCutPiece* piece, GradingSpace* space)
 CDrawCutPiece* FindBaseSizePiece(const std::string& name, const std::string& material, GradingSpace* space)
 {
     space = ResolveSpace(space);
-    const int first = FindGroupPosition(name, material, space);
-    if (first < 0)
-        return nullptr;
-    // The group's pieces only: the walk ends at the first piece of another group.
-    for (size_t i = static_cast<size_t>(first); i < space->pieces.size(); ++i) {
-        CDrawCutPiece* piece = space->pieces[i].get();
-        if (!piece)
-            continue;
-        if (!IsOfGroup(piece, name, material))
-            break;
-        if (IsBaseSizePiece(piece, space))
-            return piece;
-    }
-    return nullptr;
+    return GetGroupPieceAt(name, material, FindBaseSizeIndex(space), space);
 }
 
 CDrawCutPiece* FindBaseSizePieceOf(const CDrawCutPiece* piece, GradingSpace* space)
@@ -590,10 +609,23 @@ bool IsBaseSizeIndex(int k, GradingSpace* space)
 CDrawCutPiece* GetGroupPieceAt(const std::string& name, const std::string& material, int k, GradingSpace* space)
 {
     space = ResolveSpace(space);
-    const int first = FindGroupPosition(name, material, space);
-    if (first < 0 || k < 0 || static_cast<size_t>(first) + static_cast<size_t>(k) >= space->pieces.size())
+    if (k < 0 || k >= space->SizeCount())
         return nullptr;
-    return space->pieces[static_cast<size_t>(first) + static_cast<size_t>(k)].get();
+    const std::string sizeName = space->sizes[static_cast<size_t>(k)].Name();
+    std::vector<size_t> held;
+    for (size_t i = 0; i < space->pieces.size(); ++i) {
+        const CDrawCutPiece* p = space->pieces[i].get();
+        if (IsOfGroup(p, name, material) && PieceSizeName(p) == sizeName)
+            held.push_back(i);
+    }
+    if (held.size() == 1)
+        return space->pieces[held.front()].get();
+    const auto alike = std::count_if(space->sizes.begin(), space->sizes.end(),
+                                     [&](const PieceSizeRecord& size) { return size.Name() == sizeName; });
+    if (held.empty() || alike < 2)
+        return nullptr;
+    const size_t slot = static_cast<size_t>(FindGroupPosition(name, material, space)) + static_cast<size_t>(k);
+    return std::find(held.begin(), held.end(), slot) != held.end() ? space->pieces[slot].get() : nullptr;
 }
 
 CDrawCutPiece* FindPieceOfSize(const std::string& name, const std::string& material, const std::string& sizeName,

@@ -74,7 +74,10 @@ bool SetSizeTable(std::vector<PieceSizeRecord> sizes, GradingSpace* space);
 // group's pieces lie whatever the order of the group records (a piece of its group and size already
 // there is deleted). A new group (or one without a group record) is filled in every other size with
 // copies, each with its size's name and colour, and gets the grading points of its base-size piece
-// unless it has some. Then the group records are made again and the grading points numbered. True,
+// unless it has some. A group's base-size piece given anew takes the group's grading points with
+// it: each takes the point its first link names in the new piece; where a link names a part or a
+// point the new piece lacks, the points are made anew from it. Then the group records are made
+// again and the grading points numbered. True,
 // the workspace owning the piece (piece is null then). False, nothing changed and the piece left
 // with the caller: a workspace without sizes or with more than kMaxGradingSizes, a piece whose size
 // name matches no size, a table without a base size, or a slot that holds another group's piece (a
@@ -133,8 +136,8 @@ CDrawCutPiece* ListGetNext(int& pos, GradingSpace* space);
 // The base-size flag of the first size of that name; false when none.
 bool IsBaseSizeName(const std::string& sizeName, GradingSpace* space);
 bool IsBaseSizePiece(const CDrawCutPiece* piece, GradingSpace* space);
-// The group's base-size piece: from the group's first piece on, the first one of the base size
-// among the group's pieces; null when the group does not exist or has no piece of the base size.
+// The group's base-size piece (GetGroupPieceAt of the base size); null when the group does not
+// exist, has no piece of the base size or there is no base size.
 CDrawCutPiece* FindBaseSizePiece(const std::string& name, const std::string& material, GradingSpace* space);
 CDrawCutPiece* FindBaseSizePieceOf(const CDrawCutPiece* piece, GradingSpace* space);
 // The part with that number: an outline element, an inner member or a notch group of the marks;
@@ -156,7 +159,11 @@ bool IsSizeNameShown(const std::string& sizeName, GradingSpace* space);
 bool IsPieceSizeShown(const CDrawCutPiece* piece, GradingSpace* space);
 // The base-size flag of size k; false for a size index that names no size.
 bool IsBaseSizeIndex(int k, GradingSpace* space);
-// The cut piece k slots after the group's first: the group's piece of size k; null when none.
+// The group's piece of size k wherever the workspace holds it (a file read in its own order keeps
+// it anywhere): the one piece of the group named with size k's name. Where the size table names
+// several sizes alike, the one in the group's column, k slots after its first piece. Null for a
+// size index that names no size, and where the group has no piece of the size or (a damaged file)
+// two that nothing tells apart.
 CDrawCutPiece* GetGroupPieceAt(const std::string& name, const std::string& material, int k, GradingSpace* space);
 // The first cut piece with that size name, piece name and material; null when none.
 CDrawCutPiece* FindPieceOfSize(const std::string& name, const std::string& material, const std::string& sizeName,

@@ -59,7 +59,8 @@ GRADLIB_EXPORT uint32_t SetClothSizeTable(uint32_t handle, const char* names, in
 
 /* Adds the cut piece of the block (see "Piece blocks") to the workspace: folded to its half when
  * it came unfolded, filed under its group (piece name and material) and size; a new group is
- * copied into every other size and gets its grading points. The block stays the caller's. 1 when
+ * copied into every other size and gets its grading points; a group's base-size piece given anew
+ * takes the group's grading points with it. The block stays the caller's. 1 when
  * added; 0, nothing added, for an unknown handle, a workspace without sizes, a null block, a
  * count beyond the block, a record that cannot be read whole or that is no cut piece, or a piece
  * the workspace does not take (its size not in the table, a table without a base size, or a group
@@ -69,8 +70,10 @@ GRADLIB_EXPORT uint32_t AddCloth(uint32_t handle, void* piece);
 /* Applies one graded point to the size sizeName of the group (name, material): the grading point
  * of the base-size piece within 3.0 mm of basePoint moves in that size to gradedPoint, and the
  * outline between it and its neighbouring grading points follows. Both points are two floats
- * (x, y) in millimetres relative to the reference point of the group's base-size piece. 1 when
- * applied; 0, nothing changed, without such a grading point or piece. */
+ * (x, y) in millimetres relative to the reference point of the group's base-size piece. Only the
+ * group's own piece of that size is graded, wherever the workspace holds it; the graded piece is
+ * then what the workspace's file gives back of it. 1 when applied; 0, nothing changed, without
+ * such a grading point or piece. */
 GRADLIB_EXPORT uint32_t ExtendCloth(uint32_t handle, const char* name, const char* material, const float* basePoint,
                                     const float* gradedPoint, const char* sizeName);
 

@@ -1,6 +1,7 @@
 #include "Spreading.h"
 
 #include "Deliverable.h"
+#include "ExtendFile.h"
 #include "File.h"
 #include "MessageBox.h"
 #include "arcs/DrawArc.h"
@@ -564,20 +565,6 @@ bool FollowOnPart(float x, float y, CDrawCutPiece* piece, int e, const CDrawObj*
     return PointAtLength(target, s0 + t * (s1 - s0), out);
 }
 
-// Whether the piece's record, as a file holds it, reads back as a piece.
-bool ReadsBack(CDrawCutPiece& piece)
-{
-    CMemFile out;
-    piece.Save(&out, false);
-    CMemFile in(out.Data().data(), out.Data().size());
-    try {
-        const CDrawCutPiece read(&in);
-        return in.GetPosition() == out.Data().size();
-    } catch (const CFileException&) {
-        return false;
-    }
-}
-
 // The spreading of one graded point, worked through with a stack of its own instead of calls
 // within calls: a point moved spreads along its parts, each part moves the points that follow it,
 // each of those spreads along its own parts, and so on, as deep as the piece's points depend on
@@ -924,21 +911,24 @@ int ApplyGradedPoint(const std::string& name, const std::string& material, Float
     }
     if (!piece)
         return 0;
-    // Moves that are finite numbers each can still carry a vertex past any float together (a point
-    // graded far one way and then far the other): the piece would hold coordinates that no piece
-    // file reads back. The piece is kept as it was and the point refused.
+    // The graded piece is what the workspace's file gives back of it, so that what the library
+    // hands out is what a reader of its file finds. Moves that are finite numbers each can still
+    // carry a vertex past any float together (a point graded far one way and then far the other):
+    // the piece would hold coordinates that no piece file reads back. The piece is then kept as it
+    // was and the point refused.
     const CDrawCutPiece before(*piece);
     points.ClearMarks();
     {
         const SpreadRun run;
         Spreading(space).MoveRecord(found, piece, dx, dy, 0.0f);
     }
-    if (!IsBaseSizePiece(piece, space))
-        RebuildOnOutline(*piece);
-    if (ReadsBack(*piece))
-        return 1;
+    if (IsBaseSizePiece(piece, space))
+        return 1; // the base size never changes
+    RebuildOnOutline(*piece);
+    std::unique_ptr<CDrawCutPiece> given = PieceAsFileGivesBack(*piece, space);
+    const int answer = given ? 1 : 0;
     for (std::unique_ptr<CDrawCutPiece>& slot : space->pieces)
         if (slot.get() == piece)
-            slot = std::make_unique<CDrawCutPiece>(before);
-    return 0;
+            slot = given ? std::move(given) : std::make_unique<CDrawCutPiece>(before);
+    return answer;
 }

@@ -844,12 +844,12 @@ TEST_F(GradingPrintTest, ASerialPlotterGetsThePagesUntilTheUserSaysNo)
 
 namespace {
 
-// A seam allowance of 10 all round and a notch group on the outline's first element (the bottom
-// edge, y = 0), cut at its seam line.
-void AddGradeSeamAndNotch(CDrawCutPiece& piece)
+// A seam allowance of 10 all round (or on the first elements given only) and a notch group on the
+// outline's first element (the bottom edge, y = 0), cut at its seam line.
+void AddGradeSeamAndNotch(CDrawCutPiece& piece, size_t sewn = 0)
 {
     std::vector<CDrawObj*> elements;
-    for (int i = 0; piece.GetOutlineElement(i); ++i)
+    for (int i = 0; piece.GetOutlineElement(i) && (sewn == 0 || elements.size() < sewn); ++i)
         elements.push_back(piece.GetOutlineElement(i));
     std::vector<int> ends(elements.size(), 0);
     std::vector<float> widths(elements.size(), 10.0f);
@@ -863,78 +863,157 @@ void AddGradeSeamAndNotch(CDrawCutPiece& piece)
     piece.AddMark(notches);
 }
 
-// The lowest and highest y of the marks of the notch group on the piece's first outline element.
-std::pair<int, int> GradeNotchSpan(CDrawCutPiece* piece)
+// The notch group on the piece's first outline element; null for none.
+CDrawNotches* GradeNotches(CDrawCutPiece* piece)
 {
-    auto* notches = piece ? dynamic_cast<CDrawNotches*>(
-                                piece->GetRelationPartner(piece->GetOutlineElement(0), PRT_NOTCH))
-                          : nullptr;
-    if (!notches)
-        return {1 << 30, 1 << 30};
+    return piece ? dynamic_cast<CDrawNotches*>(piece->GetRelationPartner(piece->GetOutlineElement(0), PRT_NOTCH))
+                 : nullptr;
+}
+
+// The output records of the piece's notch marks from the origin at the scale given.
+std::vector<CPoint> GradeNotchRecords(CDrawCutPiece* piece, float ox = 0.0f, float oy = 0.0f, float scale = 1.0f)
+{
     std::vector<CPoint> records;
     std::vector<COLORREF> colours;
     std::vector<int> weights;
-    notches->GetOutputPolyline(records, colours, weights, 0.0f, 0.0f, 1.0f, 1.0f);
-    int low = 1 << 30, high = -(1 << 30);
-    for (size_t at = 0; at < records.size(); at += static_cast<size_t>(records[at].x) + 1)
-        for (int i = 1; i <= records[at].x; ++i) {
-            low = std::min(low, records[at + static_cast<size_t>(i)].y);
-            high = std::max(high, records[at + static_cast<size_t>(i)].y);
-        }
-    return {low, high};
+    if (CDrawNotches* notches = GradeNotches(piece))
+        notches->GetOutputPolyline(records, colours, weights, ox, oy, scale, scale);
+    return records;
+}
+
+// What output could change in the pieces the view shows: each size's notch marks and the font its
+// grain line's labels are written with.
+struct GradeShownPieces {
+    std::vector<std::vector<CPoint>> notches;
+    std::vector<LOGFONT> fonts;
+    bool operator==(const GradeShownPieces& o) const
+    {
+        auto sameFont = [](const LOGFONT& a, const LOGFONT& b) {
+            return a.lfHeight == b.lfHeight && a.lfEscapement == b.lfEscapement && a.lfOrientation == b.lfOrientation;
+        };
+        return notches == o.notches && std::equal(fonts.begin(), fonts.end(), o.fonts.begin(), o.fonts.end(), sameFont);
+    }
+};
+
+GradeShownPieces ShownPieces(const char* group)
+{
+    GradeShownPieces shown;
+    for (int k = 0; k < theGradingSpace.SizeCount(); ++k) {
+        CDrawCutPiece* piece = GetGroupPieceAt(group, "fabric", k, &theGradingSpace);
+        shown.notches.push_back(GradeNotchRecords(piece));
+        if (piece && piece->m_pGrainLine)
+            shown.fonts.push_back(piece->m_pGrainLine->m_logFont);
+    }
+    return shown;
 }
 
 } // namespace
 
-// With 缝边 the notches stand on the seam line while the job runs, without it on the net outline;
-// when the preview closes or the plot has been built they stand on their own elements again.
-TEST_F(GradingPrintTest, NotchesFollowTheSeamOptionWhileAJobRunsAndStandOnTheirElementsAfter)
+// While a job runs its notches stand on the seam line with 缝边 and on the net outline without it;
+// the pieces the view shows stay as they were through 打印预览, 打印 and 打印到绘图仪: their notches
+// where a rebuild puts them, their labels' fonts, the file they save byte for byte. Group a is sewn
+// all round, group b on its bottom edge only (the notched one).
+TEST_F(GradingPrintTest, OutputFitsNotchesToTheSeamOptionAndLeavesTheShownPiecesAsTheyWere)
 {
     struct Case {
         const char* name;
-        bool plot;
+        unsigned command;
         bool seam;
     };
     const Case cases[] = {
-        {"print preview with 缝边", false, true},
-        {"print preview without 缝边", false, false},
-        {"plot with 缝边", true, true},
-        {"plot without 缝边", true, false},
+        {"打印预览 with 缝边", ID_FILE_PRINT_PREVIEW, true},
+        {"打印预览 without 缝边", ID_FILE_PRINT_PREVIEW, false},
+        {"打印", ID_FILE_PRINT, false},
+        {"打印到绘图仪 with 缝边", ID_FILE_PLOT, true},
+        {"打印到绘图仪 without 缝边", ID_FILE_PLOT, false},
     };
-    const std::pair<int, int> onSeam{-100, -50}, onNet{0, 50}; // 0.1 mm; the seam line lies 10 mm out
-    OpenGroups({{"a"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) { AddGradeSeamAndNotch(piece); });
+    OpenGroups({{"a"}, {"b"}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float w) {
+        AddGradeSeamAndNotch(piece, piece.m_strName == "b" ? 2 : 0);
+        auto* grain = new CDrawGrainLine(10, 30, w - 10, 30);
+        grain->m_strText = "style-" + piece.m_strName + "*1\n" + piece.m_strSize + "-fabric";
+        piece.SetGrainLine(grain);
+    });
     ClickBar(0);
+    ClickBar(1);
     CDesignView& view = View();
+    ASSERT_EQ(view.GetNestCount(), 2);
     UseGradePaper(210, 297);
+    // A fresh rebuild puts the notches where the file has them.
+    for (const char* group : {"a", "b"})
+        for (int k = 0; k < 3; ++k) {
+            CDrawCutPiece* piece = GetGroupPieceAt(group, "fabric", k, &theGradingSpace);
+            ASSERT_NE(GradeNotches(piece), nullptr);
+            CDrawCutPiece rebuilt(*piece);
+            RebuildOnOutline(rebuilt);
+            ASSERT_EQ(GradeNotchRecords(&rebuilt), GradeNotchRecords(piece)) << group << " size " << k;
+        }
+    const GradeShownPieces before[2] = {ShownPieces("a"), ShownPieces("b")};
+    auto asTheyWere = [&] { return ShownPieces("a") == before[0] && ShownPieces("b") == before[1]; };
+    // 另存为 under the same name in a folder of its own (the labels name the file).
+    auto saved = [&](const std::string& folder) {
+        fs::create_directories(Path(folder));
+        const std::string path = Path(folder + "/style.pie");
+        CFileDialogCapture dialog({path});
+        Frame()->OnCommand(ID_FILE_SAVE_AS);
+        shelltest::ProcessEvents();
+        return ReadGradeFile(path);
+    };
+    const std::string file = saved("before");
+    ASSERT_FALSE(file.empty());
+    int run = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int k = 0; k < 3; ++k) {
-            CDrawCutPiece* piece = GetGroupPieceAt("a", "fabric", k, &theGradingSpace);
-            CDesignView::FitPieceNotches(piece, true); // as the file has them
-            ASSERT_EQ(GradeNotchSpan(piece), onSeam);
-        }
         GradePrintChoice choice;
         choice.seam = c.seam;
-        if (c.plot) {
+        CMessageBoxCapture box; // the plot's stroke font is missing
+        if (c.command == ID_FILE_PLOT) {
             choice.scale = QStringLiteral("20.0%");
-            CMessageBoxCapture box; // the stroke font is missing
             Plot(choice);
-            EXPECT_FALSE(Plotted().empty());
+            // The notches plotted are those fitted to the option's line, not the other's.
+            const hpglread::ReadPlot plot = hpglread::ReadHpgl(Plotted(), 10000, 9000);
+            ASSERT_TRUE(plot.wellFormed);
+            const FloatPoint shift = view.NestShift(view.GetNest(0));
+            auto plotted = [&](bool onSeam) {
+                CDrawCutPiece fitted(*GetGroupPieceAt("a", "fabric", 1, &theGradingSpace));
+                RebuildOnOutline(fitted);
+                CDesignView::FitPieceNotches(&fitted, onSeam);
+                const std::vector<CPoint> records = GradeNotchRecords(
+                    &fitted, view.m_ptPlotOrigin.x - shift.x, view.m_ptPlotOrigin.y - shift.y, 0.2f);
+                int off = 0, points = 0;
+                for (size_t at = 0; at < records.size(); at += static_cast<size_t>(records[at].x) + 1)
+                    for (int i = 1; i <= records[at].x; ++i, ++points) {
+                        const CPoint q = records[at + static_cast<size_t>(i)];
+                        off += std::none_of(plot.strokes.begin(), plot.strokes.end(), [&](const hpglread::Stroke& t) {
+                            const double dx = t.x1 - t.x0, dy = t.y1 - t.y0, l2 = dx * dx + dy * dy;
+                            const double u =
+                                l2 > 0.0 ? std::clamp(((q.x - t.x0) * dx + (q.y - t.y0) * dy) / l2, 0.0, 1.0) : 0.0;
+                            return std::hypot(t.x0 + u * dx - q.x, t.y0 + u * dy - q.y) <= 1.5;
+                        });
+                    }
+                return points > 0 && off == 0;
+            };
+            EXPECT_TRUE(plotted(c.seam));
+            EXPECT_FALSE(plotted(!c.seam));
+        } else if (c.command == ID_FILE_PRINT) {
+            choice.scale = QStringLiteral("Small");
+            CPrintDialogCapture dialog({PrintDialogReply{Path("print.pdf"), 0, 0}});
+            Route(ID_FILE_PRINT, choice);
+            ASSERT_EQ(ReadGradeFile(Path("print.pdf")).rfind("%PDF", 0), 0u);
+            EXPECT_TRUE(asTheyWere()) << "while the preview is open";
+            view.ClosePrintPreview();
+            shelltest::ProcessEvents();
         } else {
             choice.scale = QStringLiteral("Small");
             Route(ID_FILE_PRINT_PREVIEW, choice);
             CMyPreviewView* preview = view.GetPrintPreview();
             ASSERT_NE(preview, nullptr);
             EXPECT_FALSE(preview->RenderPage(1).isNull());
-            for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(GradeNotchSpan(GetGroupPieceAt("a", "fabric", k, &theGradingSpace)), c.seam ? onSeam : onNet)
-                    << "size " << k << " while the preview is open";
+            EXPECT_TRUE(asTheyWere()) << "while the preview is open";
             preview->OnPreviewClose();
             shelltest::ProcessEvents();
         }
-        for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(GradeNotchSpan(GetGroupPieceAt("a", "fabric", k, &theGradingSpace)), onNet)
-                << "size " << k << " after the job";
+        EXPECT_TRUE(asTheyWere());
+        EXPECT_TRUE(saved("after" + std::to_string(++run)) == file) << "the file saved after differs";
     }
 }
 

@@ -182,11 +182,22 @@ public:
     // to the port by the writer thread while the program stays free.
     void OnPlotToPlotter();
     void PlotToPlotter(CPlotBuffer& buffer);
-    // The pieces as the view shows them, for a print or a plot: passes run, frames recomputed.
-    void RefreshPiecesForOutput();
-    // The plot's page grid over the nests (pieces refreshed first); the pages into info.
+    // What a print or a plot draws of one nest: its pieces of every size as copies with their
+    // passes run, so that the output fits notches and writes label fonts into pieces of its own
+    // and the pieces the view shows stay as they are.
+    struct OutputNest {
+        FloatPoint shift;                                  // cell centre − group centre
+        std::vector<std::unique_ptr<CDrawCutPiece>> sizes; // by size index, null for none
+        CDrawCutPiece* base = nullptr;                     // the base size's copy, null for none
+    };
+    using OutputNests = std::vector<OutputNest>;
+    // The nests' pieces copied for a print or a plot, the nest frames recomputed.
+    std::shared_ptr<OutputNests> CopyPiecesForOutput();
+    // The plot's page grid over the nests (their pieces copied for it into info's job); the pages
+    // into info.
     void LayoutPlotPages(CPrintInfo* info);
-    // One page (info->m_nCurPage) of the plot into the buffer.
+    // One page (info->m_nCurPage) of the plot into the buffer, from the pieces LayoutPlotPages
+    // copied.
     void BuildHpgl(CPlotBuffer& buffer, CDC* dc, CPrintInfo* info);
     // Notch marks of every outline element with a notch group and a seam line: on the seam line,
     // or on the element itself with the group's seam fit cleared.

@@ -73,36 +73,9 @@ int64_t GradeTypedPage(const std::string& text)
     return std::strtoll(digits.c_str(), nullptr, 10);
 }
 
-// The fonts a plot writes into its pieces' texts (escapement, height), kept to be given back.
-struct GradeFontKeeper {
-    std::vector<std::pair<LOGFONT*, LOGFONT>> fonts;
-    void Keep(LOGFONT* f)
-    {
-        if (f)
-            fonts.emplace_back(f, *f);
-    }
-    void KeepPiece(CDrawCutPiece* piece)
-    {
-        if (!piece)
-            return;
-        if (piece->m_pGrainLine)
-            Keep(&piece->m_pGrainLine->m_logFont);
-        for (CDrawObj* child : PrintBlockChildren(piece->m_pInner))
-            if (auto* text = dynamic_cast<CDrawText*>(child))
-                Keep(&text->m_lfFont);
-        for (CDrawObj* mark : PrintBlockChildren(piece->m_pMarks)) {
-            if (auto* dim = dynamic_cast<CDrawDimension*>(mark))
-                Keep(&dim->m_label.m_lfFont);
-            else if (auto* angle = dynamic_cast<CDrawAngleDimension*>(mark))
-                Keep(&angle->m_label.m_lfFont);
-        }
-    }
-    void Restore()
-    {
-        for (auto it = fonts.rbegin(); it != fonts.rend(); ++it)
-            *it->first = it->second;
-        fonts.clear();
-    }
+// What a plot draws: the nests' pieces copied when its pages were laid out.
+struct GradePlotJob : CPrintJobData {
+    std::shared_ptr<CDesignView::OutputNests> nests;
 };
 
 } // namespace
@@ -185,11 +158,6 @@ void CDesignView::PlotToPlotter(CPlotBuffer& buffer)
     buffer.m_hPort = PlotPortHandle;
     CDC* dc = GetDC();
     CPrintInfo info;
-    GradeFontKeeper fonts;
-    const int S = theGradingSpace.SizeCount();
-    for (const auto& nest : m_nests)
-        for (int k = 0; k < S; ++k)
-            fonts.KeepPiece(GetGroupPieceAt(nest->name, nest->material, k, &theGradingSpace));
     LayoutPlotPages(&info);
     const int64_t pages = static_cast<int64_t>(m_nPlotPagesAcross) * m_nPlotPagesDown;
     if (all) {
@@ -200,19 +168,12 @@ void CDesignView::PlotToPlotter(CPlotBuffer& buffer)
         first = std::clamp<int64_t>(first, 1, pages);
         last = std::clamp<int64_t>(last, 1, pages);
     }
-    auto putBack = [&] {
-        fonts.Restore();
-        for (const auto& nest : m_nests)
-            for (int k = 0; k < S; ++k)
-                FitPieceNotches(GetGroupPieceAt(nest->name, nest->material, k, &theGradingSpace), false);
-    };
     const int step = last >= first ? 1 : -1;
     const int64_t count = pages > 0 ? (last >= first ? last - first : first - last) + 1 : 0;
     // Page by page holds 99 pages, one job 999: paper far too small for the nests is refused.
     if ((m_bPlotPageByPage && !CheckPlotPageCount(count, PlotPortHandle)) ||
         !CheckPlotJobPages(count, PlotPortHandle)) {
         ReleaseDC(dc);
-        putBack();
         buffer.m_hPort = nullptr;
         buffer.Reset();
         return;
@@ -232,15 +193,16 @@ void CDesignView::PlotToPlotter(CPlotBuffer& buffer)
             PlotPageEnds.AddPageEnd(buffer.GetLength());
     }
     ReleaseDC(dc);
-    // The document as it was: the fonts the labels wrote, the notches on their elements.
-    putBack();
     if (&buffer != &PlotBuffer || !StartPlotWriter(m_bPlotPageByPage != 0))
         abandon();
 }
 
 void CDesignView::LayoutPlotPages(CPrintInfo* info)
 {
-    RefreshPiecesForOutput();
+    auto job = std::make_unique<GradePlotJob>();
+    job->nests = CopyPiecesForOutput();
+    if (info)
+        info->m_pJobData = std::move(job);
     m_nPlotPagesAcross = m_nPlotPagesDown = 0;
     m_nPlotWidth = m_nPlotHeight = 0;
     if (info) {
@@ -349,20 +311,21 @@ void CDesignView::BuildHpgl(CPlotBuffer& buffer, CDC* dc, CPrintInfo* info)
     };
 
     const int S = theGradingSpace.SizeCount();
-    for (const auto& nest : m_nests) {
-        CDrawCutPiece* base = FindBaseSizePiece(nest->name, nest->material, &theGradingSpace);
+    const auto* job = dynamic_cast<const GradePlotJob*>(info->m_pJobData.get());
+    const OutputNests none;
+    for (const OutputNest& nest : job && job->nests ? *job->nests : none) {
+        CDrawCutPiece* base = nest.base;
         if (!base)
             continue;
-        const FloatPoint centre = GetPieceGroupCentre(base, &theGradingSpace);
-        const FloatPoint cell = nest->CellCentre();
-        page.SetOrigin({m_ptPlotOrigin.x - (cell.x - centre.x), m_ptPlotOrigin.y - (cell.y - centre.y)});
+        page.SetOrigin({m_ptPlotOrigin.x - nest.shift.x, m_ptPlotOrigin.y - nest.shift.y});
         const bool baseShown = IsPieceSizeShown(base, &theGradingSpace);
         bool labels = !baseShown;
-        for (int k = 0; k < S; ++k) {
-            CDrawCutPiece* piece = GetGroupPieceAt(nest->name, nest->material, k, &theGradingSpace);
+        for (size_t k = 0; k < nest.sizes.size(); ++k) {
+            CDrawCutPiece* piece = nest.sizes[k].get();
             if (piece) {
                 FitPieceNotches(piece, o[kOptSeam] != 0);
-                if (!IsBaseSizePiece(piece, &theGradingSpace) && IsPieceSizeShown(piece, &theGradingSpace))
+                if (static_cast<int>(k) < S && !IsBaseSizePiece(piece, &theGradingSpace) &&
+                    IsPieceSizeShown(piece, &theGradingSpace))
                     plotPiece(piece, labels);
             }
             labels = false;

@@ -54,6 +54,8 @@ struct GradePrintJob : CPrintJobData {
     int pageWidth = 0;  // mm
     int pageHeight = 0; // mm
     int options[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    // The pieces it draws, copied when it began.
+    std::shared_ptr<CDesignView::OutputNests> nests;
 };
 
 GradePrintJob* GradeJobOf(CPrintInfo* info)
@@ -160,12 +162,33 @@ void DrawGradeRegion(CDC* dc, const GradeTile& tile, CDrawMarkRegion* region)
 
 // ---- Pieces ----
 
-void CDesignView::RefreshPiecesForOutput()
+std::shared_ptr<CDesignView::OutputNests> CDesignView::CopyPiecesForOutput()
 {
-    for (auto& piece : theGradingSpace.pieces)
-        if (piece)
-            RebuildOnOutline(*piece);
     UpdateNestFrames();
+    auto nests = std::make_shared<OutputNests>();
+    const int S = theGradingSpace.SizeCount();
+    auto copy = [](const CDrawCutPiece& piece) {
+        auto made = std::make_unique<CDrawCutPiece>(piece);
+        RebuildOnOutline(*made);
+        return made;
+    };
+    for (const auto& nest : m_nests) {
+        OutputNest& out = nests->emplace_back();
+        out.shift = NestShift(*nest);
+        const CDrawCutPiece* base = FindBaseSizePiece(nest->name, nest->material, &theGradingSpace);
+        for (int k = 0; k < S; ++k) {
+            const CDrawCutPiece* piece = GetGroupPieceAt(nest->name, nest->material, k, &theGradingSpace);
+            out.sizes.push_back(piece ? copy(*piece) : nullptr);
+            if (piece && piece == base)
+                out.base = out.sizes.back().get();
+        }
+        if (base && !out.base) {
+            // Drawn after the sizes only.
+            out.sizes.push_back(copy(*base));
+            out.base = out.sizes.back().get();
+        }
+    }
+    return nests;
 }
 
 // ---- Notches ----
@@ -276,8 +299,7 @@ void CDesignView::OnBeginPrinting(CDC* dc, CPrintInfo* info)
         std::copy(std::begin(shown->options), std::end(shown->options), job->options);
     else
         std::copy(std::begin(m_anPrintOptions), std::end(m_anPrintOptions), job->options);
-
-    RefreshPiecesForOutput();
+    job->nests = CopyPiecesForOutput();
 
     m_nPagesAcross = m_nPagesDown = 0;
     unsigned pages = 0;
@@ -415,12 +437,12 @@ void CDesignView::OnPrint(CDC* dc, CPrintInfo* info)
                        static_cast<float>(row + 1) * 10.0f * static_cast<float>(Ph),
                        CClipRect(Pw * 10 + 3, 3, -3, -Ph * 10 - 3)};
         const int S = theGradingSpace.SizeCount();
-        for (const auto& nest : m_nests) {
-            CDrawCutPiece* base = FindBaseSizePiece(nest->name, nest->material, &theGradingSpace);
+        const OutputNests none;
+        for (const OutputNest& nest : job->nests ? *job->nests : none) {
+            CDrawCutPiece* base = nest.base;
             if (!base)
                 continue;
-            const FloatPoint shift = NestShift(*nest);
-            tile.origin = {job->origin.x - shift.x, job->origin.y - shift.y};
+            tile.origin = {job->origin.x - nest.shift.x, job->origin.y - nest.shift.y};
             const bool baseShown = IsPieceSizeShown(base, &theGradingSpace);
             auto drawPiece = [&](CDrawCutPiece* piece, bool labelled) {
                 const COLORREF colour = GradePaperColour(piece->m_info.GetColour());
@@ -465,12 +487,13 @@ void CDesignView::OnPrint(CDC* dc, CPrintInfo* info)
                     DrawGradeLabel(dc, tile, piece, first, second);
                 }
             };
-            for (int k = 0; k < S; ++k) {
-                CDrawCutPiece* piece = GetGroupPieceAt(nest->name, nest->material, k, &theGradingSpace);
+            for (size_t k = 0; k < nest.sizes.size(); ++k) {
+                CDrawCutPiece* piece = nest.sizes[k].get();
                 if (!piece)
                     continue;
                 FitPieceNotches(piece, m_anPrintOptions[kOptSeam] != 0);
-                if (!IsBaseSizePiece(piece, &theGradingSpace) && IsPieceSizeShown(piece, &theGradingSpace))
+                if (static_cast<int>(k) < S && !IsBaseSizePiece(piece, &theGradingSpace) &&
+                    IsPieceSizeShown(piece, &theGradingSpace))
                     drawPiece(piece, !baseShown);
             }
             if (baseShown)
@@ -518,11 +541,6 @@ void CDesignView::OnEndPrinting(CDC*, CPrintInfo*)
     m_nPagesAcross = m_nPagesDown = 0;
     m_ptPrintOrigin = {kNoPrintOrigin, kNoPrintOrigin};
     m_bPrintFit = 0;
-    // The notches back on their own elements, as the view shows them.
-    const int S = theGradingSpace.SizeCount();
-    for (const auto& nest : m_nests)
-        for (int k = 0; k < S; ++k)
-            FitPieceNotches(GetGroupPieceAt(nest->name, nest->material, k, &theGradingSpace), false);
 }
 
 void CDesignView::ShowPrintedFile(const std::string& text)

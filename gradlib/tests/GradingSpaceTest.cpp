@@ -2,7 +2,9 @@
 
 #include "ExtendFile.h"
 #include "GradingTestSupport.h"
+#include "LineGrade.h"
 #include "SeamTestSupport.h"
+#include "Spreading.h"
 #include "chains/DrawPoly.h"
 #include "cutpieces/PieceFile.h"
 #include "lines/DrawLine.h"
@@ -338,6 +340,75 @@ TEST_F(GradingSpaceTest, APieceFileHoldsThePiecesAsTheLibrarysPassesLeaveThem)
         ASSERT_EQ(read->pieces.size(), 1u);
         const CDrawCutPiece& back = *read->pieces[0];
         seam_test::ExpectPath(seam_test::LeafPath(back.GetSeamLine(back.GetOutlineElement(2))), {{100, 60}, end});
+    }
+}
+
+// A workspace read from a file in the file's own order: front's size-S piece renamed gront, as one
+// damaged byte of its name leaves it, so the groups no longer number the pieces by the sizes and
+// the workspace holds gront S, front M, front L, back S, M, L. Every step that grades a group's
+// sizes takes front's own piece of a size wherever it lies and none for the S front lacks: back's
+// S, which the column counted from front's first piece reaches, and gront's stay as they were.
+TEST_F(GradingSpaceTest, GradingStepsTakeTheGroupsOwnPieceOfEachSize)
+{
+    const std::string front = Utf8ToGb("前片"), fabric = Utf8ToGb("面料");
+    ASSERT_TRUE(Add(RectangleWithInnerLine("M")));
+    auto back = cut_test::PathPiece(cut_test::RectanglePath(0, 0, 60, 40));
+    back->AddInnerEntity(new CDrawLine(15, 0, 15, 20), 0);
+    ASSERT_TRUE(Add(CutOf(std::move(back), "后片", "面料", "M")));
+    m_space.pieces[0]->m_info.SetText(CutPieceInfo::kName, Utf8ToGb("前片") + "x");
+    const std::vector<uint8_t> file = MakeExtendFileBytes(kPieceHeadText, &m_space);
+
+    auto record = [](CDrawCutPiece& piece) {
+        CMemFile out;
+        piece.Save(&out, false);
+        return out.Detach();
+    };
+    const struct {
+        const char* what;
+        std::function<void(GradingSpace&)> step;
+        bool movesFrontL;
+    } cases[] = {
+        {"a graded point in S",
+         [&](GradingSpace& space) {
+             const CDrawCutPiece* base = FindBaseSizePiece(front, fabric, &space);
+             const FloatPoint ref{base->m_ptReference.GetPointX(0), base->m_ptReference.GetPointY(0)};
+             EXPECT_EQ(
+                 ApplyGradedPoint(front, fabric, {100 - ref.x, 80 - ref.y}, {110 - ref.x, 80 - ref.y}, "S", &space), 0);
+         },
+         false},
+        {"the inner line's points in every size",
+         [&](GradingSpace& space) { RegradePartAllSizes(8, front, fabric, &space); }, false},
+        {"every line of the group in every size",
+         [&](GradingSpace& space) {
+             const int g = FindGroupIndex(front, fabric, &space);
+             auto line = std::make_unique<CDrawPoly>();
+             line->AddChild(new CDrawLine(60, -20, 60, 100));
+             const int e = AddGradeLineEntry(g, kGradeLineVertical, std::move(line), &space);
+             for (int w = 0; w < 3; ++w)
+                 for (int k : {0, 2})
+                     ASSERT_TRUE(SetGradeLineAmount(g, e, w, k, k ? 10.0f : -10.0f, &space));
+             EXPECT_TRUE(GradeGroupAlongLines(front, fabric, &space));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<GradingSpace> read = ReadExtendBytes(file);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->pieces.size(), 6u);
+        EXPECT_EQ(PieceName(read->pieces[0].get()), Utf8ToGb("前片") + "x");
+        EXPECT_EQ(GetGroupPieceAt(front, fabric, 0, read.get()), nullptr);
+        EXPECT_EQ(GetGroupPieceAt(front, fabric, 2, read.get()), read->pieces[2].get());
+        EXPECT_EQ(FindBaseSizePiece(front, fabric, read.get()), read->pieces[1].get());
+        std::vector<std::vector<uint8_t>> before;
+        for (auto& piece : read->pieces)
+            before.push_back(record(*piece));
+        c.step(*read);
+        for (size_t i = 0; i < 6; ++i)
+            if (i != 2 || !c.movesFrontL)
+                EXPECT_TRUE(record(*read->pieces[i]) == before[i]) << "piece " << i << " changed";
+            else
+                EXPECT_FALSE(record(*read->pieces[i]) == before[i]) << "front's L is not graded";
     }
 }
 

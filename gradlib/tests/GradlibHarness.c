@@ -1246,6 +1246,180 @@ static void GroupWithoutRecordOutOfOrder(void)
     CHECK(FreeSpaceForExtend(r) == 1);
 }
 
+/* Grading finds a group's own piece of the size wherever the workspace holds it, and only that
+ * one: front (graded in L: the corner (100, 0) at (110, 0)) and back in three sizes, read from the
+ * file with one of front's pieces renamed "gront", so that the reader keeps the file's order and
+ * front lacks that size. Front's first piece renamed: gront S, front M, front L, back S, M, L;
+ * its last: front S, front M, gront L, back S, M, L. Grading front in the size it lacks answers 0
+ * and changes no piece (neither back's of that size nor gront's), and a save writes what it wrote
+ * before; grading front in a size it has moves front's piece alone. */
+static void GradingFindsTheGroupsOwnPiece(void)
+{
+    static const struct {
+        const char* renamed; /* front's size renamed to gront */
+        const char* lacking; /* the size front then lacks */
+        const char* held;    /* a size front holds, after the gront */
+    } cases[] = {{"S", "S", "L"}, {"L", "L", "S"}};
+    static const char* const groups[] = {"front", "gront", "back"};
+    static const char* const sizes[] = {"S", "M", "L"};
+    for (int c = 0; c < 2; ++c) {
+        float rx = 0, ry = 0;
+        char seed[64], name[64], before[64], after[64];
+        snprintf(seed, sizeof seed, "own-%d-order.pie", c);
+        snprintf(name, sizeof name, "own-%d.pie", c);
+        snprintf(before, sizeof before, "own-%d-before.pie", c);
+        snprintf(after, sizeof after, "own-%d-after.pie", c);
+        const FrontChange changes[2] = {{cases[c].renamed, "gront", cases[c].renamed}, {"M", "front", "M"}};
+        uint32_t r = LoadChangedFrontAndBack(seed, name, changes, &rx, &ry);
+        if (!r)
+            continue;
+        unsigned char* held[3][3];
+        for (int g = 0; g < 3; ++g)
+            for (int k = 0; k < 3; ++k)
+                held[g][k] = GetExtendedCloth(r, groups[g], "cloth", sizes[k]);
+        CHECK(held[0][c ? 2 : 0] == NULL && held[1][c ? 2 : 0] != NULL && held[2][c ? 2 : 0] != NULL);
+        CHECK(SaveExtendFile(r, OutPath(before)) == 1);
+        const float base[2] = {100 - rx, 0 - ry}, graded[2] = {115 - rx, 0 - ry};
+        if (ExtendCloth(r, "front", "cloth", base, graded, cases[c].lacking) != 0) {
+            fprintf(stderr, "front graded in %s, which it lacks\n", cases[c].lacking);
+            ++g_failures;
+        }
+        CHECK(SaveExtendFile(r, OutPath(after)) == 1);
+        CHECK(SameFiles(before, after));
+        for (int g = 0; g < 3; ++g)
+            for (int k = 0; k < 3; ++k) {
+                unsigned char* now = GetExtendedCloth(r, groups[g], "cloth", sizes[k]);
+                if (held[g][k] ? !SameBlocks(held[g][k], now) : now != NULL) {
+                    fprintf(stderr, "%s %s changed by grading front in %s\n", groups[g], sizes[k], cases[c].lacking);
+                    ++g_failures;
+                }
+                free(now);
+            }
+        CHECK(ExtendCloth(r, "front", "cloth", base, graded, cases[c].held) == 1);
+        unsigned char* moved = GetExtendedCloth(r, "front", "cloth", cases[c].held);
+        CHECK(moved != NULL && HoldsPair(moved, 115, 0));
+        free(moved);
+        for (int g = 1; g < 3; ++g)
+            for (int k = 0; k < 3; ++k) {
+                unsigned char* now = GetExtendedCloth(r, groups[g], "cloth", sizes[k]);
+                CHECK(held[g][k] ? SameBlocks(held[g][k], now) : now == NULL);
+                free(now);
+            }
+        for (int g = 0; g < 3; ++g)
+            for (int k = 0; k < 3; ++k)
+                free(held[g][k]);
+        CHECK(FreeSpaceForExtend(r) == 1);
+    }
+}
+
+/* A group's base-size piece given anew takes the group's grading points with it: the chain piece
+ * front of sizes S, M, L given back in M as the chain rectangle (-1, -0.5)-(101, 80.5) (the same
+ * parts: each point follows the point of its part it names, (0, 0) to (-1, -0.5)), or as the ring
+ * piece renamed front (other parts: the points are made anew from it; its reference point is the
+ * centre of the same rectangle). The file written, read and written again, is the same file; and a
+ * corner of the new piece is a grading point: graded in L, it moves L's corner where L has the same
+ * parts. */
+static void BaseGivenAnew(void)
+{
+    static const struct {
+        const char* record;
+        const char* name; /* the record's piece name, renamed front */
+        const char* ref;  /* the new piece's reference point in the workspace */
+        float corner[2];  /* a corner of the new piece */
+    } cases[] = {{"wider-M.rec", "front", "chain-M.ref", {101, -0.5f}},
+                 {"ring-M.rec", "ring", "ring-M.ref", {100, 80}}};
+    for (int c = 0; c < 2; ++c) {
+        float rx = 0, ry = 0;
+        char first[64], second[64];
+        snprintf(first, sizeof first, "anew-%d-1.pie", c);
+        snprintf(second, sizeof second, "anew-%d-2.pie", c);
+        uint32_t h = ChainInThreeSizes(&rx, &ry);
+        Bytes rec = Record(cases[c].record);
+        if (strcmp(cases[c].name, "front") != 0)
+            CHECK(ChangePiece(&rec, cases[c].name, "M", "front", "M") == 1);
+        void* block = PieceBlock(&rec);
+        CHECK(AddCloth(h, block) == 1);
+        free(block);
+        free(rec.bytes);
+        CHECK(SaveExtendFile(h, OutPath(first)) == 1);
+        uint32_t r = LoadExtendFile(OutPath(first));
+        CHECK(r != 0);
+        CHECK(SaveExtendFile(r, OutPath(second)) == 1);
+        if (!SameFiles(first, second)) {
+            fprintf(stderr, "%s given anew: the file read and written again differs\n", cases[c].record);
+            ++g_failures;
+        }
+        ReferenceOf(cases[c].ref, &rx, &ry);
+        const float base[2] = {cases[c].corner[0] - rx, cases[c].corner[1] - ry};
+        const float graded[2] = {base[0] + 10, base[1]};
+        CHECK(ExtendCloth(h, "front", "cloth", base, graded, "L") == 1);
+        unsigned char* l = GetExtendedCloth(h, "front", "cloth", "L");
+        CHECK(l != NULL && (c == 1 || HoldsPair(l, cases[c].corner[0] + 10, cases[c].corner[1])));
+        free(l);
+        if (r)
+            CHECK(FreeSpaceForExtend(r) == 1);
+        CHECK(FreeSpaceForExtend(h) == 1);
+    }
+}
+
+/* What the library hands out of a graded piece is what its file gives back: the sewn piece with a
+ * knife pleat (pleat-M.rec) in three sizes, saved, and the file damaged in its first grading point,
+ * which then names a material no piece has ("clotx"); read, its corner (100, 80) graded to
+ * (104, 82.5) in L. Each size handed out is the one the file then written gives back. */
+static void GradedAsTheFileGivesBack(void)
+{
+    static const char* const sizes[] = {"S", "M", "L"};
+    float rx = 0, ry = 0;
+    ReferenceOf("pleat-M.ref", &rx, &ry);
+    Bytes rec = Record("pleat-M.rec");
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&rec);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    free(rec.bytes);
+    CHECK(SaveExtendFile(h, OutPath("given-back-seed.pie")) == 1);
+    CHECK(FreeSpaceForExtend(h) == 1);
+
+    /* A grading point's piece name and material, 20 bytes each. */
+    Bytes file = ReadAll(OutPath("given-back-seed.pie"));
+    char key[40];
+    InfoField(key, "pleat");
+    InfoField(key + 20, "cloth");
+    const size_t section = SectionAt(&file);
+    int damaged = 0;
+    for (size_t at = section; section && at + 40 <= file.size && !damaged; ++at)
+        if (memcmp(file.bytes + at, key, 40) == 0) {
+            file.bytes[at + 24] = 'x';
+            damaged = 1;
+        }
+    CHECK(damaged);
+    WriteBytes(OutPath("given-back.pie"), file.bytes, file.size);
+    free(file.bytes);
+
+    uint32_t r = LoadExtendFile(OutPath("given-back.pie"));
+    CHECK(r != 0);
+    if (!r)
+        return;
+    const float base[2] = {100 - rx, 80 - ry}, graded[2] = {104 - rx, 82.5f - ry};
+    CHECK(ExtendCloth(r, "pleat", "cloth", base, graded, "L") == 1);
+    CHECK(SaveExtendFile(r, OutPath("given-back-graded.pie")) == 1);
+    uint32_t back = LoadExtendFile(OutPath("given-back-graded.pie"));
+    CHECK(back != 0);
+    for (int k = 0; k < 3 && back; ++k) {
+        unsigned char* out = GetExtendedCloth(r, "pleat", "cloth", sizes[k]);
+        unsigned char* in = GetExtendedCloth(back, "pleat", "cloth", sizes[k]);
+        if (!SameBlocks(out, in)) {
+            fprintf(stderr, "pleat %s handed out is not what its file gives back\n", sizes[k]);
+            ++g_failures;
+        }
+        free(out);
+        free(in);
+    }
+    if (back)
+        CHECK(FreeSpaceForExtend(back) == 1);
+    CHECK(FreeSpaceForExtend(r) == 1);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -1286,6 +1460,9 @@ int main(int argc, char** argv)
     PiecesGivenBack();
     OneSizeTwice();
     GroupWithoutRecordOutOfOrder();
+    GradingFindsTheGroupsOwnPiece();
+    BaseGivenAnew();
+    GradedAsTheFileGivesBack();
     SeamLinesFollowTheGradedOutline();
     if (g_failures)
         fprintf(stderr, "%d checks failed\n", g_failures);

@@ -51,11 +51,11 @@ void CheckFile(const std::string& name, const std::vector<uint8_t>& bytes)
                                << bytes.size() << " made); write it anew with GRADLIB_WRITE_HARNESS_DATA=1";
 }
 
-// The outline of the spreading case: the rectangle (0,0)-(100,80) as four straight chains of
-// three points each, from corner to corner through the middle of each side.
-std::unique_ptr<CDrawPiece> ChainPiece()
+// The outline of the spreading case: the rectangle (0,0)-(100,80) (or another) as four straight
+// chains of three points each, from corner to corner through the middle of each side.
+std::unique_ptr<CDrawPiece> ChainPiece(float x0 = 0, float y0 = 0, float x1 = 100, float y1 = 80)
 {
-    const FloatPoint corners[] = {{0, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}};
+    const FloatPoint corners[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
     CDrawFill fill;
     for (int i = 0; i < 4; ++i) {
         const FloatPoint a = corners[i], b = corners[i + 1], mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
@@ -97,13 +97,16 @@ std::unique_ptr<CDrawCutPiece> UnfoldedPiece()
 }
 
 // chain-M.rec: the rectangle of chains "front"/"cloth" of size M; chain-M.ref: its reference point once
-// the workspace holds it. unfolded-M.rec: the symmetric piece "back"/"cloth" unfolded;
-// folded-M.rec: the same piece as a workspace of sizes S, M, L holds it.
+// the workspace holds it; wider-M.rec: the same piece of the rectangle (-1,-0.5)-(101,80.5), whose
+// centre, and so its reference point, is the same. unfolded-M.rec: the symmetric piece
+// "back"/"cloth" unfolded; folded-M.rec: the same piece as a workspace of sizes S, M, L holds it.
 TEST(HarnessFixturesTest, TheHarnessRecordsAreTheFixturePiecesRecords)
 {
     DeliverableGuard library(Deliverable::Gradlib);
     auto chain = CutOf(ChainPiece(), "front", "cloth", "M");
     CheckFile("chain-M.rec", RecordOf(*chain));
+    auto wider = CutOf(ChainPiece(-1.0f, -0.5f, 101.0f, 80.5f), "front", "cloth", "M");
+    CheckFile("wider-M.rec", RecordOf(*wider));
     auto unfolded = UnfoldedPiece();
     CheckFile("unfolded-M.rec", RecordOf(*unfolded));
 
