@@ -66,8 +66,7 @@ bool CPieceBar::CountsInRange(const CDrawCutPiece& piece)
 {
     for (size_t offset :
          {CutPieceInfo::kToLay, CutPieceInfo::kPieceCount, CutPieceInfo::kFlippedToLay, CutPieceInfo::kFlippedCount}) {
-        const int32_t v = piece.m_info.GetInt(offset);
-        if (v < 0 || v > kMaxCount)
+        if (!CountWithinBound(piece.m_info.GetInt(offset)))
             return false;
     }
     return true;
@@ -296,10 +295,25 @@ void CPieceBar::UpdatePieceEntry(const std::string& name, const std::string& siz
     if (!own)
         return;
     CutPieceInfo& info = own->m_info;
+    if (!CountWithinBound(int64_t{info.GetInt(CutPieceInfo::kToLay)} + 1))
+        return; // the frame refuses such a copy before it comes here
     info.SetInt(CutPieceInfo::kToLay, info.GetInt(CutPieceInfo::kToLay) + 1);
     if (orientation >= 1 && flipAllowed == 0)
         info.SetInt(CutPieceInfo::kFlippedToLay, info.GetInt(CutPieceInfo::kFlippedToLay) + 1);
     RefreshPieceRow(own);
+}
+
+int CPieceBar::RoomFor(const CDrawCutPiece& piece) const
+{
+    const CDrawCutPiece* own = FindPieceOf(piece);
+    return own ? std::max(0, kMaxCount - own->m_info.GetInt(CutPieceInfo::kToLay)) : kMaxCount;
+}
+
+std::string CPieceBar::ShownName(const CDrawCutPiece& piece) const
+{
+    const std::string size = PieceSize(piece);
+    const std::string name = HeadingOf(PieceName(piece), PieceMaterial(piece));
+    return GbToUtf8(size.empty() ? name : name + "(" + size + ")");
 }
 
 std::vector<CDrawCutPiece*> CPieceBar::GetPieces() const
