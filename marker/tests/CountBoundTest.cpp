@@ -124,6 +124,7 @@ TEST_F(CountBoundTest, ValuesTypedPastWhatAFileHoldsAreRefusedAndSaid)
 // takes.
 TEST_F(CountBoundTest, CopiesGoingBackPastTheBoundAreRefusedAndSaid)
 {
+    CMessageBoxCapture boxes;
     auto piece = MarkerPiece("R", "M", "A", 3, 0, nullptr, 100, 50);
     StartWith({piece.get()});
     Command(ID_MAKE_FABRICS);
@@ -144,11 +145,8 @@ TEST_F(CountBoundTest, CopiesGoingBackPastTheBoundAreRefusedAndSaid)
 
     // The copy in hand, and five more of the piece added from a file.
     Pick("R");
-    {
-        CMessageBoxCapture boxes;
-        auto more = MarkerPiece("R", "M", "A", 5, 0, nullptr, 100, 50);
-        LoadPieces(WritePieceFile("more.pie", {more.get()}), true);
-    }
+    auto more = MarkerPiece("R", "M", "A", 5, 0, nullptr, 100, 50);
+    LoadPieces(WritePieceFile("more.pie", {more.get()}), true);
     GiveBack();
     EXPECT_LE(ToLay("R", "A"), 100);
     if (View().IsPlacing()) {
@@ -162,6 +160,9 @@ TEST_F(CountBoundTest, CopiesGoingBackPastTheBoundAreRefusedAndSaid)
     EXPECT_EQ(Prompt().find("损坏"), std::string::npos) << Prompt();
     EXPECT_EQ(ToLay("R", "A"), 100);
     EXPECT_EQ(Laid().size(), laid);
+    // The only box told of the pieces added being cut to 100.
+    for (const auto& box : boxes.m_requests)
+        EXPECT_NE(box.text.find("已减为 100"), std::string::npos) << box.text;
 }
 
 } // namespace
