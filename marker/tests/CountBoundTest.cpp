@@ -119,9 +119,9 @@ TEST_F(CountBoundTest, ValuesTypedPastWhatAFileHoldsAreRefusedAndSaid)
 }
 
 // A laid copy taken back to an entry already holding 100 copies is refused and said, and stays
-// laid; so is the copy in hand given back to such an entry (pieces added from a file while it
-// was in hand filled the entry): it stays in hand to be laid. The file saved holds what a reader
-// takes.
+// laid. Pieces added from a file (添加裁片) while a copy is in hand leave it room: the bar and the
+// copy in hand hold 100, and the copy given back makes the entry's 100. The file saved holds what
+// a reader takes.
 TEST_F(CountBoundTest, CopiesGoingBackPastTheBoundAreRefusedAndSaid)
 {
     CMessageBoxCapture boxes;
@@ -147,13 +147,10 @@ TEST_F(CountBoundTest, CopiesGoingBackPastTheBoundAreRefusedAndSaid)
     Pick("R");
     auto more = MarkerPiece("R", "M", "A", 5, 0, nullptr, 100, 50);
     LoadPieces(WritePieceFile("more.pie", {more.get()}), true);
+    EXPECT_LE(ToLay("R", "A"), View().IsPlacing() ? 99 : 100);
     GiveBack();
-    EXPECT_LE(ToLay("R", "A"), 100);
-    if (View().IsPlacing()) {
-        EXPECT_NE(Prompt().find("不能放回"), std::string::npos) << Prompt();
-        ClickAt(300, 500);
-        EXPECT_FALSE(View().IsPlacing()) << Prompt();
-    }
+    EXPECT_FALSE(View().IsPlacing()) << Prompt();
+    EXPECT_EQ(ToLay("R", "A"), 100);
     SaveAs(Path("full.sff"));
     const size_t laid = Laid().size();
     Open(Path("full.sff"));
