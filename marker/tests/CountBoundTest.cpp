@@ -80,8 +80,9 @@ TEST_F(CountBoundTest, ValuesTypedPastWhatAFileHoldsAreRefusedAndSaid)
         grid.EnterValue(r.row, r.typed);
         EXPECT_EQ(Grid().GetCellText(r.row, 1), r.shown);
         EXPECT_EQ(Prompt().find("未采用") != std::string::npos, r.refused) << Prompt();
-        if (r.refused)
+        if (r.refused) {
             EXPECT_NE(Prompt().find(Grid().GetCellText(r.row, 0)), std::string::npos) << Prompt();
+        }
         EXPECT_EQ(Entry("R", "A")->m_info.GetInt(CutPieceInfo::kSpacingX), r.row == 9 ? std::atoi(r.shown) : 0);
         EXPECT_EQ(Entry("R", "A")->m_info.GetInt(CutPieceInfo::kSpacingY), 0);
     }
