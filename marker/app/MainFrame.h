@@ -94,7 +94,8 @@ public:
     void OnCopyMainMatchPoints(const CDrawCutPiece* piece);
     // WM_UPDATE_BAR_PIECE (MainFrameTakeBack.cpp): the bar entry of the piece's name, size and
     // material counts one more copy to lay (and one more flipped for a mirrored copy without permission);
-    // a piece whose entry is gone comes back into the bar with that count. 1.
+    // a piece whose entry is gone comes back into the bar with that count. 1; 0, nothing changed,
+    // when its entry holds CPieceBar::kMaxCount copies already.
     intptr_t OnUpdateBarPiece(CDrawCutPiece* piece);
 
     // ---- Status bar ----

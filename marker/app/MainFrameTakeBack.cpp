@@ -1,8 +1,9 @@
 // The main frame's part in taking laid pieces back: a copy going back to the piece bar counts one
-// more to lay in its bar entry (its name, size and material), or, when that entry was deleted
-// meanwhile (裁片删除, 清除), comes back into the bar as an entry of its own so that no piece is lost.
-// A laid copy is of the lay in memory, whose bar is the one shown; the copy in hand never comes
-// here without its entry: every command that replaces the bar gives it back first
+// more to lay in its bar entry (its name, size and material) where the entry stays within the
+// bar's bound (CPieceBar::kMaxCount; else the copy is refused), or, when that entry was deleted
+// meanwhile (裁片删除, 清除), comes back into the bar as an entry of its own so that no piece is
+// lost. A laid copy is of the lay in memory, whose bar is the one shown; the copy in hand never
+// comes here without its entry: every command that replaces the bar gives it back first
 // (CMainFrame::GiveCopyInHandBack).
 #include "app/MainFrame.h"
 
@@ -10,6 +11,7 @@
 #include "app/MarkDoc.h"
 #include "app/MarkerHelpers.h"
 #include "app/MarkerParts.h"
+#include "bars/PieceBar.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "marks/DrawGrainLine.h"
@@ -53,9 +55,13 @@ intptr_t CMainFrame::OnUpdateBarPiece(CDrawCutPiece* piece)
     const int orientation = piece->m_info.GetInt(CutPieceInfo::kOrientation);
     const int flipAllowed = piece->m_info.GetInt(CutPieceInfo::kFlipAllowed);
     const std::vector<CDrawCutPiece*> bar = m_pPieceBarPart->GetPieces();
-    const bool hasEntry = std::any_of(bar.begin(), bar.end(), [&](const CDrawCutPiece* p) {
+    const auto entry = std::find_if(bar.begin(), bar.end(), [&](const CDrawCutPiece* p) {
         return PieceName(*p) == name && PieceSize(*p) == size && PieceMaterial(*p) == material;
     });
+    const bool hasEntry = entry != bar.end();
+    // A count past the bar's bound would make a file no reader takes: the copy is refused (0).
+    if (hasEntry && !CPieceBar::CountWithinBound(int64_t{(*entry)->m_info.GetInt(CutPieceInfo::kToLay)} + 1))
+        return 0;
     m_pPieceBarPart->UpdatePieceEntry(name, size, material, orientation, flipAllowed);
     if (hasEntry)
         return 1;

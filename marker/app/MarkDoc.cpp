@@ -9,6 +9,7 @@
 #include "app/MarkFile.h"
 #include "app/MarkerMessages.h"
 #include "app/MessageTarget.h"
+#include "app/SizeWay.h"
 #include "base/DrawObj.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
@@ -307,27 +308,19 @@ bool CMarkDoc::SetPlacingPiece(CDrawCutPiece* piece)
     }
     c.Offset(-c.m_bounds.GetPointX(0), -c.m_bounds.GetPointY(0));
     TurnByGrain(c, m_pClothInfo->m_block.grainAngle);
-    if (m_pClothInfo->m_block.grainLimit == 1) {
-        // 同号型裁片180度旋转: the copy faces the way the laid copies of its piece (its name, size
-        // and material) face; another material's piece of that name and size turns its own way.
-        for (int i = 0; i < GetObjectCount(); ++i) {
-            const CDrawCutPiece* laid = GetPieceAt(i);
-            if (!laid || laid->m_info.GetText(CutPieceInfo::kName) != c.m_info.GetText(CutPieceInfo::kName) ||
-                laid->m_info.GetText(CutPieceInfo::kSizeName) != c.m_info.GetText(CutPieceInfo::kSizeName) ||
-                laid->m_info.GetText(CutPieceInfo::kMaterial) != c.m_info.GetText(CutPieceInfo::kMaterial))
-                continue;
-            const double turned = std::remainder(static_cast<double>(laid->m_info.GetFloat(CutPieceInfo::kRotation)) -
-                                                     static_cast<double>(c.m_info.GetFloat(CutPieceInfo::kRotation)),
-                                                 2 * std::numbers::pi);
-            if (std::fabs(turned) > std::numbers::pi / 2) {
-                const float cx = (c.m_bounds.GetPointX(0) + c.m_bounds.GetPointX(1)) * 0.5f;
-                const float cy = (c.m_bounds.GetPointY(0) + c.m_bounds.GetPointY(1)) * 0.5f;
-                c.RotateIfAllowed(cx, cy, 3.1415927f, false, true);
-            }
-            break;
-        }
-    }
+    // 同号型裁片180度旋转: the copy faces the way the laid copies of its size face.
+    if (sizeway::Applies(*m_pClothInfo))
+        sizeway::TurnToItsSize(c, LaidPieces());
     return true;
+}
+
+std::vector<CDrawCutPiece*> CMarkDoc::LaidPieces() const
+{
+    std::vector<CDrawCutPiece*> laid;
+    for (int i = 0; i < GetObjectCount(); ++i)
+        if (CDrawCutPiece* p = GetPieceAt(i))
+            laid.push_back(p);
+    return laid;
 }
 
 void CMarkDoc::FreeRegions()

@@ -67,7 +67,9 @@ public:
     // capacity. The copy's index field takes i and its state bits 0x1, 0x2 and 0x8 are cleared.
     bool StorePieceCopy(int i, CDrawCutPiece* piece);
     // The copy of the piece that the view places: mirrored when more mirrored copies than plain
-    // ones remain, moved to the origin, turned by the fabric's grain direction. True.
+    // ones remain, moved to the origin, turned by the fabric's grain direction, and under
+    // 同号型裁片180度旋转 turned to the way of its size on the fabric where it may turn
+    // (app/SizeWay.h). True.
     bool SetPlacingPiece(CDrawCutPiece* piece);
 
     CClothInfo* GetFabric() override { return m_pClothInfo.get(); }
@@ -83,6 +85,8 @@ public:
     void SetView(CMarkViewInterface* view) { m_pView = view; }
     CDrawCutPiece* GetPlacingPiece() const { return m_pPlacingPiece.get(); }
     CDrawCutPiece* GetPieceAt(int i) const;
+    // The laid pieces in slot order, empty slots left out.
+    std::vector<CDrawCutPiece*> LaidPieces() const;
 
     // ---- Taking laid pieces back and splitting them (MarkDocSplit.cpp) ----
     // Whether the piece lies in the lay, at its slot.

@@ -2,6 +2,7 @@
 
 #include "WindowCodes.h"
 #include "app/ClothInfo.h"
+#include "app/MainFrame.h"
 #include "app/MarkerMessages.h"
 #include "app/MarkerStrings.h"
 #include "app/MessageTarget.h"
@@ -106,10 +107,14 @@ void CGridBar::OnEndEdit(const GridCellNotify* notify)
         // The piece grid (a bar without a piece has nothing to store the edit into).
         if (!m_pPiece)
             return;
-        ParsePropertyGrid(&m_grid, *notify, m_pPiece.get());
+        std::string refused;
+        ParsePropertyGrid(&m_grid, *notify, m_pPiece.get(), &refused);
         const uint8_t* name = m_pPiece->m_info.bytes.data() + CutPieceInfo::kName;
         SendToOwner(WM_PIECE_PROPERTIES_EDITED, reinterpret_cast<uintptr_t>(m_pPiece.get()),
                     reinterpret_cast<intptr_t>(name));
+        // A value refused is said on the status line, last.
+        if (CMainFrame* frame = GetMainFrame(); frame && !refused.empty())
+            frame->SetPromptF("%s", refused.c_str());
         return;
     }
     CClothInfo& fabric = *m_pFabric;

@@ -52,7 +52,8 @@ public:
 
     // The grid's notifications: the end of an edit goes to OnEndEdit.
     long OnNotify(unsigned id, const NMHDR* hdr) override;
-    // An edit of cell (row, col) ended; the grid already holds the new text.
+    // An edit of cell (row, col) ended; the grid already holds the new text. A piece's value
+    // refused (ParsePropertyGrid) is said on the main frame's status line.
     void OnEndEdit(const GridCellNotify* notify);
     // The bar's window got the size cx × cy: the grid is placed at (0, 0) of the client area,
     // cx − 10 wide and cy − 10 high.

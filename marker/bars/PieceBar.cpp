@@ -66,8 +66,7 @@ bool CPieceBar::CountsInRange(const CDrawCutPiece& piece)
 {
     for (size_t offset :
          {CutPieceInfo::kToLay, CutPieceInfo::kPieceCount, CutPieceInfo::kFlippedToLay, CutPieceInfo::kFlippedCount}) {
-        const int32_t v = piece.m_info.GetInt(offset);
-        if (v < 0 || v > kMaxCount)
+        if (!CountWithinBound(piece.m_info.GetInt(offset)))
             return false;
     }
     return true;
@@ -149,8 +148,10 @@ int CPieceBar::AddPieceWithin(CDrawCutPiece* piece, int& cut)
         int64_t toLay = int64_t{info.GetInt(CutPieceInfo::kToLay)} + piece->m_info.GetInt(CutPieceInfo::kToLay);
         int64_t flipped =
             int64_t{info.GetInt(CutPieceInfo::kFlippedToLay)} + piece->m_info.GetInt(CutPieceInfo::kFlippedToLay);
-        if (cut >= 0 && toLay > kMaxCount) {
-            toLay = kMaxCount;
+        // The copy of it in hand is one of the piece's: given back, it still fits.
+        const int inHand = m_bPlacing != 0 && own.get() == m_pPicked ? 1 : 0;
+        if (cut >= 0 && toLay > kMaxCount - inHand) {
+            toLay = kMaxCount - inHand;
             ++cut;
         }
         flipped = std::min(flipped, toLay);
@@ -203,7 +204,10 @@ int CPieceBar::DeleteCurrentPiece()
     const Column column = m_columns[static_cast<size_t>(col - 1)];
     const std::string size = m_sizeNames[static_cast<size_t>(row - kFirstSizeRow)];
     std::erase_if(m_pieces, [&](const auto& p) {
-        return PieceName(*p) == column.name && PieceSize(*p) == size && PieceMaterial(*p) == column.material;
+        const bool gone = PieceName(*p) == column.name && PieceSize(*p) == size && PieceMaterial(*p) == column.material;
+        if (gone && p.get() == m_pPicked)
+            m_pPicked = nullptr;
+        return gone;
     });
     // A column or size that no piece keeps any more leaves the grid.
     std::erase_if(m_columns, [&](const Column& c) {
@@ -241,6 +245,7 @@ void CPieceBar::RefreshPieceRow(CDrawCutPiece* piece)
 
 int CPieceBar::RemoveAllPieces()
 {
+    m_pPicked = nullptr;
     m_pieces.clear();
     m_columns.clear();
     m_sizeNames.clear();
@@ -296,10 +301,25 @@ void CPieceBar::UpdatePieceEntry(const std::string& name, const std::string& siz
     if (!own)
         return;
     CutPieceInfo& info = own->m_info;
+    if (!CountWithinBound(int64_t{info.GetInt(CutPieceInfo::kToLay)} + 1))
+        return; // the frame refuses such a copy before it comes here
     info.SetInt(CutPieceInfo::kToLay, info.GetInt(CutPieceInfo::kToLay) + 1);
     if (orientation >= 1 && flipAllowed == 0)
         info.SetInt(CutPieceInfo::kFlippedToLay, info.GetInt(CutPieceInfo::kFlippedToLay) + 1);
     RefreshPieceRow(own);
+}
+
+int CPieceBar::RoomFor(const CDrawCutPiece& piece) const
+{
+    const CDrawCutPiece* own = FindPieceOf(piece);
+    return own ? std::max(0, kMaxCount - own->m_info.GetInt(CutPieceInfo::kToLay)) : kMaxCount;
+}
+
+std::string CPieceBar::ShownName(const CDrawCutPiece& piece) const
+{
+    const std::string size = PieceSize(piece);
+    const std::string name = HeadingOf(PieceName(piece), PieceMaterial(piece));
+    return GbToUtf8(size.empty() ? name : name + "(" + size + ")");
 }
 
 std::vector<CDrawCutPiece*> CPieceBar::GetPieces() const
@@ -400,6 +420,7 @@ void CPieceBar::OnCellClicked(int row, int col)
     // Placing began: the copy is the view's now, and the bar counts it off.
     if (SendToOwner(WM_SHOW_PIECE_PROPERTIES, reinterpret_cast<uintptr_t>(piece), 1) != 1)
         return;
+    m_pPicked = piece;
     info.SetInt(CutPieceInfo::kToLay, std::max(0, toLay - 1));
     if (mirrored)
         info.SetInt(CutPieceInfo::kFlippedToLay, std::max(0, flipped - 1));

@@ -12,7 +12,9 @@
 // Pieces come from piece files (LoadPieces) and from the piece bar section of a mark file
 // (ReadSection); a piece whose counts lie outside 0 to kMaxCount is refused, as is a damaged
 // file as a whole. Pieces of the same name, size and material are one entry: their counts add up,
-// to kMaxCount at most, and the user is told when a file's pieces were cut to it.
+// to kMaxCount at most, and the user is told when a file's pieces were cut to it. A copy coming
+// back from the lay (UpdatePieceEntry) never carries a count past kMaxCount either: the frame
+// refuses it first (CMainFrame::OnUpdateBarPiece).
 #pragma once
 
 #include "GridCtrl.h"
@@ -34,8 +36,17 @@ public:
     static constexpr int kColumnWidth = 50;
     static constexpr int kPictureRowHeight = 50;
     static constexpr int kFirstSizeRow = 2;
-    // The counts a piece may carry: those the piece settings dialog offers.
+    // The counts a piece may carry: those the piece settings dialog offers. The one bound of the
+    // bar's counts: the readers of piece files, mark files and lay files refuse a piece past it,
+    // and nothing the user does (a count typed into the property grid, a copy taken back or given
+    // back, pieces added up) carries a count past it.
     static constexpr int kMaxCount = 100;
+    static constexpr bool CountWithinBound(int64_t count) { return count >= 0 && count <= kMaxCount; }
+    // How many more copies the bar takes of the piece of P's name, size and material: kMaxCount
+    // less its count to lay, or kMaxCount when the bar has no such piece.
+    int RoomFor(const CDrawCutPiece& piece) const;
+    // The piece as the user knows it: its column's heading and its size, "前片(M)".
+    std::string ShownName(const CDrawCutPiece& piece) const;
     static constexpr const char* kPieceFilter = "Piece Files (*.pie)|*.pie|All Files(*.*)|*.*||";
 
     explicit CPieceBar(QWidget* parent = nullptr);
@@ -109,9 +120,10 @@ private:
     intptr_t SendToOwner(unsigned message, uintptr_t wParam, intptr_t lParam);
     // Whether a piece's counts are ones the bar can lay.
     static bool CountsInRange(const CDrawCutPiece& piece);
-    // AddPiece for the pieces a file brings: counts merged into a bar piece stop at kMaxCount,
-    // and each piece so cut is counted in `cut`. (A copy taken back from the lay is the bar's again
-    // whatever the count.)
+    // AddPiece for the pieces a file brings: counts merged into a bar piece stop at kMaxCount (less
+    // the copy of it in hand, which is to come back), and each piece so cut is counted in `cut`;
+    // with `cut` negative (AddPiece) nothing is cut. (AddPiece is given only a copy back from the
+    // lay whose entry is gone: one copy.)
     int AddPieceWithin(CDrawCutPiece* piece, int& cut);
     // Tells that `cut` pieces of the file were merged down to kMaxCount.
     static void TellCutCounts(const std::string& path, int cut);
@@ -123,5 +135,7 @@ private:
     int32_t m_nNextId = 0;
     CGridCtrl m_grid{2, 1, 1, 1};
     CMessageTarget* m_pOwner = nullptr;
+    // The piece whose copy was last picked: while m_bPlacing, the copy in hand is one of its.
+    const CDrawCutPiece* m_pPicked = nullptr;
     uint32_t m_nSlot = 0; // this bar's place in the table the picture cells look it up in
 };

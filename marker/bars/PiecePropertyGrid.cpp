@@ -2,6 +2,7 @@
 
 #include "GridCtrl.h"
 #include "TextCodec.h"
+#include "bars/PieceBar.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 
@@ -16,8 +17,9 @@ enum class RowKind { ReadOnlyText, Count, Flag, Remark, Colour };
 struct PieceRow {
     const char* label;
     RowKind kind;
-    size_t offset; // in the information block
-    int32_t least; // the least value of a count
+    size_t offset;            // in the information block
+    int32_t least;            // the least value of a count
+    int32_t most = INT32_MAX; // the greatest
 };
 
 constexpr int kFirstRow = 1;
@@ -27,12 +29,12 @@ constexpr PieceRow kPieceRows[] = {
     {"裁片名", RowKind::ReadOnlyText, CutPieceInfo::kName, 0},
     {"号型", RowKind::ReadOnlyText, CutPieceInfo::kSizeName, 0},
     {"物料层", RowKind::ReadOnlyText, CutPieceInfo::kMaterial, 0},
-    {"套中片数", RowKind::Count, CutPieceInfo::kToLay, 0},
-    {"反转片数", RowKind::Count, CutPieceInfo::kFlippedToLay, 0},
+    {"套中片数", RowKind::Count, CutPieceInfo::kToLay, 0, CPieceBar::kMaxCount},
+    {"反转片数", RowKind::Count, CutPieceInfo::kFlippedToLay, 0, CPieceBar::kMaxCount},
     {"从片数目", RowKind::Count, CutPieceInfo::kSlaveCount, -1},
     {"主片索引", RowKind::Count, CutPieceInfo::kMainPiece, -1},
-    {"Y向间隔(mm)", RowKind::Count, CutPieceInfo::kSpacingY, 0},
-    {"X向间隔(mm)", RowKind::Count, CutPieceInfo::kSpacingX, 0},
+    {"Y向间隔(mm)", RowKind::Count, CutPieceInfo::kSpacingY, 0, kMaxPieceSpacing},
+    {"X向间隔(mm)", RowKind::Count, CutPieceInfo::kSpacingX, 0, kMaxPieceSpacing},
     {"旋转限制", RowKind::Count, CutPieceInfo::kRotationLimit, INT32_MIN},
     {"可分割片数", RowKind::Count, CutPieceInfo::kSplitCount, 0},
     {"纱向限制", RowKind::Count, CutPieceInfo::kRotationRule, INT32_MIN},
@@ -101,7 +103,7 @@ int FillPropertyGrid(CGridCtrl* grid, const CDrawCutPiece& piece)
     return 1;
 }
 
-int ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify& notify, CDrawCutPiece* piece)
+int ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify& notify, CDrawCutPiece* piece, std::string* refused)
 {
     const int index = notify.row - kFirstRow;
     if (!grid || !piece || notify.col != 1 || index < 0 || index >= kRowCount)
@@ -115,8 +117,14 @@ int ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify& notify, CDrawCutPie
         return 0;
     case RowKind::Count: {
         const auto value = static_cast<int32_t>(CellKindValue(grid, notify.row, 1, GCK_INTEGER));
-        if (value < r.least) {
+        if (value < r.least || value > r.most) {
             ShowRow(grid, notify.row, r, info);
+            if (refused)
+                *refused =
+                    std::string(r.label) +
+                    (r.most == INT32_MAX ? "不能小于" + std::to_string(r.least)
+                                         : "须在" + std::to_string(r.least) + "到" + std::to_string(r.most) + "之间") +
+                    "，" + std::to_string(value) + "未采用";
             return 0;
         }
         if (r.offset == CutPieceInfo::kSpacingX)

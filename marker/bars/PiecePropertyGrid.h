@@ -9,6 +9,7 @@
 // 14 是否对称片, 15 翻转允许 (yes/no); 16 注释 (text); 17 颜色 (colour).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CDrawCutPiece;
@@ -23,12 +24,22 @@ inline constexpr const char kPieceGridHeading[] = "裁片属性";
 // editing on. Answers 1.
 int FillPropertyGrid(CGridCtrl* grid, const CDrawCutPiece& piece);
 
+// The greatest spacing (X向间隔, Y向间隔) a piece takes, in millimetres. A piece's region is its
+// outline, in tenths of a millimetre, grown by half the spacing on each side, and a region holds
+// at most 65,536 rows (CRgn::kMaxRows, 6.5 m): a spacing of 1 m leaves a piece up to 5.5 m tall
+// room, keeps the growth's arithmetic (ten times the spacing, in whole tenths and in floats)
+// exact, and is wider than any fabric leaves room for between two copies.
+inline constexpr int32_t kMaxPieceSpacing = 1000;
+
 // Stores the cell that the edit notification names (column 1, rows 4 to 17) into the piece.
-// A count below its least value (0; -1 for 从片数目 and 主片索引) is refused and the cell shows
-// the stored value again; a remark is cut to 49 bytes on a character boundary and the cell shows
+// A count outside its range is refused, the cell shows the stored value again and `refused`
+// (when given) the status line's words for it: below its least value (0; -1 for 从片数目 and
+// 主片索引), above the bar's bound (CPieceBar::kMaxCount) for 套中片数 and 反转片数, above
+// kMaxPieceSpacing for the spacings; a remark is cut to 49 bytes on a character boundary and the cell shows
 // what was kept; a spacing widens the piece's bounds afresh. Answers 1 when a value was stored,
 // else 0.
-int ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify& notify, CDrawCutPiece* piece);
+int ParsePropertyGrid(CGridCtrl* grid, const GridCellNotify& notify, CDrawCutPiece* piece,
+                      std::string* refused = nullptr);
 
 // Carries an edit of a piece's grid to another piece of its name and size: each editable row (4
 // to 17) whose value differs between `shown`, the block as the grid showed it, and the edited

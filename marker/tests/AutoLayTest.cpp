@@ -445,9 +445,10 @@ TEST_F(AutoLayTest, WithSameSizeHalfTurnsEachSizeFacesOneWayAndTheSizesAlternate
 }
 
 // 同号型裁片180度旋转 with two materials' F M on one fabric, the lining's piece turned half round
-// in its file: each copy, laid by hand or by 取下所有裁片, faces the way the laid copies of its own
-// material face, never judged against the other material's.
-TEST_F(AutoLayTest, WithSameSizeHalfTurnsEachMaterialsCopiesFaceTheWayTheirOwnLaidCopiesFace)
+// in its file: each copy, laid by hand or by 取下所有裁片, faces the way the first laid copy of its
+// size faces (a shell's), its turn from the piece as drawn, whatever its material: the lining's
+// copies are turned back.
+TEST_F(AutoLayTest, WithSameSizeHalfTurnsAShellAndALiningOfOneSizeFaceOneWay)
 {
     for (const bool liningByHand : {false, true}) {
         SCOPED_TRACE(liningByHand ? "a shell and a lining copy laid by hand" : "a shell copy laid by hand");
@@ -456,11 +457,10 @@ TEST_F(AutoLayTest, WithSameSizeHalfTurnsEachMaterialsCopiesFaceTheWayTheirOwnLa
         lining->RotateIfAllowed(25, 15, 3.1415927f, false, true);
         ASSERT_NEAR(lining->m_info.GetFloat(CutPieceInfo::kRotation), kAutoLayPi, 1e-4);
         StartWith(20, 200, 1, {lining.get(), shell.get()}); // the lining first in the bar
-        // Half turned against the piece as its file gives it.
+        // Half turned from the piece as drawn.
         auto halfTurned = [](const CDrawCutPiece* p) {
             const double turn = p->m_info.GetFloat(CutPieceInfo::kRotation);
-            const double own = p->m_info.GetText(CutPieceInfo::kMaterial) == "Lining" ? kAutoLayPi : 0;
-            return std::fabs(std::remainder(turn - own, 2 * kAutoLayPi)) > kAutoLayPi / 2;
+            return std::fabs(std::remainder(turn, 2 * kAutoLayPi)) > kAutoLayPi / 2;
         };
         auto columnOf = [&](const std::string& heading) {
             for (int col = 1; col < Bar().Grid().m_nColCount; ++col)

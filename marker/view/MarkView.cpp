@@ -7,6 +7,7 @@
 #include "app/MarkerMessages.h"
 #include "app/MessageTarget.h"
 #include "app/Resource.h"
+#include "app/SizeWay.h"
 #include "bars/PieceBar.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
@@ -136,11 +137,27 @@ int CMarkView::BeginPlacePiece(CDrawCutPiece* piece)
     // A copy still being placed goes back to the bar before the next one is taken.
     if (m_bPlacingCopy)
         CancelPlacing();
+    if (m_bPlacingCopy)
+        return 0; // the bar could not take it back: it stays in hand
     CancelSplit();
     m_pDoc->SetPlacingPiece(piece);
+    if (!FacesItsSize(*m_pDoc->GetPlacingPiece())) {
+        // Nothing was taken: the bar keeps its count.
+        m_pDoc->m_pPlacingPiece.reset();
+        Prompt(kAgainstItsSizeText);
+        return 0;
+    }
     m_bPlacingCopy = true;
     Invalidate();
     return 1;
+}
+
+bool CMarkView::FacesItsSize(const CDrawCutPiece& copy) const
+{
+    if (!m_pDoc || !sizeway::Applies(*m_pDoc->GetFabric()))
+        return true;
+    const CDrawCutPiece* way = sizeway::WayOf(m_pDoc->LaidPieces(), copy);
+    return !way || !sizeway::Against(copy, *way);
 }
 
 // The piece bar sees that nothing is being placed any more, and the property grid the counts of
@@ -171,13 +188,24 @@ void CMarkView::CancelPlacing()
 {
     if (!m_bPlacingCopy)
         return;
-    m_bPlacingCopy = false;
-    MarkViewPlacingEnded();
-    if (!m_pDoc)
+    if (!m_pDoc) {
+        m_bPlacingCopy = false;
+        MarkViewPlacingEnded();
         return;
+    }
     if (CDrawCutPiece* copy = m_pDoc->GetPlacingPiece())
         if (CMessageTarget* frame = GetMainWnd())
-            frame->SendMessage(WM_UPDATE_BAR_PIECE, reinterpret_cast<uintptr_t>(copy), 0);
+            if (frame->SendMessage(WM_UPDATE_BAR_PIECE, reinterpret_cast<uintptr_t>(copy), 0) == 0) {
+                // Its bar entry is full: the copy stays in hand, to be laid.
+                const CMainFrame* main = GetMainFrame();
+                const std::string name = main && main->m_wndPieceBar ? main->m_wndPieceBar->ShownName(*copy) : "";
+                Prompt(("裁片栏中" + name + "已有" + std::to_string(CPieceBar::kMaxCount) +
+                        "片，此裁片不能放回：请把它排在布料上")
+                           .c_str());
+                return;
+            }
+    m_bPlacingCopy = false;
+    MarkViewPlacingEnded();
     m_pDoc->m_pPlacingPiece.reset();
     Invalidate();
 }

@@ -63,8 +63,14 @@ public:
     void ShowFabricStart();
     void OnSize(unsigned type, int cx, int cy) override;
     // The document's piece being placed becomes a copy of the piece; non-zero when copies of it
-    // remain to lay.
+    // remain to lay. Under 同号型裁片180度旋转 a copy that would face against the laid copies of
+    // its size and may not turn is not taken (0, told).
     int BeginPlacePiece(CDrawCutPiece* piece) override;
+    // What the prompt says of a copy that would face against its size and may not turn.
+    static constexpr const char* kAgainstItsSizeText = "布料纱向限制：同号型的裁片须朝同一方向，此裁片不允许旋转";
+    // Whether the copy faces the way the laid copies of its size face (always, but under
+    // 同号型裁片180度旋转).
+    bool FacesItsSize(const CDrawCutPiece& copy) const;
     // No key-point or plaid display, no pieces waiting to be laid out.
     void ResetLayState() override;
 
@@ -78,7 +84,7 @@ public:
     void OnLButtonDblClk(unsigned flags, CPoint point) override;
     // While a copy is being placed: a left click drops it where it lies when it fits (the lay takes
     // it), else tells why and keeps placing; a right click ends the placing and gives the copy back
-    // to the piece bar.
+    // to the piece bar (a bar entry holding CPieceBar::kMaxCount copies keeps it in hand, told).
     void OnLButtonDown(unsigned flags, CPoint point) override;
     void OnRButtonUp(unsigned flags, CPoint point) override;
     // Otherwise a press on a laid piece selects it and drags it (MarkViewOperations.cpp): a copy

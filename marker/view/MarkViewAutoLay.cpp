@@ -19,6 +19,7 @@
 #include "app/MarkerMessages.h"
 #include "app/MessageTarget.h"
 #include "app/Resource.h"
+#include "app/SizeWay.h"
 #include "bars/PieceBar.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
@@ -475,67 +476,63 @@ void CMarkView::AutoLay(int firstNew)
         finish(nullptr);
     };
 
-    // 同号型裁片180度旋转: the copies of one size all face one way, but a size may face against
-    // another. A size with copies on the fabric keeps their way, each pending piece judged by the
-    // laid copies of its own name, size and material; the others alternate, in the order the bar
-    // gave them, as a one-way marker is laid by hand. A size holding a piece that may not turn
-    // stays as it is.
-    std::vector<std::pair<std::string, bool>> sizeHalfTurned;
-    if (fabric.m_block.grainLimit == 1) {
-        auto halfTurnedAgainst = [](const CDrawCutPiece* a, const CDrawCutPiece* b) {
-            const double d = std::remainder(static_cast<double>(a->m_info.GetFloat(CutPieceInfo::kRotation)) -
-                                                b->m_info.GetFloat(CutPieceInfo::kRotation),
-                                            2 * std::numbers::pi);
-            return std::fabs(d) > std::numbers::pi / 2;
-        };
-        // The first laid copy of each piece (name, size and material).
-        auto pieceKey = [](const CDrawCutPiece& p) {
-            return std::string(p.m_info.GetText(CutPieceInfo::kName)) + '\0' +
-                   p.m_info.GetText(CutPieceInfo::kSizeName) + '\0' + p.m_info.GetText(CutPieceInfo::kMaterial);
-        };
-        std::map<std::string, const CDrawCutPiece*> firstLaid;
-        for (const CDrawCutPiece* l : laid)
-            firstLaid.emplace(pieceKey(*l), l);
-        std::vector<std::string> fixedSizes;
-        for (CDrawCutPiece* p : pending) {
-            const std::string size = p->m_info.GetText(CutPieceInfo::kSizeName);
-            if (p->m_info.GetInt(CutPieceInfo::kRotationRule) == 1 &&
-                std::find(fixedSizes.begin(), fixedSizes.end(), size) == fixedSizes.end())
-                fixedSizes.push_back(size);
-        }
+    // 同号型裁片180度旋转 (app/SizeWay.h): every copy of a size faces the way of its size. A size
+    // with copies on the fabric keeps their way; for the others the way is that of their first
+    // copy here (or of a copy of theirs that may not turn), turned half for every second such size
+    // in the order the bar gave them, as a one-way marker is laid by hand. A copy that would have
+    // to turn and may not goes back to the bar.
+    std::vector<std::pair<const CDrawCutPiece*, bool>> halfTurns; // by pending copy
+    if (sizeway::Applies(fabric)) {
+        std::vector<CDrawCutPiece*> ways; // a copy of each size without laid ones
+        std::vector<bool> waysTurned;     // whether that size turns half from its copy
         int alternating = 0;
         for (CDrawCutPiece* p : pending) {
-            const std::string size = p->m_info.GetText(CutPieceInfo::kSizeName);
-            if (std::any_of(sizeHalfTurned.begin(), sizeHalfTurned.end(),
-                            [&](const auto& s) { return s.first == size; }))
+            if (sizeway::WayOf(laid, *p) || sizeway::WayOf(ways, *p))
                 continue;
-            bool half = false;
-            if (std::find(fixedSizes.begin(), fixedSizes.end(), size) == fixedSizes.end()) {
-                const CDrawCutPiece *own = nullptr, *ofSize = nullptr;
-                for (const CDrawCutPiece* q : pending)
-                    if (q->m_info.GetText(CutPieceInfo::kSizeName) == size)
-                        if (auto same = firstLaid.find(pieceKey(*q)); same != firstLaid.end()) {
-                            own = same->second;
-                            ofSize = q;
-                            break;
-                        }
-                half = own ? halfTurnedAgainst(own, ofSize) : (alternating++ % 2) == 1;
-            }
-            sizeHalfTurned.emplace_back(size, half);
+            CDrawCutPiece* way = p;
+            for (CDrawCutPiece* q : pending)
+                if (sizeway::SameGroup(*q, *p) && !sizeway::CanTurnHalf(*q)) {
+                    way = q;
+                    break;
+                }
+            ways.push_back(way);
+            waysTurned.push_back(sizeway::CanTurnHalf(*way) && (alternating++ % 2) == 1);
         }
+        int against = 0;
+        for (CDrawCutPiece* p : pending) {
+            bool half = false;
+            if (const CDrawCutPiece* way = sizeway::WayOf(laid, *p)) {
+                half = sizeway::Against(*p, *way);
+            } else {
+                // Every such size has its copy in `ways`.
+                const auto k = static_cast<size_t>(
+                    std::find_if(ways.begin(), ways.end(),
+                                 [&](const CDrawCutPiece* w) { return sizeway::SameGroup(*w, *p); }) -
+                    ways.begin());
+                half = waysTurned[k] != (ways[k] != p && sizeway::Against(*p, *ways[k]));
+            }
+            if (half && !sizeway::CanTurnHalf(*p)) {
+                backToBar(p);
+                ++against;
+                continue;
+            }
+            halfTurns.emplace_back(p, half);
+        }
+        if (against > 0)
+            notes.push_back(std::to_string(against) + "片不允许旋转，与同号型裁片朝向不一致，已放回裁片栏");
     }
-    auto turnsOf = [&](const CutPieceInfo& info) {
-        if (fabric.m_block.grainLimit != 1)
-            return AutoLayTurns(fabric.m_block.grainLimit, info.GetInt(CutPieceInfo::kRotationRule));
-        const std::string size = info.GetText(CutPieceInfo::kSizeName);
-        auto it =
-            std::find_if(sizeHalfTurned.begin(), sizeHalfTurned.end(), [&](const auto& s) { return s.first == size; });
-        return std::vector<double>{it != sizeHalfTurned.end() && it->second ? 180.0 : 0.0};
+    auto turnsOf = [&](const CDrawCutPiece& p) {
+        if (!sizeway::Applies(fabric))
+            return AutoLayTurns(fabric.m_block.grainLimit, p.m_info.GetInt(CutPieceInfo::kRotationRule));
+        auto it = std::find_if(halfTurns.begin(), halfTurns.end(), [&](const auto& h) { return h.first == &p; });
+        return std::vector<double>{it != halfTurns.end() && it->second ? 180.0 : 0.0};
     };
 
     // The distinct copies, each checked alone: a piece the engine refuses keeps its copies in the bar.
     std::vector<AutoLayItem> items;
     for (CDrawCutPiece* p : pending) {
+        if (std::find(toBar.begin(), toBar.end(), p) != toBar.end())
+            continue;
         const CutPieceInfo& info = p->m_info;
         auto it = std::find_if(items.begin(), items.end(), [&](const AutoLayItem& item) {
             return item.name == info.GetText(CutPieceInfo::kName) &&
@@ -553,7 +550,7 @@ void CMarkView::AutoLay(int firstNew)
             item.orientation = info.GetInt(CutPieceInfo::kOrientation);
             item.spacingX = info.GetInt(CutPieceInfo::kSpacingX);
             item.spacingY = info.GetInt(CutPieceInfo::kSpacingY);
-            item.turns = turnsOf(info);
+            item.turns = turnsOf(*p);
             item.engineTurns = AutoLayWideningTurnsWithThePiece(item.spacingX, item.spacingY, item.turns);
             for (double turn : item.engineTurns ? std::vector<double>{0.0} : item.turns) {
                 nest::COutline outline = AutoLayOutlineAt(p, turn);

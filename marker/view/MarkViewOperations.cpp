@@ -22,6 +22,7 @@
 #include "app/MarkerMessages.h"
 #include "app/MessageTarget.h"
 #include "app/Resource.h"
+#include "app/SizeWay.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "document/CmdUI.h"
@@ -607,17 +608,14 @@ bool CMarkView::TurnSelection(int degrees)
         Prompt("布料纱向限制，裁片只能旋转180度");
         return false;
     }
-    if (grain == 1) {
-        // Turned against the same size: every laid piece of each size turns together.
-        for (CDrawCutPiece* p : pieces) {
-            const std::string size = p->m_info.GetText(CutPieceInfo::kSizeName);
-            for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
-                if (CDrawCutPiece* other = m_pDoc->GetPieceAt(i);
-                    other && !OpHolds(pieces, other) && other->m_info.GetText(CutPieceInfo::kSizeName) == size) {
+    if (sizeway::Applies(*m_pDoc->GetFabric())) {
+        // Turned against the same size: every laid copy of each size turns together.
+        for (CDrawCutPiece* p : pieces)
+            for (CDrawCutPiece* other : m_pDoc->LaidPieces())
+                if (!OpHolds(pieces, other) && sizeway::SameGroup(*other, *p)) {
                     Prompt("布料纱向限制，同号型的裁片须一起旋转180度");
                     return false;
                 }
-        }
     }
     const float angle = degrees == 180 ? kOpHalfTurn : kOpQuarterTurn;
     for (CDrawCutPiece* p : pieces) {

@@ -13,9 +13,11 @@
 #include "app/ClothInfo.h"
 #include "app/MainFrame.h"
 #include "app/MarkDoc.h"
+#include "app/MarkerHelpers.h"
 #include "app/MarkerMessages.h"
 #include "app/MessageTarget.h"
 #include "app/Resource.h"
+#include "bars/PieceBar.h"
 #include "chains/DrawPoly.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
@@ -27,7 +29,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -149,6 +153,22 @@ int CMarkView::TakeBackSelected()
     if (std::any_of(pieces.begin(), pieces.end(), [&](const CDrawCutPiece* p) { return IsLocked(p); })) {
         SplitPrompt("裁片已锁定，不能取回");
         return 0;
+    }
+    // Nor does the bar take more copies of a piece than it holds (CPieceBar::kMaxCount): the
+    // whole take back is refused before any copy leaves the lay.
+    if (const CMainFrame* main = GetMainFrame(); main && main->m_wndPieceBar) {
+        const CPieceBar& bar = *main->m_wndPieceBar;
+        std::map<std::string, int> going; // by name, size and material
+        for (const CDrawCutPiece* p : pieces) {
+            const std::string key = PieceName(*p) + '\0' + PieceSize(*p) + '\0' + PieceMaterial(*p);
+            if (++going[key] > bar.RoomFor(*p)) {
+                const int held = CPieceBar::kMaxCount - bar.RoomFor(*p);
+                SplitPrompt(("裁片栏中" + bar.ShownName(*p) + "已有" + std::to_string(held) + "片，最多" +
+                             std::to_string(CPieceBar::kMaxCount) + "片，不能取回")
+                                .c_str());
+                return 0;
+            }
+        }
     }
     CMessageTarget* frame = GetMainWnd();
     int taken = 0;
