@@ -3,9 +3,9 @@
 #include "Rgn.h"
 
 #include <algorithm>
-#include <deque>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <numeric>
 #include <utility>
 
@@ -123,6 +123,9 @@ struct Box {
     int64_t x0, y0, x1, y1;
 };
 
+// A run of segment numbers, from first to end.
+using Run = std::pair<const uint32_t*, const uint32_t*>;
+
 bool Meet(const Box& a, const Box& b)
 {
     return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
@@ -146,8 +149,7 @@ public:
     // visit(first, end, first, end) for every leaf with itself, as runs of segment numbers; the
     // pairs of segments these hold are counted, and the walk stops once they pass `budget`.
     // Returns their number, past the budget where it stopped.
-    template <class Visit>
-    long long ForEachLeafPair(long long budget, Visit&& visit) const
+    template <class Visit> long long ForEachLeafPair(long long budget, Visit&& visit) const
     {
         if (m_nodes.empty())
             return 0;
@@ -164,7 +166,7 @@ public:
                     pairs += k * (k - 1) / 2;
                     if (pairs > budget)
                         return pairs;
-                    visit(Run(na), Run(na));
+                    visit(RunOf(na), RunOf(na));
                 } else {
                     stack.push_back({na.left, na.left});
                     stack.push_back({na.right, na.right});
@@ -178,7 +180,7 @@ public:
                 pairs += static_cast<long long>(na.end - na.begin) * (nb.end - nb.begin);
                 if (pairs > budget)
                     return pairs;
-                visit(Run(na), Run(nb));
+                visit(RunOf(na), RunOf(nb));
             } else if (nb.left < 0 || (na.left >= 0 && na.end - na.begin >= nb.end - nb.begin)) {
                 stack.push_back({na.left, b});
                 stack.push_back({na.right, b});
@@ -197,10 +199,7 @@ private:
         uint32_t begin, end;
         int left = -1, right = -1;
     };
-    std::pair<const uint32_t*, const uint32_t*> Run(const Node& n) const
-    {
-        return {m_order.data() + n.begin, m_order.data() + n.end};
-    }
+    Run RunOf(const Node& n) const { return {m_order.data() + n.begin, m_order.data() + n.end}; }
     int Build(uint32_t begin, uint32_t end)
     {
         const int index = static_cast<int>(m_nodes.size());
@@ -408,8 +407,7 @@ bool IsSimple(const std::vector<GridPoint>& pts)
             simple = false;
     };
     const BoxTree tree(boxes);
-    const bool counted = kMaxPairTests >= tree.ForEachLeafPair(kMaxPairTests, [&](std::pair<const uint32_t*, const uint32_t*> run,
-                                                                 std::pair<const uint32_t*, const uint32_t*> other) {
+    const bool counted = kMaxPairTests >= tree.ForEachLeafPair(kMaxPairTests, [&](Run run, Run other) {
         const bool self = run.first == other.first;
         for (const uint32_t* i = run.first; i != run.second && simple; ++i)
             for (const uint32_t* j = self ? i + 1 : other.first; j != other.second; ++j)
@@ -554,19 +552,18 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
         }
     };
     auto eachPair = [&](auto&& split) {
-        return tree.ForEachLeafPair(kMaxPairTests, [&](std::pair<const uint32_t*, const uint32_t*> run,
-                                                       std::pair<const uint32_t*, const uint32_t*> other) {
+        return tree.ForEachLeafPair(kMaxPairTests, [&](Run run, Run other) {
             const bool self = run.first == other.first;
             for (const uint32_t* i = run.first; i != run.second; ++i)
                 for (const uint32_t* j = self ? i + 1 : other.first; j != other.second; ++j)
                     meet(*i, *j, split);
         });
     };
-    eachPair([&](uint32_t, uint32_t, uint32_t at, GridPoint, GridPoint, int64_t, int64_t, int64_t, bool endI,
-                 bool endJ) {
-        crossings += at == UINT32_MAX ? 1 : 0;
-        splits += (endI ? 0 : 1) + (endJ ? 0 : 1);
-    });
+    eachPair(
+        [&](uint32_t, uint32_t, uint32_t at, GridPoint, GridPoint, int64_t, int64_t, int64_t, bool endI, bool endJ) {
+            crossings += at == UINT32_MAX ? 1 : 0;
+            splits += (endI ? 0 : 1) + (endJ ? 0 : 1);
+        });
     work->splits = splits;
     if (splits > kMaxSplits)
         return grownBox();
