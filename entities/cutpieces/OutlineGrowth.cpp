@@ -568,21 +568,25 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
     if (splits > kMaxSplits)
         return grownBox();
     const long long tested = work->tested;
-    std::vector<ExactPoint> atPoints;
-    atPoints.reserve(2 * count + crossings);
+    // The points a segment is split at: its ends, 2i and 2i + 1 for segment i, and the crossings
+    // after them.
+    const uint32_t ends = static_cast<uint32_t>(2 * count);
+    std::vector<ExactPoint> crossingPoints;
+    crossingPoints.reserve(crossings);
+    auto pointAt = [&](uint32_t at) {
+        return at < ends ? Exact(at % 2 == 0 ? segments[at / 2].a : segments[at / 2].b) : crossingPoints[at - ends];
+    };
     std::vector<Cut> cuts;
     cuts.reserve(2 * count + splits);
     for (uint32_t i = 0; i < count; ++i) {
-        atPoints.push_back(Exact(segments[i].a));
-        atPoints.push_back(Exact(segments[i].b));
         cuts.push_back({i, 2 * i, 0, 1});
         cuts.push_back({i, 2 * i + 1, 1, 1});
     }
     eachPair([&](uint32_t i, uint32_t j, uint32_t at, GridPoint p, GridPoint d, int64_t tn, int64_t sn, int64_t den,
                  bool endI, bool endJ) {
         if (at == UINT32_MAX) {
-            at = static_cast<uint32_t>(atPoints.size());
-            atPoints.push_back(Reduced(Wide{p.x} * den + Wide{tn} * d.x, Wide{p.y} * den + Wide{tn} * d.y, den));
+            at = ends + static_cast<uint32_t>(crossingPoints.size());
+            crossingPoints.push_back(Reduced(Wide{p.x} * den + Wide{tn} * d.x, Wide{p.y} * den + Wide{tn} * d.y, den));
         }
         if (!endI)
             cuts.push_back({i, at, tn, den});
@@ -612,16 +616,23 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
             k = end;
         }
     }
-    std::vector<uint32_t> byPoint(atPoints.size());
+    std::vector<uint32_t> byPoint(ends + crossingPoints.size());
     for (size_t k = 0; k < byPoint.size(); ++k)
         byPoint[k] = static_cast<uint32_t>(k);
-    std::sort(byPoint.begin(), byPoint.end(), [&](uint32_t a, uint32_t b) { return atPoints[a] < atPoints[b]; });
-    std::vector<int> idOfAt(atPoints.size());
-    std::vector<ExactPoint> points;
+    std::sort(byPoint.begin(), byPoint.end(), [&](uint32_t a, uint32_t b) {
+        if (a < ends && b < ends) {
+            const GridPoint p = a % 2 == 0 ? segments[a / 2].a : segments[a / 2].b;
+            const GridPoint q = b % 2 == 0 ? segments[b / 2].a : segments[b / 2].b;
+            return p.x != q.x ? p.x < q.x : p.y < q.y;
+        }
+        return pointAt(a) < pointAt(b);
+    });
+    // One id per distinct point, each kept as the first of its places.
+    std::vector<int> idOfAt(byPoint.size());
+    std::vector<uint32_t> points;
     for (size_t k = 0; k < byPoint.size(); ++k) {
-        const ExactPoint& p = atPoints[byPoint[k]];
-        if (points.empty() || points.back() < p)
-            points.push_back(p);
+        if (points.empty() || pointAt(points.back()) < pointAt(byPoint[k]))
+            points.push_back(byPoint[k]);
         idOfAt[byPoint[k]] = static_cast<int>(points.size()) - 1;
     }
     auto idOfCut = [&](size_t k) { return idOfAt[cuts[k].at]; };
@@ -681,11 +692,11 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
     // at each point the way next counter-clockwise from the way back keeps the outside on the right.
     int start = -1;
     for (size_t v = 0; v < points.size(); ++v) {
-        const ExactPoint& p = points[v];
+        const ExactPoint p = pointAt(points[v]);
         if (p.d != 1 || first[v] == first[v + 1])
             continue;
-        if (start < 0 || p.y < points[static_cast<size_t>(start)].y ||
-            (p.y == points[static_cast<size_t>(start)].y && p.x < points[static_cast<size_t>(start)].x))
+        const ExactPoint lowest = start < 0 ? p : pointAt(points[static_cast<size_t>(start)]);
+        if (start < 0 || p.y < lowest.y || (p.y == lowest.y && p.x < lowest.x))
             start = static_cast<int>(v);
     }
     if (start < 0)
@@ -697,7 +708,7 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
     for (size_t step = 0;; ++step) {
         if (step > limit)
             return grownBox();
-        const ExactPoint& p = points[static_cast<size_t>(from)];
+        const ExactPoint p = pointAt(points[static_cast<size_t>(from)]);
         const GridPoint g{RoundedQuotient(p.x, p.d), RoundedQuotient(p.y, p.d)};
         if (ring.empty() || !(ring.back() == g))
             ring.push_back(g);
