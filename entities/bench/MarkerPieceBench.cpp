@@ -1,7 +1,8 @@
 // The marker's lay files: 400 marker pieces, each an outline of 200 straight elements with 20
 // matching points and 2 main matching points, written (record and marker data) and read back.
 // The spacing: the outline of a marker of curved copies grown by X向间隔 and Y向间隔, copy by copy
-// as a rebuild of the outlines does, and one outline grown alone by its number of points.
+// as a rebuild of the outlines does, one outline grown alone by its number of points, and outlines
+// at the edge of what the growth takes (damaged, or real and detailed).
 #include "Deliverable.h"
 #include "File.h"
 #include "WavyOutline.h"
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -120,5 +122,64 @@ void BM_GrowOutlineByBox(benchmark::State& state)
         benchmark::DoNotOptimize(GrowOutlineByBox(ring, 15, 5));
 }
 BENCHMARK(BM_GrowOutlineByBox)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// Outlines at the edge of what the growth takes, grown by a box of 15 x 5 tenths: 0 a zigzag of
+// 10,000 points (teeth 1 m long, 1 mm apart, closed across them), 1 a random walk of 8,000 steps
+// of up to 10 mm, 2 to 5 a tall L of 9,005 points (a foot 600 x 100 mm, 9 m high, its long side a
+// wave of 9,000 points 1 mm apart) turned by 0 to 3 quarters, 6 a wavy circle of 20,000 points
+// 1 mm apart, 7 3,000 chords of a circle crossing one another. "box" counts 1 where the grown
+// bounding box was taken.
+std::vector<CPoint> EdgeOutline(int kind)
+{
+    std::vector<CPoint> out;
+    if (kind == 0) {
+        for (int i = 0; i < 10000; ++i)
+            out.emplace_back((i % 2) * 10000, i * 10);
+    } else if (kind == 1) {
+        uint32_t seed = 1;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<int>(seed >> 24) % 201 - 100;
+        };
+        int x = 0, y = 0;
+        for (int i = 0; i < 8000; ++i) {
+            x += next();
+            y += next();
+            out.emplace_back(x, y);
+        }
+    } else if (kind <= 5) {
+        out = {{0, 0}, {6000, 0}, {6000, 1000}, {1000, 1000}, {1000, 90000}};
+        for (int i = 0; i < 9000; ++i)
+            out.emplace_back(i % 2 == 0 ? 0 : 3, 90000 - 10 * i);
+        for (CPoint& p : out)
+            for (int q = 2; q < kind; ++q)
+                p = {-p.y, p.x};
+    } else if (kind == 6) {
+        for (int i = 0; i < 20000; ++i) {
+            const double t = 2.0 * 3.141592653589793 * i / 20000, r = 32000.0 + (i % 2 == 0 ? 30.0 : 0.0);
+            out.emplace_back(static_cast<int>(std::lround(r * std::cos(t))),
+                             static_cast<int>(std::lround(r * std::sin(t))));
+        }
+    } else {
+        for (int i = 0; i < 3000; ++i) {
+            const double t = 3.141592653589793 * i * (1.0 - 1.0 / 3000);
+            out.emplace_back(static_cast<int>(std::lround(5000 * std::cos(t))),
+                             static_cast<int>(std::lround(5000 * std::sin(t))));
+        }
+    }
+    return out;
+}
+
+void BM_GrowOutlineAtTheEdge(benchmark::State& state)
+{
+    const std::vector<CPoint> outline = EdgeOutline(static_cast<int>(state.range(0)));
+    OutlineGrowthWork work;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GrowOutlineByBox(outline, 15, 5, &work));
+    state.counters["box"] = work.tookBox ? 1 : 0;
+    state.counters["pairs"] = static_cast<double>(work.pairs);
+    state.counters["splits"] = static_cast<double>(work.splits);
+}
+BENCHMARK(BM_GrowOutlineAtTheEdge)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 } // namespace

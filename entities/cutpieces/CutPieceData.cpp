@@ -40,8 +40,10 @@ float MaxY(const CDrawRect& r)
 }
 
 // The points with collinear runs merged: the first two are always kept; a point on the line of the
-// last step replaces the last point. At least two points.
-std::vector<CPoint> MergeCollinearRuns(const std::vector<CPoint>& points)
+// last step replaces the last point. With `keepSpikes` only a point that carries the last step on
+// along its line (or repeats the last point) does, and one that turns straight back along it is
+// kept: a spike out and back is part of the outline the spacing grows around. At least two points.
+std::vector<CPoint> MergeCollinearRuns(const std::vector<CPoint>& points, bool keepSpikes = false)
 {
     std::vector<CPoint> kept;
     kept.reserve(points.size());
@@ -52,7 +54,8 @@ std::vector<CPoint> MergeCollinearRuns(const std::vector<CPoint>& points)
         const CPoint q = points[i];
         const int64_t ex = int64_t{q.x} - kept.back().x, ey = int64_t{q.y} - kept.back().y;
         // Differences reach 2^32 on the clamped grid, so their products need 128 bits.
-        if (static_cast<__int128>(ex) * dy == static_cast<__int128>(ey) * dx) {
+        const bool online = static_cast<__int128>(ex) * dy == static_cast<__int128>(ey) * dx;
+        if (online && (!keepSpikes || static_cast<__int128>(ex) * dx + static_cast<__int128>(ey) * dy >= 0)) {
             kept.back() = q;
             const CPoint& before = kept[kept.size() - 2];
             dx = int64_t{q.x} - before.x;
@@ -482,11 +485,12 @@ bool CCutPieceData::BuildOutline(bool snap)
     grid.reserve(static_cast<size_t>(points.GetSize()));
     for (int i = 0; i < points.GetSize(); ++i)
         grid.push_back(toGrid(points[i]));
-    std::vector<CPoint> kept = MergeCollinearRuns(grid);
+    std::vector<CPoint> kept = MergeCollinearRuns(grid, spaced);
     if (spaced) {
         // The spacing holds along every edge: the outline grows outward by half the spacing along
         // x and half along y wherever it runs, so two copies' outlines keep X向间隔 along x and
-        // Y向间隔 along y apart. An outline without area has nothing to grow and keeps its points.
+        // Y向间隔 along y apart, spikes and crossings included. Only an outline on one line, which
+        // encloses nothing, has nothing to grow and keeps its points.
         auto half = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, INT32_MAX)); };
         std::vector<CPoint> grown = GrowOutlineByBox(kept, half(halfX), half(halfY));
         if (!grown.empty())

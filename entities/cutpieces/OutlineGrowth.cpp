@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <numeric>
 #include <utility>
 
 // The grown area is the union of each edge's sum with the box (the edge swept over the box). Some
@@ -63,31 +65,14 @@ Wide Abs(Wide v)
     return v < 0 ? -v : v;
 }
 
-Wide Gcd(Wide a, Wide b)
+// d > 0 and below 2^63, so the common divisor is found in 64 bits after one wide remainder each.
+ExactPoint Reduced(Wide x, Wide y, int64_t d)
 {
-    a = Abs(a);
-    b = Abs(b);
-    while (b != 0) {
-        const Wide t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
-}
-
-ExactPoint Reduced(Wide x, Wide y, Wide d)
-{
-    if (d < 0) {
-        x = -x;
-        y = -y;
-        d = -d;
-    }
-    const Wide g = Gcd(Gcd(x, y), d);
-    if (g > 1) {
-        x /= g;
-        y /= g;
-        d /= g;
-    }
+    uint64_t g = std::gcd(static_cast<uint64_t>(d), static_cast<uint64_t>(Abs(x) % d));
+    if (g > 1)
+        g = std::gcd(g, static_cast<uint64_t>(Abs(y) % static_cast<int64_t>(g)));
+    if (g > 1)
+        return {x / static_cast<int64_t>(g), y / static_cast<int64_t>(g), d / static_cast<int64_t>(g)};
     return {x, y, d};
 }
 
@@ -110,12 +95,6 @@ struct Segment {
     GridPoint a, b;
 };
 
-// A point where a segment is split: at t = tn / td (td > 0) of the way from its start.
-struct Split {
-    int64_t tn, td;
-    ExactPoint at;
-};
-
 struct Way {
     int to;
     GridPoint dir;
@@ -130,12 +109,133 @@ bool AngleBefore(GridPoint a, GridPoint b)
     return Cross(a, b) > 0;
 }
 
-// Work limits for damaged pieces: far beyond any garment piece's outline.
+// Work limits for damaged pieces, far beyond any garment piece's outline: its number of points,
+// the pairs of segments whose boxes meet (counted before any is tested: the work of the
+// crossings' search, which a real piece keeps to a few dozen a point) and the points the segments
+// are split at.
 constexpr size_t kMaxPoints = 20000;
-constexpr long long kMaxPairTests = 40000000;
-constexpr size_t kMaxSplits = 1000000;
+constexpr long long kMaxPairTests = 4000000;
+constexpr size_t kMaxSplits = 500000;
 // The grown points stay within twice the region grid's range, so every product below fits.
 constexpr int64_t kMaxGrown = 2LL * CRgn::kMaxCoord;
+
+struct Box {
+    int64_t x0, y0, x1, y1;
+};
+
+// A run of segment numbers, from first to end.
+using Run = std::pair<const uint32_t*, const uint32_t*>;
+
+bool Meet(const Box& a, const Box& b)
+{
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// A tree of boxes over the segments' boxes, each node a run of `order`, split in two at the median
+// along the wider spread of the boxes' centres: the pairs of segments whose boxes may meet are
+// found node pair by node pair, without looking at pairs far apart along either axis.
+class BoxTree {
+public:
+    explicit BoxTree(const std::vector<Box>& boxes) : m_boxes(boxes), m_order(boxes.size())
+    {
+        for (size_t i = 0; i < m_order.size(); ++i)
+            m_order[i] = static_cast<uint32_t>(i);
+        m_nodes.reserve(2 * (boxes.size() / kLeaf + 1));
+        if (!boxes.empty())
+            Build(0, static_cast<uint32_t>(boxes.size()));
+    }
+
+    // Calls visit(first, end, otherFirst, otherEnd) for every two leaves whose boxes meet, and
+    // visit(first, end, first, end) for every leaf with itself, as runs of segment numbers; the
+    // pairs of segments these hold are counted, and the walk stops once they pass `budget`.
+    // Returns their number, past the budget where it stopped.
+    template <class Visit> long long ForEachLeafPair(long long budget, Visit&& visit) const
+    {
+        if (m_nodes.empty())
+            return 0;
+        long long pairs = 0;
+        std::vector<std::pair<int, int>> stack{{0, 0}};
+        while (!stack.empty()) {
+            const auto [a, b] = stack.back();
+            stack.pop_back();
+            const Node& na = m_nodes[static_cast<size_t>(a)];
+            const Node& nb = m_nodes[static_cast<size_t>(b)];
+            if (a == b) {
+                if (na.left < 0) {
+                    const long long k = na.end - na.begin;
+                    pairs += k * (k - 1) / 2;
+                    if (pairs > budget)
+                        return pairs;
+                    visit(RunOf(na), RunOf(na));
+                } else {
+                    stack.push_back({na.left, na.left});
+                    stack.push_back({na.right, na.right});
+                    stack.push_back({na.left, na.right});
+                }
+                continue;
+            }
+            if (!Meet(na.box, nb.box))
+                continue;
+            if (na.left < 0 && nb.left < 0) {
+                pairs += static_cast<long long>(na.end - na.begin) * (nb.end - nb.begin);
+                if (pairs > budget)
+                    return pairs;
+                visit(RunOf(na), RunOf(nb));
+            } else if (nb.left < 0 || (na.left >= 0 && na.end - na.begin >= nb.end - nb.begin)) {
+                stack.push_back({na.left, b});
+                stack.push_back({na.right, b});
+            } else {
+                stack.push_back({a, nb.left});
+                stack.push_back({a, nb.right});
+            }
+        }
+        return pairs;
+    }
+
+private:
+    static constexpr uint32_t kLeaf = 8;
+    struct Node {
+        Box box;
+        uint32_t begin, end;
+        int left = -1, right = -1;
+    };
+    Run RunOf(const Node& n) const { return {m_order.data() + n.begin, m_order.data() + n.end}; }
+    int Build(uint32_t begin, uint32_t end)
+    {
+        const int index = static_cast<int>(m_nodes.size());
+        m_nodes.push_back({m_boxes[m_order[begin]], begin, end});
+        Box box = m_boxes[m_order[begin]];
+        // The centres, doubled to stay integers.
+        int64_t cx0 = box.x0 + box.x1, cy0 = box.y0 + box.y1, cx1 = cx0, cy1 = cy0;
+        for (uint32_t k = begin; k < end; ++k) {
+            const Box& b = m_boxes[m_order[k]];
+            box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
+            cx0 = std::min(cx0, b.x0 + b.x1);
+            cx1 = std::max(cx1, b.x0 + b.x1);
+            cy0 = std::min(cy0, b.y0 + b.y1);
+            cy1 = std::max(cy1, b.y0 + b.y1);
+        }
+        m_nodes[static_cast<size_t>(index)].box = box;
+        if (end - begin <= kLeaf)
+            return index;
+        const bool alongX = cx1 - cx0 >= cy1 - cy0;
+        const uint32_t mid = begin + (end - begin) / 2;
+        std::nth_element(m_order.begin() + begin, m_order.begin() + mid, m_order.begin() + end,
+                         [this, alongX](uint32_t a, uint32_t b) {
+                             const Box &p = m_boxes[a], &q = m_boxes[b];
+                             return alongX ? p.x0 + p.x1 < q.x0 + q.x1 : p.y0 + p.y1 < q.y0 + q.y1;
+                         });
+        const int left = Build(begin, mid);
+        const int right = Build(mid, end);
+        m_nodes[static_cast<size_t>(index)].left = left;
+        m_nodes[static_cast<size_t>(index)].right = right;
+        return index;
+    }
+
+    const std::vector<Box>& m_boxes;
+    std::vector<uint32_t> m_order;
+    std::vector<Node> m_nodes;
+};
 
 std::vector<CPoint> Closed(const std::vector<GridPoint>& ring)
 {
@@ -165,7 +265,13 @@ std::vector<CPoint> GrownBox(const std::vector<GridPoint>& pts, int64_t hx, int6
 // farthest corners, each one's part of the box about the point they share lies within the other's
 // sum, so the box is needed only where the farthest corners change. This holds for an outline in
 // either direction, also one that crosses itself.
-std::vector<Segment> SumSegments(const std::vector<GridPoint>& pts, int64_t hx, int64_t hy)
+//
+// Of a simple outline traced one way round only the copy of each edge on its outer side is needed:
+// the copy on the inner side lies, but for its ends, strictly within the grown area (each of its
+// points is within the box's reach of points inside the outline, as long as the box is no flat
+// line). `inner` is the side of the area, +1 on the left of each edge (counter-clockwise), -1 on
+// the right, 0 where it is not known (an outline that meets itself, or a flat box): both copies.
+std::vector<Segment> SumSegments(const std::vector<GridPoint>& pts, int64_t hx, int64_t hy, int inner)
 {
     // The box's corners counter-clockwise, and the one farthest along a normal: the quadrants of
     // the normal, each closed at its start. The corner farthest along the other normal is the
@@ -191,19 +297,133 @@ std::vector<Segment> SumSegments(const std::vector<GridPoint>& pts, int64_t hx, 
     for (size_t i = 0; i < n; ++i) {
         const GridPoint p = pts[i], q = pts[(i + 1) % n], r = pts[(i + 2) % n];
         const int k = farthest(q - p);
-        add(p + box[k], q + box[k]);
-        add(p + box[(k + 2) % 4], q + box[(k + 2) % 4]);
-        if (farthest(r - q) != k)
+        // box[k] lies on the right of the edge.
+        if (inner >= 0)
+            add(p + box[k], q + box[k]);
+        if (inner <= 0)
+            add(p + box[(k + 2) % 4], q + box[(k + 2) % 4]);
+        const int next = farthest(r - q);
+        if (next == k)
+            continue;
+        if (inner == 0) {
             for (int j = 0; j < 4; ++j)
                 add(q + box[j], q + box[(j + 1) % 4]);
+            continue;
+        }
+        // A simple outline needs the box only where it turns away from its area, and there only
+        // the sides from one edge's outer corner round to the next one's, the way it turns: where
+        // it turns toward its area the two edges' outer copies cross.
+        const int64_t turn = Cross(q - p, r - q);
+        if ((turn > 0) != (inner > 0) || turn == 0)
+            continue;
+        const int step = inner > 0 ? 1 : 3;
+        const int last = inner > 0 ? next : (next + 2) % 4;
+        for (int j = inner > 0 ? k : (k + 2) % 4; j != last; j = (j + step) % 4)
+            add(q + box[j], q + box[(j + step) % 4]);
     }
     return segments;
 }
 
+// The outline without its spikes: wherever an edge turns straight back along the one before, the
+// point between them is dropped (and the two edges are added to `spikes`), until none does.
+std::vector<GridPoint> WithoutSpikes(const std::vector<GridPoint>& pts, std::vector<Segment>* spikes)
+{
+    auto reverses = [](GridPoint a, GridPoint b, GridPoint c) {
+        const GridPoint e = b - a, f = c - b;
+        return Cross(e, f) == 0 && Dot(e, f) < 0;
+    };
+    std::deque<GridPoint> core;
+    for (const GridPoint& p : pts) {
+        if (!core.empty() && core.back() == p)
+            continue;
+        core.push_back(p);
+        while (core.size() >= 3 && reverses(core[core.size() - 3], core[core.size() - 2], core.back())) {
+            const GridPoint c = core.back();
+            core.pop_back();
+            spikes->push_back({core[core.size() - 2], core.back()});
+            spikes->push_back({core.back(), c});
+            core.back() = c;
+            if (core[core.size() - 2] == c)
+                core.pop_back();
+        }
+    }
+    // Where the outline closes, from either end.
+    while (core.size() >= 3) {
+        const size_t n = core.size();
+        if (core.front() == core.back()) {
+            core.pop_back();
+        } else if (reverses(core[n - 2], core[n - 1], core[0])) {
+            spikes->push_back({core[n - 2], core[n - 1]});
+            spikes->push_back({core[n - 1], core[0]});
+            core.pop_back();
+        } else if (reverses(core[n - 1], core[0], core[1])) {
+            spikes->push_back({core[n - 1], core[0]});
+            spikes->push_back({core[0], core[1]});
+            core.pop_front();
+        } else {
+            break;
+        }
+    }
+    return {core.begin(), core.end()};
+}
+
+// Whether the closed outline is simple: no two of its edges meet but consecutive ones at the point
+// they share, and none turns straight back along the one before. False too where more pairs of
+// edges lie close than the work limit lets one tell.
+bool IsSimple(const std::vector<GridPoint>& pts)
+{
+    const size_t n = pts.size();
+    std::vector<Box> boxes(n);
+    for (size_t i = 0; i < n; ++i) {
+        const GridPoint a = pts[i], b = pts[(i + 1) % n];
+        boxes[i] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+    auto side = [](GridPoint o, GridPoint a, GridPoint b) {
+        const int64_t c = Cross(a - o, b - o);
+        return (c > 0) - (c < 0);
+    };
+    // Whether p, on the line of a-b, lies within the segment.
+    auto within = [](GridPoint a, GridPoint b, GridPoint p) {
+        return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+               p.y <= std::max(a.y, b.y);
+    };
+    bool simple = true;
+    auto check = [&](size_t i, size_t j) {
+        if (!simple || !Meet(boxes[i], boxes[j]))
+            return;
+        const GridPoint a = pts[i], b = pts[(i + 1) % n], c = pts[j], d = pts[(j + 1) % n];
+        if ((i + 1) % n == j || (j + 1) % n == i) {
+            // Consecutive: the two run from the point they share; they may not run the same way.
+            const GridPoint v = (i + 1) % n == j ? b : a;
+            const GridPoint e = ((i + 1) % n == j ? a : b) - v, f = ((i + 1) % n == j ? d : c) - v;
+            if (Cross(e, f) == 0 && Dot(e, f) > 0)
+                simple = false;
+            return;
+        }
+        const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+        if ((s1 != s2 && s3 != s4 && s1 * s2 <= 0 && s3 * s4 <= 0 && (s1 | s2 | s3 | s4) != 0) ||
+            (s1 == 0 && within(a, b, c)) || (s2 == 0 && within(a, b, d)) || (s3 == 0 && within(c, d, a)) ||
+            (s4 == 0 && within(c, d, b)))
+            simple = false;
+    };
+    const BoxTree tree(boxes);
+    const bool counted = kMaxPairTests >= tree.ForEachLeafPair(kMaxPairTests, [&](Run run, Run other) {
+        const bool self = run.first == other.first;
+        for (const uint32_t* i = run.first; i != run.second && simple; ++i)
+            for (const uint32_t* j = self ? i + 1 : other.first; j != other.second; ++j)
+                check(*i, *j);
+    });
+    return counted && simple;
+}
+
 } // namespace
 
-std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int halfX, int halfY)
+std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int halfX, int halfY, OutlineGrowthWork* work)
 {
+    OutlineGrowthWork ignored;
+    if (!work)
+        work = &ignored;
+    *work = {};
     if (halfX < 0 || halfY < 0 || (halfX == 0 && halfY == 0) || halfX > CRgn::kMaxCoord || halfY > CRgn::kMaxCoord)
         return {};
     std::vector<GridPoint> pts;
@@ -218,93 +438,162 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
         pts.pop_back();
     if (pts.size() < 3)
         return {};
-    int64_t area = 0;
-    for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
-        area += Cross(pts[j], pts[i]);
-    if (area == 0)
-        return {};
+    // An outline with all its points on one line encloses nothing. Any other encloses something,
+    // also where its signed area sums to zero (a figure eight of two equal lobes).
+    {
+        const GridPoint o = pts[0];
+        size_t k = 1;
+        while (pts[k] == o)
+            ++k;
+        const GridPoint d = pts[k] - o;
+        if (std::all_of(pts.begin(), pts.end(), [&](const GridPoint& p) { return Cross(d, p - o) == 0; }))
+            return {};
+    }
     const int64_t hx = halfX, hy = halfY;
-    if (pts.size() > kMaxPoints)
+    auto grownBox = [&] {
+        work->tookBox = true;
         return GrownBox(pts, hx, hy);
+    };
+    if (pts.size() > kMaxPoints)
+        return grownBox();
     for (const GridPoint& p : pts)
         if (std::max(std::abs(p.x) + hx, std::abs(p.y) + hy) > kMaxGrown)
             return {};
 
-    const std::vector<Segment> segments = SumSegments(pts, hx, hy);
-    const size_t count = segments.size();
-
-    // Every segment split wherever another meets it (crossing, touching or running along it), the
-    // splits of all segments in one list.
-    struct Cut {
-        size_t segment;
-        Split split;
-    };
-    std::vector<Cut> cuts;
-    cuts.reserve(3 * count);
-    for (size_t i = 0; i < count; ++i) {
-        cuts.push_back({i, {0, 1, Exact(segments[i].a)}});
-        cuts.push_back({i, {1, 1, Exact(segments[i].b)}});
+    // Spikes (a run out and back along one line) are taken off the outline and grown alone: what is
+    // left encloses what the outline encloses, and is often simple where the outline is not.
+    std::vector<Segment> spikes;
+    const std::vector<GridPoint> core = WithoutSpikes(pts, &spikes);
+    // A simple outline's side of its area is the sign of its area, summed exactly.
+    int inner = 0;
+    if (core.size() >= 3 && hx > 0 && hy > 0 && IsSimple(core)) {
+        Wide area = 0;
+        for (size_t i = 0, j = core.size() - 1; i < core.size(); j = i++)
+            area += Wide{core[j].x} * core[i].y - Wide{core[j].y} * core[i].x;
+        inner = area > 0 ? 1 : area < 0 ? -1 : 0;
     }
-    struct Box {
-        int64_t x0, y0, x1, y1;
-    };
+    // The segments, each once (an outline wound on itself gives the same ones again).
+    std::vector<Segment> segments;
+    if (core.size() >= 3)
+        segments = SumSegments(core, hx, hy, inner);
+    for (const Segment& spike : spikes)
+        for (const Segment& s : SumSegments({spike.a, spike.b}, hx, hy, 0))
+            segments.push_back(s);
+    for (Segment& s : segments)
+        if (s.b.x < s.a.x || (s.b.x == s.a.x && s.b.y < s.a.y))
+            std::swap(s.a, s.b);
+    auto lexical = [](GridPoint p, GridPoint q) { return p.x != q.x ? p.x < q.x : p.y < q.y; };
+    std::sort(segments.begin(), segments.end(), [&](const Segment& s, const Segment& t) {
+        return !(s.a == t.a) ? lexical(s.a, t.a) : lexical(s.b, t.b);
+    });
+    segments.erase(std::unique(segments.begin(), segments.end(),
+                               [](const Segment& s, const Segment& t) { return s.a == t.a && s.b == t.b; }),
+                   segments.end());
+    const size_t count = segments.size();
     std::vector<Box> boxes(count);
-    std::vector<size_t> order(count);
     for (size_t i = 0; i < count; ++i) {
         const Segment& s = segments[i];
         boxes[i] = {std::min(s.a.x, s.b.x), std::min(s.a.y, s.b.y), std::max(s.a.x, s.b.x), std::max(s.a.y, s.b.y)};
-        order[i] = i;
     }
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return boxes[a].x0 < boxes[b].x0; });
-    long long tests = 0;
-    for (size_t oi = 0; oi < count; ++oi) {
-        const size_t i = order[oi];
-        for (size_t oj = oi + 1; oj < count && boxes[order[oj]].x0 <= boxes[i].x1; ++oj) {
-            const size_t j = order[oj];
-            if (++tests > kMaxPairTests || cuts.size() > kMaxSplits)
-                return GrownBox(pts, hx, hy);
-            if (boxes[j].y0 > boxes[i].y1 || boxes[i].y0 > boxes[j].y1)
-                continue;
-            const GridPoint p = segments[i].a, d = segments[i].b - p;
-            const GridPoint q = segments[j].a, e = segments[j].b - q;
-            const GridPoint w = q - p;
-            int64_t den = Cross(d, e);
-            if (den != 0) {
-                int64_t tn = Cross(w, e), sn = Cross(w, d);
-                if (den < 0) {
-                    den = -den;
-                    tn = -tn;
-                    sn = -sn;
-                }
-                if (tn < 0 || tn > den || sn < 0 || sn > den)
-                    continue;
-                // Most meetings are at an end of both (the segments about a corner), which splits
-                // neither; a meeting at an end of one is that end, exact without reducing.
-                const bool endI = tn == 0 || tn == den, endJ = sn == 0 || sn == den;
-                if (endI && endJ)
-                    continue;
-                const ExactPoint at = tn == 0     ? Exact(p)
-                                      : tn == den ? Exact(segments[i].b)
-                                      : sn == 0   ? Exact(q)
-                                      : sn == den ? Exact(segments[j].b)
-                                                  : Reduced(Wide{p.x} * den + Wide{tn} * d.x,
-                                                            Wide{p.y} * den + Wide{tn} * d.y, Wide{den});
-                if (!endI)
-                    cuts.push_back({i, {tn, den, at}});
-                if (!endJ)
-                    cuts.push_back({j, {sn, den, at}});
-            } else if (Cross(w, d) == 0) {
-                // Along one line: each is split at the other's ends that lie inside it.
-                const int64_t dd = Dot(d, d), ee = Dot(e, e);
-                for (const GridPoint& end : {segments[j].a, segments[j].b})
-                    if (const int64_t t = Dot(end - p, d); t > 0 && t < dd)
-                        cuts.push_back({i, {t, dd, Exact(end)}});
-                for (const GridPoint& end : {segments[i].a, segments[i].b})
-                    if (const int64_t t = Dot(end - q, e); t > 0 && t < ee)
-                        cuts.push_back({j, {t, ee, Exact(end)}});
+    // Whether the search is within bounds is known before it starts, from the pairs of segments
+    // whose boxes may meet: a damaged outline takes its box at once.
+    const BoxTree tree(boxes);
+    work->pairs = tree.ForEachLeafPair(kMaxPairTests, [](auto, auto) {});
+    if (work->pairs > kMaxPairTests)
+        return grownBox();
+
+    // Every segment split wherever another meets it (crossing, touching or running along it), the
+    // splits of all segments in one list. The points they are split at are listed apart, each
+    // segment's ends first (those of segment i at 2i and 2i + 1), then the crossings.
+    struct Cut {
+        uint32_t segment, at;
+        int64_t tn, td; // at tn / td of the way along the segment
+    };
+    // Counted first, without keeping any, so that a damaged outline takes its box before anything
+    // is made of its crossings.
+    size_t crossings = 0, splits = 0;
+    auto meet = [&](uint32_t i, uint32_t j, auto&& split) {
+        ++work->tested;
+        if (!Meet(boxes[i], boxes[j]))
+            return;
+        const GridPoint p = segments[i].a, d = segments[i].b - p;
+        const GridPoint q = segments[j].a, e = segments[j].b - q;
+        const GridPoint w = q - p;
+        int64_t den = Cross(d, e);
+        if (den != 0) {
+            int64_t tn = Cross(w, e), sn = Cross(w, d);
+            if (den < 0) {
+                den = -den;
+                tn = -tn;
+                sn = -sn;
             }
+            if (tn < 0 || tn > den || sn < 0 || sn > den)
+                return;
+            // Most meetings are at an end of both (the segments about a corner), which splits
+            // neither; a meeting at an end of one is that end.
+            const bool endI = tn == 0 || tn == den, endJ = sn == 0 || sn == den;
+            if (endI && endJ)
+                return;
+            const uint32_t at = tn == 0     ? 2 * i
+                                : tn == den ? 2 * i + 1
+                                : sn == 0   ? 2 * j
+                                : sn == den ? 2 * j + 1
+                                            : UINT32_MAX;
+            split(i, j, at, p, d, tn, sn, den, endI, endJ);
+        } else if (Cross(w, d) == 0) {
+            // Along one line: each is split at the other's ends that lie inside it.
+            const int64_t dd = Dot(d, d), ee = Dot(e, e);
+            for (uint32_t k = 0; k < 2; ++k)
+                if (const int64_t t = Dot((k ? segments[j].b : q) - p, d); t > 0 && t < dd)
+                    split(i, i, 2 * j + k, p, d, t, 0, dd, false, true);
+            for (uint32_t k = 0; k < 2; ++k)
+                if (const int64_t t = Dot((k ? segments[i].b : p) - q, e); t > 0 && t < ee)
+                    split(j, j, 2 * i + k, q, e, t, 0, ee, false, true);
         }
+    };
+    auto eachPair = [&](auto&& split) {
+        return tree.ForEachLeafPair(kMaxPairTests, [&](Run run, Run other) {
+            const bool self = run.first == other.first;
+            for (const uint32_t* i = run.first; i != run.second; ++i)
+                for (const uint32_t* j = self ? i + 1 : other.first; j != other.second; ++j)
+                    meet(*i, *j, split);
+        });
+    };
+    eachPair(
+        [&](uint32_t, uint32_t, uint32_t at, GridPoint, GridPoint, int64_t, int64_t, int64_t, bool endI, bool endJ) {
+            crossings += at == UINT32_MAX ? 1 : 0;
+            splits += (endI ? 0 : 1) + (endJ ? 0 : 1);
+        });
+    work->splits = splits;
+    if (splits > kMaxSplits)
+        return grownBox();
+    const long long tested = work->tested;
+    // The points a segment is split at: its ends, 2i and 2i + 1 for segment i, and the crossings
+    // after them.
+    const uint32_t ends = static_cast<uint32_t>(2 * count);
+    std::vector<ExactPoint> crossingPoints;
+    crossingPoints.reserve(crossings);
+    auto pointAt = [&](uint32_t at) {
+        return at < ends ? Exact(at % 2 == 0 ? segments[at / 2].a : segments[at / 2].b) : crossingPoints[at - ends];
+    };
+    std::vector<Cut> cuts;
+    cuts.reserve(2 * count + splits);
+    for (uint32_t i = 0; i < count; ++i) {
+        cuts.push_back({i, 2 * i, 0, 1});
+        cuts.push_back({i, 2 * i + 1, 1, 1});
     }
+    eachPair([&](uint32_t i, uint32_t j, uint32_t at, GridPoint p, GridPoint d, int64_t tn, int64_t sn, int64_t den,
+                 bool endI, bool endJ) {
+        if (at == UINT32_MAX) {
+            at = ends + static_cast<uint32_t>(crossingPoints.size());
+            crossingPoints.push_back(Reduced(Wide{p.x} * den + Wide{tn} * d.x, Wide{p.y} * den + Wide{tn} * d.y, den));
+        }
+        if (!endI)
+            cuts.push_back({i, at, tn, den});
+        if (!endJ)
+            cuts.push_back({j, at, sn, den});
+    });
+    work->tested = tested;
 
     // Each segment's splits in order along it; one id per distinct point.
     {
@@ -323,25 +612,30 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
             while (end < cuts.size() && cuts[end].segment == cuts[k].segment)
                 ++end;
             std::sort(cuts.begin() + static_cast<std::ptrdiff_t>(k), cuts.begin() + static_cast<std::ptrdiff_t>(end),
-                      [](const Cut& a, const Cut& b) {
-                          return Wide{a.split.tn} * b.split.td < Wide{b.split.tn} * a.split.td;
-                      });
+                      [](const Cut& a, const Cut& b) { return Wide{a.tn} * b.td < Wide{b.tn} * a.td; });
             k = end;
         }
     }
-    std::vector<uint32_t> byPoint(cuts.size());
-    for (size_t k = 0; k < cuts.size(); ++k)
+    std::vector<uint32_t> byPoint(ends + crossingPoints.size());
+    for (size_t k = 0; k < byPoint.size(); ++k)
         byPoint[k] = static_cast<uint32_t>(k);
-    std::sort(byPoint.begin(), byPoint.end(),
-              [&](uint32_t a, uint32_t b) { return cuts[a].split.at < cuts[b].split.at; });
-    std::vector<int> idOfCut(cuts.size());
-    std::vector<ExactPoint> points;
+    std::sort(byPoint.begin(), byPoint.end(), [&](uint32_t a, uint32_t b) {
+        if (a < ends && b < ends) {
+            const GridPoint p = a % 2 == 0 ? segments[a / 2].a : segments[a / 2].b;
+            const GridPoint q = b % 2 == 0 ? segments[b / 2].a : segments[b / 2].b;
+            return p.x != q.x ? p.x < q.x : p.y < q.y;
+        }
+        return pointAt(a) < pointAt(b);
+    });
+    // One id per distinct point, each kept as the first of its places.
+    std::vector<int> idOfAt(byPoint.size());
+    std::vector<uint32_t> points;
     for (size_t k = 0; k < byPoint.size(); ++k) {
-        const ExactPoint& p = cuts[byPoint[k]].split.at;
-        if (points.empty() || points.back() < p)
-            points.push_back(p);
-        idOfCut[byPoint[k]] = static_cast<int>(points.size()) - 1;
+        if (points.empty() || pointAt(points.back()) < pointAt(byPoint[k]))
+            points.push_back(byPoint[k]);
+        idOfAt[byPoint[k]] = static_cast<int>(points.size()) - 1;
     }
+    auto idOfCut = [&](size_t k) { return idOfAt[cuts[k].at]; };
 
     // The pieces between the splits, each once, as ways out of the points they join.
     struct Piece {
@@ -354,9 +648,9 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
     for (size_t k = 0; k < cuts.size();) {
         const size_t segment = cuts[k].segment;
         const GridPoint d = segments[segment].b - segments[segment].a;
-        int last = idOfCut[k];
+        int last = idOfCut(k);
         for (++k; k < cuts.size() && cuts[k].segment == segment; ++k) {
-            const int id = idOfCut[k];
+            const int id = idOfCut(k);
             if (id == last)
                 continue;
             pieces.push_back({std::min(last, id), std::max(last, id), last, id, d});
@@ -398,23 +692,23 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
     // at each point the way next counter-clockwise from the way back keeps the outside on the right.
     int start = -1;
     for (size_t v = 0; v < points.size(); ++v) {
-        const ExactPoint& p = points[v];
+        const ExactPoint p = pointAt(points[v]);
         if (p.d != 1 || first[v] == first[v + 1])
             continue;
-        if (start < 0 || p.y < points[static_cast<size_t>(start)].y ||
-            (p.y == points[static_cast<size_t>(start)].y && p.x < points[static_cast<size_t>(start)].x))
+        const ExactPoint lowest = start < 0 ? p : pointAt(points[static_cast<size_t>(start)]);
+        if (start < 0 || p.y < lowest.y || (p.y == lowest.y && p.x < lowest.x))
             start = static_cast<int>(v);
     }
     if (start < 0)
-        return GrownBox(pts, hx, hy);
+        return grownBox();
     const int firstTo = waysOf(start).first[0].to;
     std::vector<GridPoint> ring;
     int from = start, to = firstTo;
     const size_t limit = 2 * pieces.size() + 2;
     for (size_t step = 0;; ++step) {
         if (step > limit)
-            return GrownBox(pts, hx, hy);
-        const ExactPoint& p = points[static_cast<size_t>(from)];
+            return grownBox();
+        const ExactPoint p = pointAt(points[static_cast<size_t>(from)]);
         const GridPoint g{RoundedQuotient(p.x, p.d), RoundedQuotient(p.y, p.d)};
         if (ring.empty() || !(ring.back() == g))
             ring.push_back(g);
@@ -439,6 +733,6 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
             corners.push_back(ring[i]);
     }
     if (corners.size() < 3)
-        return GrownBox(pts, hx, hy);
+        return grownBox();
     return Closed(corners);
 }

@@ -550,3 +550,217 @@ TEST(OutlineGrowth, NothingToGrowGivesNothing)
     EXPECT_EQ(grown, (std::vector<CPoint>{{-3, -2}, {13, -2}, {13, 12}, {-3, 12}, {-3, -2}}));
 }
 
+
+// Outlines that meet themselves, outlines at the grid's limit and outlines too detailed to grow.
+namespace growth_test {
+
+// The points of the path turned by `turn` radians about the origin and, when `mirror` is set,
+// mirrored in the y axis (which traces it the other way round).
+std::vector<FloatPoint> Placed(const std::vector<FloatPoint>& path, float turn, bool mirror)
+{
+    std::vector<FloatPoint> out;
+    for (const FloatPoint& p : path) {
+        const float x = mirror ? -p.x : p.x;
+        out.push_back({x * std::cos(turn) - p.y * std::sin(turn), x * std::sin(turn) + p.y * std::cos(turn)});
+    }
+    return out;
+}
+
+// The tall L: 60 wide at its foot and 900 high (tenths), its long outer side a fine wave of 9,000
+// points 1 mm apart, 9,005 points in all; turned by quarters and mirrored.
+std::vector<CPoint> TallL(int quarters, bool mirror)
+{
+    std::vector<CPoint> path{{0, 0}, {6000, 0}, {6000, 1000}, {1000, 1000}, {1000, 90000}};
+    for (int i = 0; i < 9000; ++i)
+        path.push_back({i % 2 == 0 ? 0 : 3, 90000 - 10 * i});
+    for (CPoint& p : path) {
+        if (mirror)
+            p.x = -p.x;
+        for (int q = 0; q < quarters; ++q)
+            p = {-p.y, p.x};
+    }
+    return path;
+}
+
+} // namespace growth_test
+
+TEST(OutlineGrowth, OutlinesThatMeetThemselvesGrowAroundAllTheyEncloseAndEveryPointOfThem)
+{
+    using namespace growth_test;
+    struct Shape {
+        const char* what;
+        std::vector<CPoint> outline;
+    };
+    const Shape shapes[] = {
+        {"a figure eight of two equal lobes (its signed area sums to zero)",
+         Closed({{0, 0}, {400, 400}, {400, 0}, {0, 400}})},
+        {"a figure eight of unequal lobes", Closed({{0, 0}, {300, 300}, {500, 0}, {500, 600}, {300, 300}, {0, 400}})},
+        {"a rectangle with a spike out and back along one line",
+         Closed({{0, 0}, {500, 0}, {500, 150}, {1000, 150}, {500, 150}, {500, 300}, {0, 300}})},
+        {"a sloped spike from a corner, clockwise", Closed({{0, 0}, {0, 300}, {500, 300}, {800, 700}, {500, 300},
+                                                             {500, 0}})},
+        {"a spike where the outline closes", {{1000, 150}, {500, 150}, {500, 300}, {0, 300}, {0, 0}, {500, 0},
+                                              {500, 150}, {1000, 150}}},
+    };
+    const struct {
+        int hx, hy;
+    } boxes[] = {{20, 20}, {20, 10}, {0, 25}};
+    for (const Shape& s : shapes)
+        for (const auto& box : boxes) {
+            SCOPED_TRACE(std::string(s.what) + " by " + std::to_string(box.hx) + " x " + std::to_string(box.hy));
+            const std::vector<CPoint> grown = GrowOutlineByBox(s.outline, box.hx, box.hy);
+            ASSERT_GE(grown.size(), 4u);
+            EXPECT_EQ(grown.front(), grown.back());
+            int x0 = grown[0].x, y0 = grown[0].y, x1 = x0, y1 = y0;
+            for (const CPoint& p : grown) {
+                x0 = std::min(x0, p.x);
+                y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x);
+                y1 = std::max(y1, p.y);
+            }
+            int wrong = 0;
+            for (double y = y0 - 20.5; y <= y1 + 20.5; y += 5)
+                for (double x = x0 - 20.5; x <= x1 + 20.5; x += 5) {
+                    const bool surely = BoxReaches(s.outline, {x, y}, box.hx - 1.0, box.hy - 1.0);
+                    const bool maybe = BoxReaches(s.outline, {x, y}, box.hx + 1.0, box.hy + 1.0);
+                    const bool in = InsideEvenOdd(grown, {x, y});
+                    if ((surely && !in) || (!maybe && in))
+                        ++wrong;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+}
+
+TEST(OutlineGrowth, AnOutlineAtTheGridsLimitWoundOnItselfGrowsExactly)
+{
+    // A square 2^27 tenths across wound 512 times: its signed area sums to 2^64, past any 64-bit
+    // integer.
+    const int r = 1 << 26;
+    std::vector<CPoint> wound;
+    for (int lap = 0; lap < 512; ++lap)
+        for (const CPoint& p : {CPoint{-r, -r}, CPoint{r, -r}, CPoint{r, r}, CPoint{-r, r}})
+            wound.push_back(p);
+    EXPECT_EQ(GrowOutlineByBox(wound, 20, 10),
+              (std::vector<CPoint>{{-r - 20, -r - 10}, {r + 20, -r - 10}, {r + 20, r + 10}, {-r - 20, r + 10},
+                                   {-r - 20, -r - 10}}));
+    // The grid's own limit, grown by as much again, wound the other way.
+    const int m = CRgn::kMaxCoord;
+    std::vector<CPoint> limit;
+    for (int lap = 0; lap < 3; ++lap)
+        for (const CPoint& p : {CPoint{-m, -m}, CPoint{-m, m}, CPoint{m, m}, CPoint{m, -m}})
+            limit.push_back(p);
+    EXPECT_EQ(GrowOutlineByBox(limit, m, 1),
+              (std::vector<CPoint>{{-2 * m, -m - 1}, {2 * m, -m - 1}, {2 * m, m + 1}, {-2 * m, m + 1},
+                                   {-2 * m, -m - 1}}));
+}
+
+TEST(OutlineGrowth, AFineTallPieceGrowsInEveryTurnAndADamagedOutlineTakesItsBoxBeforeTheWork)
+{
+    using namespace growth_test;
+    // The tall L in each of its turns and mirrored, at a spacing of 3 x 1 and 10 x 4: grown, not
+    // boxed. A point in the bend of the L within the growth lies inside, one beyond it outside.
+    auto placed = [](CPoint p, int quarters, bool mirror) {
+        if (mirror)
+            p.x = -p.x;
+        for (int q = 0; q < quarters; ++q)
+            p = {-p.y, p.x};
+        return growth_test::Pt{p.x + 0.5, p.y + 0.5};
+    };
+    for (int quarters = 0; quarters < 4; ++quarters)
+        for (const bool mirror : {false, true})
+            for (const auto& [hx, hy] : {std::pair{15, 5}, std::pair{50, 20}}) {
+                SCOPED_TRACE(std::to_string(quarters) + " quarters" + (mirror ? ", mirrored" : "") + " by " +
+                             std::to_string(hx) + " x " + std::to_string(hy));
+                OutlineGrowthWork work;
+                const std::vector<CPoint> grown = GrowOutlineByBox(TallL(quarters, mirror), hx, hy, &work);
+                EXPECT_FALSE(work.tookBox);
+                // The growth keeps to the grid's axes whatever the turn.
+                const int least = std::min(hx, hy) - 2, most = std::max(hx, hy) + 2;
+                EXPECT_TRUE(InsideEvenOdd(grown, placed({1000 + least, 1000 + least}, quarters, mirror)));
+                EXPECT_FALSE(InsideEvenOdd(grown, placed({1000 + most, 1000 + most}, quarters, mirror)));
+            }
+
+    // Outlines only a damaged piece has take their grown box, decided on counts before a single
+    // pair of edges is tested: 3,000 chords of a circle each crossing nearly every other, and an
+    // outline of more than 20,000 points.
+    std::vector<CPoint> star, many;
+    for (int i = 0; i < 3000; ++i) {
+        const double t = 3.141592653589793 * i * (1.0 - 1.0 / 3000);
+        star.emplace_back(static_cast<int>(std::lround(5000 * std::cos(t))),
+                          static_cast<int>(std::lround(5000 * std::sin(t))));
+    }
+    for (int i = 0; i < 20001; ++i) {
+        const double t = 2 * 3.141592653589793 * i / 20001;
+        many.emplace_back(static_cast<int>(std::lround(40000 * std::cos(t))),
+                          static_cast<int>(std::lround(40000 * std::sin(t))));
+    }
+    for (const auto* outline : {&star, &many}) {
+        OutlineGrowthWork work;
+        const std::vector<CPoint> grown = GrowOutlineByBox(*outline, 15, 5, &work);
+        EXPECT_TRUE(work.tookBox);
+        EXPECT_EQ(work.tested, 0);
+        int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+        for (const CPoint& p : *outline) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        EXPECT_EQ(grown, (std::vector<CPoint>{{x0 - 15, y0 - 5}, {x1 + 15, y0 - 5}, {x1 + 15, y1 + 5},
+                                              {x0 - 15, y1 + 5}, {x0 - 15, y0 - 5}}));
+    }
+}
+
+TEST(CutPieceRegion, TheSpacingGrowsAroundASpikeAndAFigureEightOfTheCuttingOutline)
+{
+    using growth_test::Placed;
+    // A 50 x 30 piece with a 50 mm spike out and back along one line (as the 0.1 mm grid makes of a
+    // near-reversal), and a figure eight of two equal lobes; turned and mirrored, at a spacing of
+    // 4 x 4 and 4 x 2. The region holds every point within half the spacing of the spike's tip (of
+    // a lobe's far corner) along x and along y at once, and none a little beyond.
+    struct Shape {
+        const char* what;
+        std::vector<FloatPoint> path;
+        FloatPoint tip, out; // the point and the way it points
+    };
+    const Shape shapes[] = {
+        {"a spike from a side",
+         {{0, 0}, {50, 0}, {50, 15}, {100, 15}, {50, 15}, {50, 30}, {0, 30}, {0, 0}},
+         {100, 15},
+         {1, 0}},
+        {"a sloped spike from the top",
+         {{0, 0}, {50, 0}, {50, 30}, {25, 30}, {55, 70}, {25, 30}, {0, 30}, {0, 0}},
+         {55, 70},
+         {0.6f, 0.8f}},
+        {"a spike from a corner", {{0, 0}, {50, 0}, {50, 30}, {85, 65}, {50, 30}, {0, 30}, {0, 0}}, {85, 65}, {1, 1}},
+        {"a figure eight", {{0, 0}, {40, 40}, {40, 0}, {0, 40}, {0, 0}}, {0, 0}, {-1, -1}},
+    };
+    const struct {
+        float turn;
+        bool mirror;
+    } placings[] = {{0, false}, {0.7f, false}, {kHalfPi, false}, {0, true}, {2.5f, true}};
+    const struct {
+        int sx, sy;
+    } spacings[] = {{4, 4}, {4, 2}};
+    auto sign = [](float v) { return v < -1e-3f ? -1.0f : 1.0f; };
+    for (const Shape& s : shapes)
+        for (const auto& placing : placings)
+            for (const auto& spacing : spacings) {
+                SCOPED_TRACE(std::string(s.what) + " turned " + std::to_string(placing.turn) +
+                             (placing.mirror ? ", mirrored" : "") + " at " + std::to_string(spacing.sx) + " x " +
+                             std::to_string(spacing.sy));
+                auto cut = CutPath(Placed(s.path, placing.turn, placing.mirror));
+                cut->m_info.SetInt(CutPieceInfo::kSpacingX, spacing.sx);
+                cut->m_info.SetInt(CutPieceInfo::kSpacingY, spacing.sy);
+                const FloatPoint tip = Placed({s.tip}, placing.turn, placing.mirror)[0];
+                const FloatPoint way = Placed({s.out}, placing.turn, placing.mirror)[0];
+                const float hx = 0.5f * static_cast<float>(spacing.sx), hy = 0.5f * static_cast<float>(spacing.sy);
+                for (const float dx : {-1.0f, 1.0f})
+                    for (const float dy : {-1.0f, 1.0f})
+                        EXPECT_EQ(cut->ContainsPoint(tip.x + dx * (hx - 0.25f), tip.y + dy * (hy - 0.25f), 0),
+                                  cut.get())
+                            << dx << ", " << dy;
+                EXPECT_EQ(cut->ContainsPoint(tip.x + sign(way.x) * (hx + 0.3f), tip.y + sign(way.y) * (hy + 0.3f), 0),
+                          nullptr);
+            }
+}
