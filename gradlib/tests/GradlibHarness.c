@@ -1412,6 +1412,35 @@ static void BaseNumberedOtherwiseGivenAnew(void)
     }
 }
 
+/* A base-size piece given again as it was keeps its group's grading points: the ring piece (its
+ * pocket's start point on its end, the inner line starting between two of the pocket's points)
+ * graded in L, the chain piece front added after it, and the ring's M given again. Its points are
+ * not made anew (they would come after front's): the file written before and after is the same. */
+static void SameBaseGivenAgain(void)
+{
+    float rx = 0, ry = 0;
+    ReferenceOf("ring-M.ref", &rx, &ry);
+    Bytes ring = Record("ring-M.rec"), chain = Record("chain-M.rec");
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&ring);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    const float base[2] = {20 - rx, 20 - ry}, graded[2] = {24 - rx, 22 - ry};
+    CHECK(ExtendCloth(h, "ring", "cloth", base, graded, "L") == 1);
+    block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    CHECK(SaveExtendFile(h, OutPath("again-1.pie")) == 1);
+    block = PieceBlock(&ring);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    CHECK(SaveExtendFile(h, OutPath("again-2.pie")) == 1);
+    CHECK(SameFiles("again-1.pie", "again-2.pie"));
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(ring.bytes);
+    free(chain.bytes);
+}
+
 /* What the library hands out of a graded piece is what its file gives back: the sewn piece with a
  * knife pleat (pleat-M.rec) in three sizes, saved, and the file damaged in its first grading point,
  * which then names a material no piece has ("clotx"); read, its corner (100, 80) graded to
@@ -1513,6 +1542,7 @@ int main(int argc, char** argv)
     GradingFindsTheGroupsOwnPiece();
     BaseGivenAnew();
     BaseNumberedOtherwiseGivenAnew();
+    SameBaseGivenAgain();
     GradedAsTheFileGivesBack();
     SeamLinesFollowTheGradedOutline();
     if (g_failures)
