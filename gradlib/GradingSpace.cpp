@@ -9,9 +9,11 @@
 #include "pieces/DrawPleat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 GradingSpace DefaultGradingSpace;
@@ -149,21 +151,18 @@ std::unique_ptr<CDrawCutPiece> PieceFromRecord(const std::vector<uint8_t>& recor
     }
 }
 
-// The grading points of a group follow its base-size piece given anew: each takes the point its
-// first link names in the new piece, as a reader of the workspace's file takes it. A group whose
-// links name a part or a point the new piece lacks (a piece of other parts) cannot be described by
-// its records: they are made anew from the new piece, as for a new group.
+// The grading points of a group follow its base-size piece given anew, as a reader of the
+// workspace's file places them: each takes the point its first link names in the new piece (one
+// whose first link names no point of the part keeps its position). Where a record's links do not
+// all meet at that point in the new piece (a piece of other parts, an element put in, an outline
+// starting at another corner), the records no longer describe it: they are made anew from it, as
+// for a new group.
 void FollowBaseSizePiece(GradingSpace* space, const std::pair<std::string, std::string>& key, CDrawCutPiece* base)
 {
     bool fits = true;
     for (auto pos = space->points.GetHeadPosition(); pos && fits; pos = CGradePointList::GetNext(pos)) {
         const GradePointRecord& r = *CGradePointList::GetRecord(pos);
-        if (CGradePointList::RecordKey(r) != key)
-            continue;
-        for (int i = 0; i < r.linkCount && fits; ++i) {
-            const CDrawObj* part = GetPiecePart(base, r.partIndex[i], space);
-            fits = part && r.pointIndex[i] < part->GetPointCount();
-        }
+        fits = CGradePointList::RecordKey(r) != key || LinksMeetIn(r, base, true, space);
     }
     if (fits) {
         space->points.RefreshPositions(
@@ -606,26 +605,65 @@ bool IsBaseSizeIndex(int k, GradingSpace* space)
     return k >= 0 && k < space->SizeCount() && space->sizes[static_cast<size_t>(k)].IsBase();
 }
 
+namespace {
+
+// Whether a text field of the piece's information block is the key, read as a key (KeyText)
+// without making a string: a text within 19 bytes is its own key; only a whole 20-byte field is cut.
+bool FieldIsKey(const CDrawCutPiece* piece, size_t offset, std::string_view key)
+{
+    const char* p = reinterpret_cast<const char*>(piece->m_info.bytes.data() + offset);
+    const std::string_view text(p, strnlen(p, CutPieceInfo::kTextSize));
+    if (text.size() < CutPieceInfo::kTextSize)
+        return text == key;
+    return CGradePointList::KeyText(std::string(text)) == key;
+}
+
+// Whether the piece's size name is that name.
+bool HasSizeName(const CDrawCutPiece* piece, std::string_view sizeName)
+{
+    const char* p = reinterpret_cast<const char*>(piece->m_info.bytes.data() + CutPieceInfo::kSizeName);
+    return std::string_view(p, strnlen(p, CutPieceInfo::kTextSize)) == sizeName;
+}
+
+} // namespace
+
 CDrawCutPiece* GetGroupPieceAt(const std::string& name, const std::string& material, int k, GradingSpace* space)
 {
     space = ResolveSpace(space);
     if (k < 0 || k >= space->SizeCount())
         return nullptr;
     const std::string sizeName = space->sizes[static_cast<size_t>(k)].Name();
+    const std::string nameKey = CGradePointList::KeyText(name), materialKey = CGradePointList::KeyText(material);
     std::vector<size_t> held;
+    size_t column = space->pieces.size(); // the group's first piece
     for (size_t i = 0; i < space->pieces.size(); ++i) {
         const CDrawCutPiece* p = space->pieces[i].get();
-        if (IsOfGroup(p, name, material) && PieceSizeName(p) == sizeName)
+        if (!p || !FieldIsKey(p, CutPieceInfo::kName, nameKey) || !FieldIsKey(p, CutPieceInfo::kMaterial, materialKey))
+            continue;
+        column = std::min(column, i);
+        if (HasSizeName(p, sizeName))
             held.push_back(i);
     }
-    if (held.size() == 1)
-        return space->pieces[held.front()].get();
-    const auto alike = std::count_if(space->sizes.begin(), space->sizes.end(),
-                                     [&](const PieceSizeRecord& size) { return size.Name() == sizeName; });
-    if (held.empty() || alike < 2)
+    if (held.empty())
         return nullptr;
-    const size_t slot = static_cast<size_t>(FindGroupPosition(name, material, space)) + static_cast<size_t>(k);
-    return std::find(held.begin(), held.end(), slot) != held.end() ? space->pieces[slot].get() : nullptr;
+    std::vector<size_t> alike; // the sizes named so
+    for (size_t j = 0; j < space->sizes.size(); ++j)
+        if (space->sizes[j].Name() == sizeName)
+            alike.push_back(j);
+    if (alike.size() < 2)
+        return held.size() == 1 ? space->pieces[held.front()].get() : nullptr;
+    // Sizes named alike: the group's column tells them apart; a piece that lies in the column of
+    // none of them is the first one's, as the workspace files a piece of that name.
+    const auto holds = [&](size_t slot) { return std::find(held.begin(), held.end(), slot) != held.end(); };
+    if (holds(column + static_cast<size_t>(k)))
+        return space->pieces[column + static_cast<size_t>(k)].get();
+    if (static_cast<size_t>(k) != alike.front())
+        return nullptr;
+    std::vector<size_t> astray;
+    for (size_t slot : held)
+        if (std::none_of(alike.begin(), alike.end(), [&](size_t j) { return slot == column + j; }))
+            astray.push_back(slot);
+    return astray.size() == 1 ? space->pieces[astray.front()].get() : nullptr;
 }
 
 CDrawCutPiece* FindPieceOfSize(const std::string& name, const std::string& material, const std::string& sizeName,
@@ -644,6 +682,47 @@ void CollectPiecesOfSize(std::vector<CDrawCutPiece*>& out, const std::string& si
     for (const auto& piece : space->pieces)
         if (piece && PieceSizeName(piece.get()) == sizeName)
             out.push_back(piece.get());
+}
+
+bool LinksMeetIn(const GradePointRecord& r, const CDrawCutPiece* piece, bool ownPosition, GradingSpace* space)
+{
+    space = ResolveSpace(space);
+    if (!piece || r.linkCount < 1 || r.linkCount > GradePointRecord::kMaxLinks)
+        return false;
+    // Positions match as the grading point list matches them (it links the vertices it finds at
+    // one position to one record): truncated towards zero, they differ by at most 1 in x and in y.
+    const auto match = [](FloatPoint a, FloatPoint b) {
+        return std::fabs(std::trunc(a.x - b.x)) <= 1.0f && std::fabs(std::trunc(a.y - b.y)) <= 1.0f;
+    };
+    bool placed = false;
+    FloatPoint at{r.x, r.y};
+    if (ownPosition && r.pointIndex[0] < 0)
+        placed = true; // placed by its position, as a reader places it
+    for (int i = 0; i < r.linkCount; ++i) {
+        const CDrawObj* part = GetPiecePart(piece, r.partIndex[i], space);
+        if (!part)
+            return false;
+        const int p = r.pointIndex[i];
+        if (p < 0)
+            continue;
+        if (p >= part->GetPointCount())
+            return false;
+        const FloatPoint vertex{part->GetPointX(p), part->GetPointY(p)};
+        if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y))
+            return false;
+        if (!placed) {
+            at = vertex;
+            placed = true;
+        } else if (!match(at, vertex)) {
+            return false;
+        }
+    }
+    // A point on a part between two of its points lies on that part.
+    for (int i = 0; i < r.linkCount && placed; ++i)
+        if (r.pointIndex[i] == -1 &&
+            !CGradePointList::IsPointOnElement(at.x, at.y, GetPiecePart(piece, r.partIndex[i], space)))
+            return false;
+    return true;
 }
 
 void RefreshPositions(GradingSpace* space, bool keepWithinRounding)

@@ -161,15 +161,23 @@ bool IsPieceSizeShown(const CDrawCutPiece* piece, GradingSpace* space);
 bool IsBaseSizeIndex(int k, GradingSpace* space);
 // The group's piece of size k wherever the workspace holds it (a file read in its own order keeps
 // it anywhere): the one piece of the group named with size k's name. Where the size table names
-// several sizes alike, the one in the group's column, k slots after its first piece. Null for a
-// size index that names no size, and where the group has no piece of the size or (a damaged file)
-// two that nothing tells apart.
+// several sizes alike, the one in the group's column, k slots after its first piece; one in the
+// column of none of them is the first such size's only (as AddCutPiece files a piece of that
+// name), so no piece is the group's piece of two sizes. Null for a size index that names no size,
+// and where the group has no piece of the size or (a damaged file) two that nothing tells apart.
 CDrawCutPiece* GetGroupPieceAt(const std::string& name, const std::string& material, int k, GradingSpace* space);
 // The first cut piece with that size name, piece name and material; null when none.
 CDrawCutPiece* FindPieceOfSize(const std::string& name, const std::string& material, const std::string& sizeName,
                                GradingSpace* space);
 // Appends every cut piece of that size name, in list order.
 void CollectPiecesOfSize(std::vector<CDrawCutPiece*>& out, const std::string& sizeName, GradingSpace* space);
+// Whether the record's links all meet at one point of the piece: every part they name is there,
+// every point of a part they name (a point index of 0 or more) is there and at one position (as
+// the grading point list matches positions) and that position lies on every part on which the
+// record is a point between two of its points (-1). The position is the first point named, or the
+// record's own where it is the piece's (ownPosition: its base-size piece) and its first link names
+// no point; where it names none and the position is not the piece's, the parts alone are checked.
+bool LinksMeetIn(const GradePointRecord& r, const CDrawCutPiece* piece, bool ownPosition, GradingSpace* space);
 // Every grading point's position again from its first link in the group's base-size piece; a
 // record whose base-size piece, part or point is missing keeps its position, and so does, for a
 // reader of a file (keepWithinRounding), one that is its point's within rounding

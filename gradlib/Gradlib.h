@@ -73,7 +73,8 @@ GRADLIB_EXPORT uint32_t AddCloth(uint32_t handle, void* piece);
  * (x, y) in millimetres relative to the reference point of the group's base-size piece. Only the
  * group's own piece of that size is graded, wherever the workspace holds it; the graded piece is
  * then what the workspace's file gives back of it. 1 when applied; 0, nothing changed, without
- * such a grading point or piece. */
+ * such a grading point or piece, or when that piece does not hold the point's links (a size of
+ * the old shape after the base-size piece was given anew with other parts). */
 GRADLIB_EXPORT uint32_t ExtendCloth(uint32_t handle, const char* name, const char* material, const float* basePoint,
                                     const float* gradedPoint, const char* sizeName);
 

@@ -909,7 +909,9 @@ int ApplyGradedPoint(const std::string& name, const std::string& material, Float
         if (candidate && PieceSizeName(candidate) == sizeName)
             piece = candidate;
     }
-    if (!piece)
+    // A piece that does not hold the record's links (one kept of the shape before its group's
+    // base-size piece was given anew with other parts) has nothing the point would move correctly.
+    if (!piece || !LinksMeetIn(*found, piece, IsBaseSizePiece(piece, space), space))
         return 0;
     // The graded piece is what the workspace's file gives back of it, so that what the library
     // hands out is what a reader of its file finds. Moves that are finite numbers each can still

@@ -412,4 +412,36 @@ TEST_F(GradingSpaceTest, GradingStepsTakeTheGroupsOwnPieceOfEachSize)
     }
 }
 
+// A size table naming M twice (S the base, M, M) and a group of which one M piece is left (the
+// other renamed gront, as a damaged byte of its name leaves it): that piece is the group's piece
+// of one size only, the one in whose column it lies, and a line grading moves it once, by that
+// size's amount (5 for the first M, 10 for the second: the side beyond the line widens by it).
+TEST(GradingSpaceSizesNamedAlikeTest, APieceOfASizeNamedTwiceIsTheGroupsPieceOfOneSize)
+{
+    DeliverableGuard library(Deliverable::Gradlib);
+    const std::string front = Utf8ToGb("前片"), fabric = Utf8ToGb("面料");
+    for (const size_t renamed : {2u, 1u}) {
+        SCOPED_TRACE(renamed);
+        const size_t kept = 3 - renamed;
+        GradingSpace space;
+        ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "M"}, 0), &space));
+        ASSERT_TRUE(AddTo(space, RectangleWithInnerLine("S")));
+        ASSERT_EQ(space.pieces.size(), 3u);
+        space.pieces[renamed]->m_info.SetText(CutPieceInfo::kName, Utf8ToGb("前片") + "x");
+        EXPECT_EQ(GetGroupPieceAt(front, fabric, static_cast<int>(kept), &space), space.pieces[kept].get());
+        EXPECT_EQ(GetGroupPieceAt(front, fabric, static_cast<int>(renamed), &space), nullptr);
+
+        const int g = FindGroupIndex(front, fabric, &space);
+        auto line = std::make_unique<CDrawPoly>();
+        line->AddChild(new CDrawLine(60, -20, 60, 100));
+        const int e = AddGradeLineEntry(g, kGradeLineVertical, std::move(line), &space);
+        for (int w = 0; w < 3; ++w)
+            for (int k : {1, 2})
+                ASSERT_TRUE(SetGradeLineAmount(g, e, w, k, k == 1 ? 5.0f : 10.0f, &space));
+        EXPECT_TRUE(GradeGroupAlongLines(front, fabric, &space));
+        const CDrawRect bounds = space.pieces[kept]->GetBounds();
+        EXPECT_NEAR(bounds.GetPointX(1) - bounds.GetPointX(0), kept == 1 ? 105.0f : 110.0f, 0.01f);
+    }
+}
+
 } // namespace grading_space_test

@@ -1318,7 +1318,8 @@ static void GradingFindsTheGroupsOwnPiece(void)
  * piece renamed front (other parts: the points are made anew from it; its reference point is the
  * centre of the same rectangle). The file written, read and written again, is the same file; and a
  * corner of the new piece is a grading point: graded in L, it moves L's corner where L has the same
- * parts. */
+ * parts; where L keeps the chain's parts, which the ring's points do not name, grading answers 0
+ * and L stays as it was. */
 static void BaseGivenAnew(void)
 {
     static const struct {
@@ -1352,14 +1353,92 @@ static void BaseGivenAnew(void)
         ReferenceOf(cases[c].ref, &rx, &ry);
         const float base[2] = {cases[c].corner[0] - rx, cases[c].corner[1] - ry};
         const float graded[2] = {base[0] + 10, base[1]};
-        CHECK(ExtendCloth(h, "front", "cloth", base, graded, "L") == 1);
+        unsigned char* before = GetExtendedCloth(h, "front", "cloth", "L");
+        CHECK(ExtendCloth(h, "front", "cloth", base, graded, "L") == (c == 0 ? 1u : 0u));
         unsigned char* l = GetExtendedCloth(h, "front", "cloth", "L");
-        CHECK(l != NULL && (c == 1 || HoldsPair(l, cases[c].corner[0] + 10, cases[c].corner[1])));
+        if (c == 0)
+            CHECK(l != NULL && HoldsPair(l, cases[c].corner[0] + 10, cases[c].corner[1]));
+        else
+            CHECK(SameBlocks(before, l));
+        free(before);
         free(l);
         if (r)
             CHECK(FreeSpaceForExtend(r) == 1);
         CHECK(FreeSpaceForExtend(h) == 1);
     }
+}
+
+/* A base-size piece given anew whose outline is numbered otherwise: the chain piece front of sizes
+ * S, M, L given back in M and in L as the same rectangle with its first side as two chains
+ * (split-M.rec: the links of the corner (0, 0), between the last chain and the first, no longer
+ * meet, so the points are made anew from it), or starting at the corner (100, 0) (turned-M.rec:
+ * every record's links still meet, at another vertex, and the points follow them). Each corner
+ * of the new piece (the split one's (50, 0) too) is then a grading point: graded in L by (-3, 4),
+ * it moves L's. */
+static void BaseNumberedOtherwiseGivenAnew(void)
+{
+    static const char* const records[] = {"split-M.rec", "turned-M.rec"};
+    static const char* const refs[] = {"split-M.ref", "chain-M.ref"};
+    static const float corners[][2] = {{0, 0}, {100, 0}, {100, 80}, {0, 80}, {50, 0}};
+    for (int c = 0; c < 2; ++c) {
+        float rx = 0, ry = 0;
+        uint32_t h = ChainInThreeSizes(&rx, &ry);
+        ReferenceOf(refs[c], &rx, &ry);
+        Bytes rec = Record(records[c]);
+        void* block = PieceBlock(&rec);
+        CHECK(AddCloth(h, block) == 1);
+        free(block);
+        CHECK(ChangePiece(&rec, "front", "M", "front", "L") == 1);
+        block = PieceBlock(&rec);
+        CHECK(AddCloth(h, block) == 1);
+        free(block);
+        free(rec.bytes);
+        for (int i = 0; i < (c == 0 ? 5 : 4); ++i) {
+            const float x = corners[i][0], y = corners[i][1];
+            const float base[2] = {x - rx, y - ry}, graded[2] = {x - 3 - rx, y + 4 - ry};
+            if (ExtendCloth(h, "front", "cloth", base, graded, "L") != 1) {
+                fprintf(stderr, "%s: (%g, %g) is no grading point\n", records[c], x, y);
+                ++g_failures;
+                continue;
+            }
+            unsigned char* l = GetExtendedCloth(h, "front", "cloth", "L");
+            if (!l || !HoldsPair(l, x - 3, y + 4)) {
+                fprintf(stderr, "%s: L's (%g, %g) did not move\n", records[c], x, y);
+                ++g_failures;
+            }
+            free(l);
+        }
+        CHECK(FreeSpaceForExtend(h) == 1);
+    }
+}
+
+/* A base-size piece given again as it was keeps its group's grading points: the ring piece (its
+ * pocket's start point on its end, the inner line starting between two of the pocket's points)
+ * graded in L, the chain piece front added after it, and the ring's M given again. Its points are
+ * not made anew (they would come after front's): the file written before and after is the same. */
+static void SameBaseGivenAgain(void)
+{
+    float rx = 0, ry = 0;
+    ReferenceOf("ring-M.ref", &rx, &ry);
+    Bytes ring = Record("ring-M.rec"), chain = Record("chain-M.rec");
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&ring);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    const float base[2] = {20 - rx, 20 - ry}, graded[2] = {24 - rx, 22 - ry};
+    CHECK(ExtendCloth(h, "ring", "cloth", base, graded, "L") == 1);
+    block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    CHECK(SaveExtendFile(h, OutPath("again-1.pie")) == 1);
+    block = PieceBlock(&ring);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    CHECK(SaveExtendFile(h, OutPath("again-2.pie")) == 1);
+    CHECK(SameFiles("again-1.pie", "again-2.pie"));
+    CHECK(FreeSpaceForExtend(h) == 1);
+    free(ring.bytes);
+    free(chain.bytes);
 }
 
 /* What the library hands out of a graded piece is what its file gives back: the sewn piece with a
@@ -1462,6 +1541,8 @@ int main(int argc, char** argv)
     GroupWithoutRecordOutOfOrder();
     GradingFindsTheGroupsOwnPiece();
     BaseGivenAnew();
+    BaseNumberedOtherwiseGivenAnew();
+    SameBaseGivenAgain();
     GradedAsTheFileGivesBack();
     SeamLinesFollowTheGradedOutline();
     if (g_failures)

@@ -51,13 +51,12 @@ void CheckFile(const std::string& name, const std::vector<uint8_t>& bytes)
                                << bytes.size() << " made); write it anew with GRADLIB_WRITE_HARNESS_DATA=1";
 }
 
-// The outline of the spreading case: the rectangle (0,0)-(100,80) (or another) as four straight
-// chains of three points each, from corner to corner through the middle of each side.
-std::unique_ptr<CDrawPiece> ChainPiece(float x0 = 0, float y0 = 0, float x1 = 100, float y1 = 80)
+// A closed outline of straight chains of three points each, from corner to corner through the
+// middle of each side; the last corner is the first.
+std::unique_ptr<CDrawPiece> ChainOutline(const std::vector<FloatPoint>& corners)
 {
-    const FloatPoint corners[] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
     CDrawFill fill;
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i + 1 < corners.size(); ++i) {
         const FloatPoint a = corners[i], b = corners[i + 1], mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
         auto* chain = new CDrawPoly;
         chain->CDrawComposite::AddChild(new CDrawLine(a.x, a.y, mid.x, mid.y));
@@ -66,6 +65,12 @@ std::unique_ptr<CDrawPiece> ChainPiece(float x0 = 0, float y0 = 0, float x1 = 10
     }
     fill.m_dwState |= DOS_VALID;
     return std::make_unique<CDrawPiece>(fill);
+}
+
+// The outline of the spreading case: the rectangle (0,0)-(100,80) (or another) as four chains.
+std::unique_ptr<CDrawPiece> ChainPiece(float x0 = 0, float y0 = 0, float x1 = 100, float y1 = 80)
+{
+    return ChainOutline({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}});
 }
 
 // The five-point case of the spreading tests: a straight chain (0,0), (10,0), (30,0), (60,0),
@@ -98,8 +103,10 @@ std::unique_ptr<CDrawCutPiece> UnfoldedPiece()
 
 // chain-M.rec: the rectangle of chains "front"/"cloth" of size M; chain-M.ref: its reference point once
 // the workspace holds it; wider-M.rec: the same piece of the rectangle (-1,-0.5)-(101,80.5), whose
-// centre, and so its reference point, is the same. unfolded-M.rec: the symmetric piece
-// "back"/"cloth" unfolded; folded-M.rec: the same piece as a workspace of sizes S, M, L holds it.
+// centre, and so its reference point, is the same; split-M.rec: the same rectangle with its first
+// side as two chains (through (50,0)), split-M.ref its reference point once the workspace holds
+// it; turned-M.rec: the same rectangle starting at (100,0), whose reference point is chain-M.ref.
+// unfolded-M.rec: the symmetric piece "back"/"cloth" unfolded; folded-M.rec: the same piece as a workspace of sizes S, M, L holds it.
 TEST(HarnessFixturesTest, TheHarnessRecordsAreTheFixturePiecesRecords)
 {
     DeliverableGuard library(Deliverable::Gradlib);
@@ -107,6 +114,10 @@ TEST(HarnessFixturesTest, TheHarnessRecordsAreTheFixturePiecesRecords)
     CheckFile("chain-M.rec", RecordOf(*chain));
     auto wider = CutOf(ChainPiece(-1.0f, -0.5f, 101.0f, 80.5f), "front", "cloth", "M");
     CheckFile("wider-M.rec", RecordOf(*wider));
+    auto split = CutOf(ChainOutline({{0, 0}, {50, 0}, {100, 0}, {100, 80}, {0, 80}, {0, 0}}), "front", "cloth", "M");
+    CheckFile("split-M.rec", RecordOf(*split));
+    auto turned = CutOf(ChainOutline({{100, 0}, {100, 80}, {0, 80}, {0, 0}, {100, 0}}), "front", "cloth", "M");
+    CheckFile("turned-M.rec", RecordOf(*turned));
     auto unfolded = UnfoldedPiece();
     CheckFile("unfolded-M.rec", RecordOf(*unfolded));
 
@@ -123,6 +134,13 @@ TEST(HarnessFixturesTest, TheHarnessRecordsAreTheFixturePiecesRecords)
     char text[64];
     std::snprintf(text, sizeof text, "%.9g %.9g\n", ref.GetPointX(0), ref.GetPointY(0));
     CheckFile("chain-M.ref", std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)));
+
+    GradingSpace other;
+    ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &other));
+    ASSERT_TRUE(AddCutPiece(split, &other));
+    const CDrawPoint splitRef = FindPieceOfSize("front", "cloth", "M", &other)->GetReferencePoint();
+    std::snprintf(text, sizeof text, "%.9g %.9g\n", splitRef.GetPointX(0), splitRef.GetPointY(0));
+    CheckFile("split-M.ref", std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)));
 }
 
 // The rectangle (0,0)-(100,80) of four edges with a seam allowance of 10 on each, set as the seam
