@@ -393,8 +393,9 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
     case WM_LOAD_PIECE_FILE:
     case WM_ADD_PIECE_FILE:
         // A file dialog cancelled, or a file that could not be read, changes nothing but the
-        // copy in hand, which is the bar's again.
-        GiveCopyInHandBack();
+        // copy in hand, which is the bar's again; one the bar refuses stops the command.
+        if (!GiveCopyInHandBack())
+            return 1;
         if (pieceBar->LoadPieces(message == WM_ADD_PIECE_FILE ? 1 : 0)) {
             MarkChanged();
             FollowLayCounts();
@@ -435,14 +436,16 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         FollowLayCounts();
         return 1;
     case WM_CLEAR_PIECE_BAR:
-        GiveCopyInHandBack();
+        if (!GiveCopyInHandBack())
+            return 1;
         if (!pieceBar->GetPieces().empty())
             MarkChanged();
         pieceBar->RemoveAllPieces();
         FollowLayCounts();
         return 1;
     case WM_DELETE_BAR_PIECE:
-        GiveCopyInHandBack();
+        if (!GiveCopyInHandBack())
+            return 1;
         if (pieceBar->DeleteCurrentPiece()) {
             MarkChanged();
             FollowLayCounts();
@@ -574,10 +577,11 @@ void CMainFrame::MarkChanged()
         m_pDoc->SetModifiedFlag(true);
 }
 
-void CMainFrame::GiveCopyInHandBack()
+bool CMainFrame::GiveCopyInHandBack()
 {
     if (m_pViewPart && m_pViewPart->CopyInHand())
         m_pViewPart->GiveCopyBack();
+    return !m_pViewPart || !m_pViewPart->CopyInHand();
 }
 
 void CMainFrame::FollowLayCounts()

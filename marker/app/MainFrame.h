@@ -178,8 +178,12 @@ private:
     // The copy in hand (picked from the piece bar, following the pointer) goes back to its bar
     // piece and the placing ends. Every command that writes the marker or a fabric's lay file, or
     // loads or replaces the bar or the lay, passes here first, so that what it writes or keeps
-    // holds every copy, and no copy outlives its bar piece to come back into another bar.
-    void GiveCopyInHandBack();
+    // holds every copy, and no copy outlives its bar piece to come back into another bar. False
+    // when the bar refused the copy (its entry is full; the view said so): it is still in hand,
+    // and the command stops with nothing written or replaced.
+    bool GiveCopyInHandBack();
+    // What a command that stopped for the copy in hand says.
+    static constexpr const char* kCopyInHandStaysText = "手中的裁片不能放回裁片栏：请先把它排在布料上";
     // The counts again after the bar changed, when the panes show them (not their names).
     void FollowLayCounts();
     // The copy in hand when it is one of the piece of that block's name, size and material: 1

@@ -84,6 +84,11 @@ intptr_t CMainFrame::OnSwitchFabric(CClothInfo* left, CClothInfo* selected)
         m_pViewPart->SetFabric(from->fabric.get());
         m_pGridBarPart->ShowFabric(from->fabric.get());
     };
+    // A copy the bar refused is of this fabric's lay: it stays with it.
+    if (m_pViewPart && m_pViewPart->CopyInHand()) {
+        stay(kCopyInHandStaysText);
+        return 0;
+    }
     markfile::Lay next;
     try {
         next = markfile::ReadLayFileAt(to->layFile);
@@ -183,7 +188,10 @@ bool CMainFrame::WriteFabricLayFiles(const std::vector<std::string>& names, std:
         *error = "没有可写的排料";
         return false;
     }
-    GiveCopyInHandBack();
+    if (!GiveCopyInHandBack()) {
+        *error = kCopyInHandStaysText;
+        return false;
+    }
     const std::vector<CDrawCutPiece*> bar = m_wndPieceBar->GetPieces();
     const markfile::LaySource whole = m_pDoc->CurrentLay(bar);
     // Every file is written before anything in memory changes.
@@ -296,7 +304,10 @@ bool CMainFrame::WriteMarker(CFile& file, std::string* error)
         *error = "没有可写的排料";
         return false;
     }
-    GiveCopyInHandBack();
+    if (!GiveCopyInHandBack()) {
+        *error = kCopyInHandStaysText;
+        return false;
+    }
     CTreeBar::FabricEntry* selected = m_wndTreeBar->SelectedEntry();
     const auto& entries = m_wndTreeBar->Entries();
     int32_t n = 1;

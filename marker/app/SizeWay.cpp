@@ -40,9 +40,8 @@ bool CanTurnHalf(const CDrawCutPiece& p)
     return p.m_info.GetInt(CutPieceInfo::kRotationRule) != 1;
 }
 
-bool TurnToItsSize(CDrawCutPiece& p, const std::vector<CDrawCutPiece*>& laid)
+bool TurnToWay(CDrawCutPiece& p, const CDrawCutPiece* way)
 {
-    const CDrawCutPiece* way = WayOf(laid, p);
     if (!way || !Against(p, *way))
         return true;
     if (!CanTurnHalf(p))
@@ -50,6 +49,11 @@ bool TurnToItsSize(CDrawCutPiece& p, const std::vector<CDrawCutPiece*>& laid)
     const float cx = (p.m_bounds.GetPointX(0) + p.m_bounds.GetPointX(1)) * 0.5f;
     const float cy = (p.m_bounds.GetPointY(0) + p.m_bounds.GetPointY(1)) * 0.5f;
     return p.RotateIfAllowed(cx, cy, 3.1415927f, false, true);
+}
+
+bool TurnToItsSize(CDrawCutPiece& p, const std::vector<CDrawCutPiece*>& laid)
+{
+    return TurnToWay(p, WayOf(laid, p));
 }
 
 } // namespace sizeway

@@ -28,8 +28,10 @@ bool Against(const CDrawCutPiece& a, const CDrawCutPiece& b);
 const CDrawCutPiece* WayOf(const std::vector<CDrawCutPiece*>& laid, const CDrawCutPiece& p);
 // Whether the copy can face half a turn from where it lies: its rotation rule allows a half turn.
 bool CanTurnHalf(const CDrawCutPiece& p);
-// Turns the copy half a turn about the centre of its bounds when it faces against the way of its
-// size among `laid`. False, the copy as it was, when it faces against its size and may not turn.
+// Turns the copy half a turn about the centre of its bounds when it faces against `way` (a copy of
+// its size; null: none). False, the copy as it was, when it faces against it and may not turn.
+bool TurnToWay(CDrawCutPiece& p, const CDrawCutPiece* way);
+// TurnToWay with the way of P's size among `laid`.
 bool TurnToItsSize(CDrawCutPiece& p, const std::vector<CDrawCutPiece*>& laid);
 
 } // namespace sizeway

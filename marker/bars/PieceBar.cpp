@@ -148,10 +148,8 @@ int CPieceBar::AddPieceWithin(CDrawCutPiece* piece, int& cut)
         int64_t toLay = int64_t{info.GetInt(CutPieceInfo::kToLay)} + piece->m_info.GetInt(CutPieceInfo::kToLay);
         int64_t flipped =
             int64_t{info.GetInt(CutPieceInfo::kFlippedToLay)} + piece->m_info.GetInt(CutPieceInfo::kFlippedToLay);
-        // The copy of it in hand is one of the piece's: given back, it still fits.
-        const int inHand = m_bPlacing != 0 && own.get() == m_pPicked ? 1 : 0;
-        if (cut >= 0 && toLay > kMaxCount - inHand) {
-            toLay = kMaxCount - inHand;
+        if (cut >= 0 && toLay > kMaxCount) {
+            toLay = kMaxCount;
             ++cut;
         }
         flipped = std::min(flipped, toLay);
@@ -204,10 +202,7 @@ int CPieceBar::DeleteCurrentPiece()
     const Column column = m_columns[static_cast<size_t>(col - 1)];
     const std::string size = m_sizeNames[static_cast<size_t>(row - kFirstSizeRow)];
     std::erase_if(m_pieces, [&](const auto& p) {
-        const bool gone = PieceName(*p) == column.name && PieceSize(*p) == size && PieceMaterial(*p) == column.material;
-        if (gone && p.get() == m_pPicked)
-            m_pPicked = nullptr;
-        return gone;
+        return PieceName(*p) == column.name && PieceSize(*p) == size && PieceMaterial(*p) == column.material;
     });
     // A column or size that no piece keeps any more leaves the grid.
     std::erase_if(m_columns, [&](const Column& c) {
@@ -245,7 +240,6 @@ void CPieceBar::RefreshPieceRow(CDrawCutPiece* piece)
 
 int CPieceBar::RemoveAllPieces()
 {
-    m_pPicked = nullptr;
     m_pieces.clear();
     m_columns.clear();
     m_sizeNames.clear();
@@ -420,7 +414,6 @@ void CPieceBar::OnCellClicked(int row, int col)
     // Placing began: the copy is the view's now, and the bar counts it off.
     if (SendToOwner(WM_SHOW_PIECE_PROPERTIES, reinterpret_cast<uintptr_t>(piece), 1) != 1)
         return;
-    m_pPicked = piece;
     info.SetInt(CutPieceInfo::kToLay, std::max(0, toLay - 1));
     if (mirrored)
         info.SetInt(CutPieceInfo::kFlippedToLay, std::max(0, flipped - 1));

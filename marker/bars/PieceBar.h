@@ -120,9 +120,9 @@ private:
     intptr_t SendToOwner(unsigned message, uintptr_t wParam, intptr_t lParam);
     // Whether a piece's counts are ones the bar can lay.
     static bool CountsInRange(const CDrawCutPiece& piece);
-    // AddPiece for the pieces a file brings: counts merged into a bar piece stop at kMaxCount (less
-    // the copy of it in hand, which is to come back), and each piece so cut is counted in `cut`;
-    // with `cut` negative (AddPiece) nothing is cut. (AddPiece is given only a copy back from the
+    // AddPiece for the pieces a file brings: counts merged into a bar piece stop at kMaxCount, and
+    // each piece so cut is counted in `cut`; with `cut` negative (AddPiece) nothing is cut. (A copy
+    // in hand is given back before a file is read, and AddPiece is given only a copy back from the
     // lay whose entry is gone: one copy.)
     int AddPieceWithin(CDrawCutPiece* piece, int& cut);
     // Tells that `cut` pieces of the file were merged down to kMaxCount.
@@ -135,7 +135,5 @@ private:
     int32_t m_nNextId = 0;
     CGridCtrl m_grid{2, 1, 1, 1};
     CMessageTarget* m_pOwner = nullptr;
-    // The piece whose copy was last picked: while m_bPlacing, the copy in hand is one of its.
-    const CDrawCutPiece* m_pPicked = nullptr;
     uint32_t m_nSlot = 0; // this bar's place in the table the picture cells look it up in
 };

@@ -120,9 +120,8 @@ TEST_F(CountBoundTest, ValuesTypedPastWhatAFileHoldsAreRefusedAndSaid)
 }
 
 // A laid copy taken back to an entry already holding 100 copies is refused and said, and stays
-// laid. Pieces added from a file (添加裁片) while a copy is in hand leave it room: the bar and the
-// copy in hand hold 100, and the copy given back makes the entry's 100. The file saved holds what
-// a reader takes.
+// laid. Pieces added from a file (添加裁片) while a copy is in hand find it given back first: the
+// entry holds 100, the copies past it cut and said. The file saved holds what a reader takes.
 TEST_F(CountBoundTest, CopiesGoingBackPastTheBoundAreRefusedAndSaid)
 {
     CMessageBoxCapture boxes;
@@ -148,8 +147,6 @@ TEST_F(CountBoundTest, CopiesGoingBackPastTheBoundAreRefusedAndSaid)
     Pick("R");
     auto more = MarkerPiece("R", "M", "A", 5, 0, nullptr, 100, 50);
     LoadPieces(WritePieceFile("more.pie", {more.get()}), true);
-    EXPECT_LE(ToLay("R", "A"), View().IsPlacing() ? 99 : 100);
-    GiveBack();
     EXPECT_FALSE(View().IsPlacing()) << Prompt();
     EXPECT_EQ(ToLay("R", "A"), 100);
     SaveAs(Path("full.sff"));

@@ -8,6 +8,7 @@
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
 #include "MessageBox.h"
+#include "PopupMenu.h"
 #include "app/MarkerMessages.h"
 #include "app/Resource.h"
 #include "bars/GridBar.h"
@@ -25,6 +26,8 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <string>
 
 namespace layora_test {
 namespace {
@@ -182,7 +185,7 @@ protected:
     // fabrics made, each but the plain one given its stripes in the property grid bar, confirmed,
     // the bar's pieces shrunk as the fabric is.
     void StartStriped(int shrinkage, std::vector<std::unique_ptr<CDrawCutPiece>> pieces = {},
-                      const char* plain = nullptr)
+                      const char* plain = nullptr, int grainLimit = 0)
     {
         Start();
         Frame()->resize(1280, 800);
@@ -206,6 +209,8 @@ protected:
             PickFabric(name);
             ASSERT_EQ(Doc()->GetFabric()->GetName(), name);
             PlaidTypeStripes(Frame()->m_wndGridBar->Grid(), shrinkage);
+            if (grainLimit != 0)
+                markertest::GridUser(Frame()->m_wndGridBar->Grid()).PickChoice(CClothInfo::RowGrainLimit, grainLimit);
             const ClothBlock& b = Doc()->GetFabric()->m_block;
             ASSERT_EQ(b.striped, 1) << name;
             ASSERT_EQ(b.vCount, 2) << name;
@@ -213,6 +218,7 @@ protected:
             ASSERT_EQ(b.hStart, 7) << name;
             ASSERT_EQ(b.hSpacing[0], 40) << name;
             ASSERT_EQ(b.xShrinkage, shrinkage) << name;
+            ASSERT_EQ(b.grainLimit, grainLimit) << name;
         }
         PickFabric(names.front());
         Command(ID_CONFIRM_FABRIC);
@@ -220,6 +226,11 @@ protected:
         // No command of the program sends it: the bar's pieces are shrunk through the frame.
         if (shrinkage)
             Frame()->SendMessage(WM_SET_ALL_SHRINKAGE, static_cast<uintptr_t>(shrinkage), shrinkage);
+    }
+    static bool HalfTurned(const CDrawCutPiece* p)
+    {
+        const double turn = p->m_info.GetFloat(CutPieceInfo::kRotation);
+        return std::fabs(std::remainder(turn, 2 * std::numbers::pi)) > std::numbers::pi / 2;
     }
     // In key-point display: the Front's lower-left corner made the main point, the Sleeve's lower
     // left corner (and with second, its lower right too) linked to it with Ctrl held.
@@ -491,6 +502,60 @@ TEST_F(PlaidMatchTest, AMainPieceWhosePlaceDoesNotFitStaysAndItsSleeveTakesItsPh
         << MatchPoint(laidSleeve).x;
     EXPECT_LT(PlaidPhaseError(MatchPoint(laidSleeve).y, MainPoint(laidFront).y, 40), kPlaidTolerance)
         << MatchPoint(laidSleeve).y;
+}
+
+// On a fabric set to 同号型裁片180度旋转 the copies that plaid matching lays first face the way of
+// their size: a Front laid by hand and turned half round from its context menu, a Sleeve laid
+// after it (which follows), their points defined, then 取下所有裁片 in plaid state. Sleeves that
+// may not turn (纱向限制 typed 1 for the bar's Sleeve) stay in the bar, said.
+TEST_F(PlaidMatchTest, CopiesLaidOnTheChecksFaceTheWayOfTheirSize)
+{
+    for (const bool sleevesTurn : {true, false}) {
+        SCOPED_TRACE(sleevesTurn ? "sleeves that may turn" : "sleeves that may not turn");
+        StartStriped(0, {}, nullptr, 1);
+        CDrawCutPiece* front = Place(1, {200, 300});
+        ASSERT_TRUE(front);
+        {
+            CPopupMenuCapture menu(ID_LAY_ROTATE_180);
+            LayoraViewTest::ClickAt(Centre(front).x, Centre(front).y, Qt::RightButton);
+            ASSERT_FALSE(menu.m_shown.empty());
+        }
+        CDrawCutPiece* sleeve = Place(2, {500, 300});
+        ASSERT_TRUE(sleeve);
+        ASSERT_TRUE(HalfTurned(front) && HalfTurned(sleeve));
+        DefineMatch(front, sleeve);
+        if (!sleevesTurn) {
+            // The Sleeve's cell shows its properties (a copy in hand), 纱向限制 typed, the copy given back.
+            markertest::GridUser(Bar().Grid()).ClickCell(2, 2);
+            markertest::GridUser(Frame()->m_wndGridBar->Grid()).EnterValue(12, "1");
+            LayoraViewTest::ClickAt(600, 900, Qt::RightButton);
+            ASSERT_FALSE(View().IsPlacing());
+            ASSERT_EQ(Bar().FindPiece("Sleeve", "M", "A")->m_info.GetInt(CutPieceInfo::kRotationRule), 1);
+        }
+        Command(ID_PLAID_STATE);
+        ASSERT_TRUE(View().m_bPlaidState);
+        View().m_layBudget.iterations = 50;
+        View().m_layBudget.threads = 1;
+        Command(ID_TAKE_DOWN_ALL);
+        const std::string prompt = Frame()->GetPaneText(0).toStdString();
+        ASSERT_EQ(Laid().size(), sleevesTurn ? 8u : 5u) << prompt;
+        const PlaidLines x{5, {0, 30}, 50}, y{7, {0}, 40};
+        for (const CDrawCutPiece* p : Laid()) {
+            SCOPED_TRACE(p->m_info.GetText(CutPieceInfo::kName));
+            EXPECT_TRUE(HalfTurned(p));
+            if (p->GetMainMatchPointCount() > 0) {
+                EXPECT_TRUE(PlaidOnLine(MainPoint(p).x, x)) << MainPoint(p).x;
+                EXPECT_TRUE(PlaidOnLine(MainPoint(p).y, y)) << MainPoint(p).y;
+            } else {
+                EXPECT_LT(PlaidPhaseError(MatchPoint(p).x, MainPoint(front).x, x.step), kPlaidTolerance);
+                EXPECT_LT(PlaidPhaseError(MatchPoint(p).y, MainPoint(front).y, y.step), kPlaidTolerance);
+            }
+        }
+        EXPECT_EQ(Bar().FindPiece("Sleeve", "M", "A")->m_info.GetInt(CutPieceInfo::kToLay), sleevesTurn ? 0 : 3);
+        EXPECT_EQ(prompt.find("不允许旋转") != std::string::npos, !sleevesTurn) << prompt;
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(PlaidMatchTest, PointsMadeOnATurnedOrMirroredCopyLieOnTheSameKeyPointOfEveryCopyLaid)

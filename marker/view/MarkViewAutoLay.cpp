@@ -277,10 +277,12 @@ void CMarkView::AbandonAutoLay(bool giveBack)
     StopAutoLay();
     if (!giveBack || !m_pDoc)
         return;
-    // The lay in memory is about to be kept away: the copies not laid yet leave it for the bar.
+    // The lay in memory is about to be kept away: the copies not laid yet leave it for the bar. One
+    // the bar refuses (its entry is full) stays in the lay where it lies, to be moved or laid.
     for (CDrawCutPiece* piece : m_layPending) {
-        if (CMessageTarget* frame = GetMainWnd())
-            frame->SendMessage(WM_UPDATE_BAR_PIECE, reinterpret_cast<uintptr_t>(piece), 0);
+        if (CMessageTarget* frame = GetMainWnd();
+            frame && frame->SendMessage(WM_UPDATE_BAR_PIECE, reinterpret_cast<uintptr_t>(piece), 0) == 0)
+            continue;
         m_pDoc->RemoveObject(piece, false);
     }
     m_layPending.clear();
@@ -428,15 +430,23 @@ void CMarkView::AutoLay(int firstNew)
     };
     // Gives the copies back to the bar and takes them out of the lay; then the panes. The lay
     // changed only when a copy taken down stays on the fabric: one that lays nothing leaves the
-    // marker unchanged and the view where it was.
+    // marker unchanged and the view where it was. A copy the bar refuses (its entry is full) is
+    // not lost: it stays on the fabric where it lies, said, to be moved or laid.
     auto finish = [&](const nest::CLayResult* result) {
-        const bool placedHere = std::any_of(takenDown.begin(), takenDown.end(), [&](const CDrawCutPiece* p) {
+        bool placedHere = std::any_of(takenDown.begin(), takenDown.end(), [&](const CDrawCutPiece* p) {
             return std::find(toBar.begin(), toBar.end(), p) == toBar.end();
         });
+        int refusedByBar = 0;
         for (CDrawCutPiece* piece : toBar) {
-            if (frame)
-                frame->SendMessage(WM_UPDATE_BAR_PIECE, reinterpret_cast<uintptr_t>(piece), 0);
+            if (frame && frame->SendMessage(WM_UPDATE_BAR_PIECE, reinterpret_cast<uintptr_t>(piece), 0) == 0) {
+                ++refusedByBar;
+                continue;
+            }
             m_pDoc->RemoveObject(piece, false);
+        }
+        if (refusedByBar > 0) {
+            placedHere = true;
+            notes.push_back(std::to_string(refusedByBar) + "片裁片栏已满，不能放回，留在布料上");
         }
         // The copies laid have moved in place, without the store.
         m_pDoc->NoteChange();
@@ -454,7 +464,8 @@ void CMarkView::AutoLay(int firstNew)
             frame->SendMessage(WM_SHOW_USED_LENGTH, static_cast<uintptr_t>(figures.usedLength), 0);
             frame->SendMessage(WM_SHOW_UTILISATION, static_cast<uintptr_t>(figures.utilisation), 0);
             frame->SendMessage(WM_SHOW_PLACED_COUNT, static_cast<uintptr_t>(onFabric), 0);
-            frame->SendMessage(WM_SHOW_UNPLACED_COUNT, static_cast<uintptr_t>(toBar.size()), 0);
+            const size_t unplaced = toBar.size() - static_cast<size_t>(refusedByBar);
+            frame->SendMessage(WM_SHOW_UNPLACED_COUNT, static_cast<uintptr_t>(unplaced), 0);
             frame->SendMessage(WM_SHOW_LAY_TIME, static_cast<uintptr_t>(seconds / 60), seconds % 60);
             // These are the lay's figures: a repaint keeps them.
             m_shownFigures = FiguresKeyNow();

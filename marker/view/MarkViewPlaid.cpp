@@ -18,6 +18,7 @@
 #include "app/MarkDoc.h"
 #include "app/MarkerMessages.h"
 #include "app/MessageTarget.h"
+#include "app/SizeWay.h"
 #include "base/PointList.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
@@ -418,6 +419,19 @@ int CMarkView::LayPlaidPiecesFirst(std::vector<CDrawCutPiece*>& pending)
                 return false;
         return fabric.HoldsPiece(*piece);
     };
+    // 同号型裁片180度旋转 (app/SizeWay.h): a copy faces the way of its size before its place is
+    // sought, as the rest of the lay takes that way: the first copy of the size laid, else the
+    // first of its copies here that may not turn. One that would have to turn and may not is left
+    // to the rest of the lay, which gives it back to the bar and says so.
+    const bool oneWay = sizeway::Applies(fabric);
+    auto wayOf = [&](const CDrawCutPiece& piece) -> const CDrawCutPiece* {
+        if (const CDrawCutPiece* way = sizeway::WayOf(laid, piece))
+            return way;
+        for (const CDrawCutPiece* q : pending)
+            if (sizeway::SameGroup(*q, piece) && !sizeway::CanTurnHalf(*q))
+                return q;
+        return nullptr;
+    };
     // Main pieces first: the matched ones take their phase from a main point laid.
     int count = 0;
     for (const bool mains : {true, false}) {
@@ -428,6 +442,13 @@ int CMarkView::LayPlaidPiecesFirst(std::vector<CDrawCutPiece*>& pending)
             if (isMain != mains || !PlaidAnchorOf(*piece, fabric, laid, &anchor)) {
                 ++it;
                 continue;
+            }
+            if (const CDrawCutPiece* way = oneWay ? wayOf(*piece) : nullptr; way && sizeway::Against(*piece, *way)) {
+                // Turned, its anchor is where the turn took it.
+                if (!sizeway::TurnToWay(*piece, way) || !PlaidAnchorOf(*piece, fabric, laid, &anchor)) {
+                    ++it;
+                    continue;
+                }
             }
             piece->MakeRegion(false);
             const CDrawRect& b = piece->m_bounds;
