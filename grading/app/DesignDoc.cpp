@@ -15,6 +15,7 @@
 #include "document/CmdUI.h"
 #include "document/DocTemplate.h"
 #include "file/PieceDocumentFile.h"
+#include "grade/Regrade.h"
 #include "process/Profile.h"
 #include "view/DesignView.h"
 
@@ -124,7 +125,7 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
         view->OnWorkspaceChanged();
     // The work read is the work as saved; a plain file graded to the size dialog's table is not
     // (the table and the sizes are written by the next save).
-    SetModifiedFlag(m_sizeTableToSave.has_value());
+    SetModifiedFlag(m_bSizeTableToWrite);
     return true;
 }
 
@@ -191,7 +192,7 @@ void CDesignDoc::OnEditSizes()
     CloseGradeDialogs();
     CGradeSizeDlg dlg(GetMainFrame(), &theGradingSpace, GetPathName());
     if (dlg.DoModal() == IDOK) {
-        m_sizeTableToSave = dlg.TableContent();
+        m_bSizeTableToWrite = true;
         NoteGradingWorkChanged();
     }
     if (CDesignView* view = GetFirstView())
@@ -208,20 +209,25 @@ std::vector<PieceSizeRecord> CDesignDoc::PlainFileSizeDialog(const std::string& 
     }
     if (space.sizes.empty())
         return PlainFileSizes(path);
-    m_sizeTableToSave = dlg.TableContent();
+    m_bSizeTableToWrite = true;
     return {};
 }
 
-bool CDesignDoc::WriteSizeTableBeside(const std::string& path)
+bool CDesignDoc::WriteSizeTableBeside(const std::string& path, bool newFile)
 {
-    if (!m_sizeTableToSave || path.empty())
+    if (path.empty() || theGradingSpace.sizes.empty() || !(newFile || m_bSizeTableToWrite))
         return true;
+    CSizeTableFile table = SizeTableOfRecords(theGradingSpace.sizes);
+    // Without a size flagged as base the piece file names its last size: so does the table.
+    if (table.m_strBaseName.empty())
+        table.m_strBaseName = table.m_sizes.back().m_strName;
     const std::string beside = CSizeTableFile::PathBeside(path);
     std::string error;
-    if (m_sizeTableToSave->Save(beside, error)) {
-        m_sizeTableToSave.reset();
+    if (table.Save(beside, error)) {
+        m_bSizeTableToWrite = false;
         return true;
     }
     ShowMessageBox(beside + "\n" + error, MB_OK | MB_ICONEXCLAMATION);
+    m_bSizeTableToWrite = true;
     return false;
 }

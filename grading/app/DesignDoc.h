@@ -72,17 +72,19 @@ public:
     // it, which gives up the opening. Accepted without a table (only a test's handler can), the
     // sizes of the document's own size table stand in.
     std::vector<PieceSizeRecord> PlainFileSizeDialog(const std::string& path, GradingSpace& space, bool* cancelled);
-    // After the workspace was written to path: the size table the dialog's last OK made, written
-    // beside it (".psn"); a table that cannot be written is told and kept for the next save, and
-    // the answer is false: the work is not all saved. Nothing without such a table: a document
-    // keeps the table file it has, and one without none.
-    bool WriteSizeTableBeside(const std::string& path);
+    // After the workspace was written to path: the table of the workspace's sizes written beside
+    // it (".psn") when the file is a new one (newFile: another path than the document had) or the
+    // sizes changed since the table was last written (the size dialog's OK). A piece file saved
+    // again in its place with the same sizes keeps the table file it has. A table that cannot be
+    // written is told and left for the next save, and the answer is false: the work is not all
+    // saved.
+    bool WriteSizeTableBeside(const std::string& path, bool newFile);
 
     // The size step of a plain piece file at path: the sizes of the document's own size table
     // (the file's path with ".psn"), none when it has none or it cannot be read.
     static std::vector<PieceSizeRecord> PlainFileSizes(const std::string& path);
 
 private:
-    // The table of the size dialog's last OK, not yet written beside the piece file.
-    std::optional<CSizeTableFile> m_sizeTableToSave;
+    // The sizes changed (the size dialog's OK) since the table was last written beside the file.
+    bool m_bSizeTableToWrite = false;
 };

@@ -211,23 +211,7 @@ bool CGradeSizeDlg::ReadWorkspaceSizes(int style)
 {
     if (m_pSpace->sizes.empty())
         return false;
-    CSizeTableFile content;
-    const std::vector<SizePart> headings = GetSizeParts(m_pSpace->sizes.front());
-    for (const SizePart& part : headings)
-        content.m_headings.push_back(part.heading);
-    for (const PieceSizeRecord& size : m_pSpace->sizes) {
-        SizeRecord row;
-        row.m_strName = size.Name();
-        row.m_crColor = GetSizeColour(size) & 0x00FFFFFF;
-        row.m_values.assign(headings.size(), 0.0f);
-        const std::vector<SizePart> parts = GetSizeParts(size);
-        for (size_t k = 0; k < parts.size() && k < headings.size(); ++k)
-            row.m_values[k] = parts[k].value;
-        if (size.IsBase() && content.m_strBaseName.empty())
-            content.m_strBaseName = row.m_strName;
-        content.m_sizes.push_back(std::move(row));
-    }
-    m_table.SetContent(content, style);
+    m_table.SetContent(SizeTableOfRecords(m_pSpace->sizes), style);
     return true;
 }
 

@@ -372,6 +372,29 @@ std::vector<SizePart> GetSizeParts(const PieceSizeRecord& size)
     return parts;
 }
 
+CSizeTableFile SizeTableOfRecords(const std::vector<PieceSizeRecord>& sizes)
+{
+    CSizeTableFile table;
+    if (sizes.empty())
+        return table;
+    const std::vector<SizePart> headings = GetSizeParts(sizes.front());
+    for (const SizePart& part : headings)
+        table.m_headings.push_back(part.heading);
+    for (const PieceSizeRecord& size : sizes) {
+        SizeRecord row;
+        row.m_strName = size.Name();
+        row.m_crColor = GetSizeColour(size) & 0x00FFFFFF;
+        row.m_values.assign(headings.size(), 0.0f);
+        const std::vector<SizePart> parts = GetSizeParts(size);
+        for (size_t k = 0; k < parts.size() && k < headings.size(); ++k)
+            row.m_values[k] = parts[k].value;
+        if (size.IsBase() && table.m_strBaseName.empty())
+            table.m_strBaseName = row.m_strName;
+        table.m_sizes.push_back(std::move(row));
+    }
+    return table;
+}
+
 std::string PartVariable(const std::string& heading)
 {
     return heading.substr(0, heading.find('('));

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "GradingSpace.h"
+#include "SizeTableFile.h"
 
 #include <string>
 #include <utility>
@@ -30,6 +31,9 @@ PieceSizeRecord MakeGradeSizeRecord(const std::string& name, COLORREF colour, bo
 std::vector<SizePart> GetSizeParts(const PieceSizeRecord& size);
 // The variable of a part heading: the text before its first "(".
 std::string PartVariable(const std::string& heading);
+// The size table the records hold: the first record's part headings, each size's name, colour and
+// values (0 for a part its record lacks), and the first size flagged as base (none without one).
+CSizeTableFile SizeTableOfRecords(const std::vector<PieceSizeRecord>& sizes);
 
 // ---- Checked access ----
 

@@ -679,6 +679,59 @@ TEST_F(GradeSizeDlgTest, APlainFilesTableIsWrittenWithTheFileAndCancelGivesUpThe
     }
 }
 
+// Every file saved under a new name gets the table of the workspace's sizes beside it: a second
+// 另存为, and 另存为 of a graded file opened again (the very bytes the size dialog's table gave). A
+// file saved again in its place with the same sizes keeps the table file it has.
+TEST_F(GradeSizeDlgTest, EveryFileSavedUnderANewNameHasTheSizeTableBesideIt)
+{
+    Start();
+    PieceFileSpec spec;
+    spec.graded = false;
+    spec.pieces.push_back(NamedPiece("front", "M", "fabric1", 100));
+    CDialog::SetModalHandler([&](CDialog& d) {
+        auto& dlg = dynamic_cast<CGradeSizeDlg&>(d);
+        Player p(dlg);
+        p.Show();
+        for (int k = 0; k < 3; ++k)
+            p.DblClick(dlg.m_pSeriesSizes, k);
+        p.DblClick(dlg.m_pStandardParts, 0);
+        p.MarkBase(2);
+        dlg.m_pStyle[0]->click(); // steps from the base size
+        p.TypeCell(2, 3, "880");
+        p.TypeCell(3, 3, "40");
+        return IDOK;
+    });
+    CMessageBoxCapture box;
+    ASSERT_TRUE(Open(Write("plain.pie", spec.File())));
+    auto saveAs = [this](const std::string& name) {
+        CFileDialogCapture dialog({Path(name)});
+        Frame()->OnCommand(ID_FILE_SAVE_AS);
+        shelltest::ProcessEvents();
+        EXPECT_FALSE(Frame()->GetActiveDocument()->IsModified()) << name;
+    };
+    saveAs("graded.pie");
+    const Bytes table = shelltest::ReadBytes(Path("graded.psn"));
+    CSizeTableFile written;
+    std::string error;
+    ASSERT_EQ(written.Load(Path("graded.psn"), error), CSizeTableFile::loaded) << error;
+    ASSERT_EQ(written.m_sizes.size(), 3u);
+    EXPECT_EQ(written.m_headings, std::vector<std::string>{kChestPart});
+    EXPECT_EQ(written.m_sizes[2].m_values, std::vector<float>{40.0f});
+    saveAs("again.pie");
+    EXPECT_EQ(shelltest::ReadBytes(Path("again.psn")), table);
+
+    CloseDocument();
+    ASSERT_TRUE(Open(Path("again.pie")));
+    saveAs("third.pie");
+    EXPECT_EQ(shelltest::ReadBytes(Path("third.psn")), table);
+    const Bytes other = {1, 2, 3};
+    shelltest::WriteBytes(Path("third.psn"), other);
+    Frame()->OnCommand(ID_FILE_SAVE);
+    shelltest::ProcessEvents();
+    EXPECT_EQ(shelltest::ReadBytes(Path("third.psn")), other);
+    EXPECT_TRUE(box.m_requests.size() <= 1u); // at most the notice on the base size's colour
+}
+
 // A plain file's table that cannot be written beside the file saved is told, and the work stays
 // changed: closing asks, and a Yes whose save cannot write it either leaves the document open; the
 // next 保存 that can write it leaves the work as saved.

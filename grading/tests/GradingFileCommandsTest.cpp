@@ -14,6 +14,14 @@
 #include "file/GradingFileWriter.h"
 #include "pieces/DrawPleat.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest/QTest>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -334,11 +342,107 @@ TEST_F(GradingFileCommandsTest, TheEndingGivesTheHeaderAndTheExchangeMarkIsAlway
     }
 }
 
+namespace {
+
+// Plays the toolkit's own save dialog as the user does: the name typed into its name field, Enter.
+class TypedName {
+public:
+    explicit TypedName(std::string typed) : m_typed(std::move(typed))
+    {
+        m_previous = SetFileDialogHandler({});
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
+        m_timer.start(10);
+        m_deadline.start();
+    }
+    ~TypedName()
+    {
+        m_timer.stop();
+        SetFileDialogHandler(std::move(m_previous));
+    }
+    TypedName(const TypedName&) = delete;
+    TypedName& operator=(const TypedName&) = delete;
+
+    bool m_bPlayed = false;
+
+private:
+    void Step()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (m_deadline.elapsed() > 60000) {
+            // Whatever waits (the dialog, or a question it asks) is closed so that the test ends.
+            if (auto* waiting = qobject_cast<QDialog*>(modal))
+                waiting->reject();
+            if (!m_bFailed)
+                ADD_FAILURE() << "the file dialog was not played through";
+            m_bFailed = true;
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (m_bPlayed || !dialog)
+            return;
+        // The user types into the name field of the active dialog, the field having the focus.
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!name)
+            return;
+        if (QApplication::activeWindow() != dialog) {
+            dialog->activateWindow();
+            return;
+        }
+        name->setFocus();
+        if (!name->hasFocus())
+            return;
+        m_bPlayed = true;
+        name->selectAll();
+        QTest::keyClicks(name, QString::fromStdString(m_typed));
+        QApplication::postEvent(name, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    }
+
+    bool m_bFailed = false;
+    std::string m_typed;
+    FileDialogHandler m_previous;
+    QTimer m_timer;
+    QElapsedTimer m_deadline;
+};
+
+} // namespace
+
+// A name typed without an ending into 另存为's dialog is a piece file: ".pie" is added, and the
+// size table goes beside it.
+TEST_F(GradingFileCommandsTest, ANameTypedWithoutTheEndingIsSavedAsAPieceFile)
+{
+    OpenTwoGroups();
+    CMessageBoxCapture box;
+    {
+        TypedName typed("coat"); // the dialog opens in the file's folder
+        Frame()->OnCommand(ID_FILE_SAVE_AS);
+        shelltest::ProcessEvents();
+        EXPECT_TRUE(typed.m_bPlayed);
+    }
+    EXPECT_TRUE(box.m_requests.empty()) << box.m_requests[0].text;
+    EXPECT_FALSE(std::filesystem::exists(Path("coat")));
+    const Bytes written = shelltest::ReadBytes(Path("coat.pie"));
+    ASSERT_GE(written.size(), 20u);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 20), piece_file_test::Header(true, "PF1.0"));
+    EXPECT_EQ(Frame()->GetActiveDocument()->GetPathName(), Path("coat.pie"));
+    EXPECT_TRUE(std::filesystem::exists(Path("coat.psn")));
+    for (const std::string& text : GrainTexts())
+        EXPECT_EQ(text.rfind("coat-", 0), 0u) << text;
+}
+
 TEST_F(GradingFileCommandsTest, WithoutABaseSizeTheLastSizeIsNamed)
 {
     OpenTwoGroups("style.pie", {{"S", 0xFF}, {"M", 0xFF00}, {"L", 0xFF0000}});
     Command(ID_FILE_SAVE, {});
     EXPECT_EQ(shelltest::ReadBytes(Path("style.pie")), ExpectedFile("PF1.0", "L"));
+    // The size table beside a new file names it too.
+    CMessageBoxCapture box;
+    Command(ID_FILE_SAVE_AS, {Path("coat.pie")});
+    EXPECT_TRUE(box.m_requests.empty());
+    CSizeTableFile table;
+    std::string error;
+    ASSERT_EQ(table.Load(Path("coat.psn"), error), CSizeTableFile::loaded) << error;
+    EXPECT_EQ(table.m_strBaseName, "L");
+    EXPECT_EQ(table.m_sizes.size(), 3u);
 }
 
 // The file gone since it was opened: its probe fails, which is told, and the save goes on.
@@ -377,6 +481,7 @@ TEST_F(GradingFileCommandsTest, APlainFileAsksForANameOnceAndSaveAsRelabelsTheGr
         EXPECT_FALSE(asked[0].open);
         EXPECT_EQ(asked[0].fileName, Path("plain.pie"));
         EXPECT_EQ(asked[0].filter, "Piece Files (*.pie)|*.pie|All Files(*.*)|*.*||");
+        EXPECT_EQ(asked[0].defaultExt, "pie"); // a name typed without it gets it
         EXPECT_EQ(shelltest::ReadBytes(Path("plain.pie")), plain);
     }
     EXPECT_EQ(Command(ID_FILE_SAVE, {Path("plain.pie")}).size(), 1u);

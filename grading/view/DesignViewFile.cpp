@@ -27,9 +27,12 @@ namespace {
 
 constexpr const char* kViewPieceFileFilter = "Piece Files (*.pie)|*.pie|All Files(*.*)|*.*||";
 
-std::optional<std::string> AskWorkspacePieceFile(bool open, const std::string& proposed, std::vector<int>* marks = nullptr)
+// A name typed without an extension into the save dialog is a piece file: ".pie" is added.
+std::optional<std::string> AskWorkspacePieceFile(bool open, const std::string& proposed,
+                                                  std::vector<int>* marks = nullptr)
 {
-    CClothFileDialog dialog(open, "", proposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kViewPieceFileFilter);
+    CClothFileDialog dialog(open, open ? "" : "pie", proposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                            kViewPieceFileFilter);
     return dialog.DoModal(marks);
 }
 
@@ -70,10 +73,12 @@ bool CDesignView::WriteWorkspaceFile(const std::string& path, bool relabel)
                 });
     bool all = true;
     if (CDesignDoc* doc = GetDocument()) {
+        const std::string before = doc->GetPathName();
         doc->SetPathName(path);
+        const bool newFile = doc->GetPathName() != before;
         // A size table still to be written keeps the work changed, so that closing asks, and
         // the save counts as not done: a close that saved first stays open.
-        all = doc->WriteSizeTableBeside(path);
+        all = doc->WriteSizeTableBeside(path, newFile);
         doc->SetModifiedFlag(!all);
     }
     Invalidate();
