@@ -7,6 +7,7 @@
 #include "app/ClothInfo.h"
 #include "app/MarkDoc.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "curves/DrawCurve.h"
 #include "view/MarkView.h"
 
 #include <QApplication>
@@ -14,33 +15,41 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr float kWidth = 300.0f, kHeight = 200.0f, kStep = 5.0f;
+constexpr float kWidth = 300.0f, kHeight = 200.0f;
 
-// A 300 × 200 mm piece with a point every 5 mm (200 straight edges), sewn 10 mm on its bottom and
-// right sides (range 0) or on every edge (range 1).
+// A 300 × 200 mm piece of 12 gently curved edges (each a curve through five points, as a digitised
+// pattern's edges are), sewn 10 mm on its bottom and right sides (range 0) or on every edge
+// (range 1).
 std::unique_ptr<CDrawCutPiece> LargePiece(bool allRound)
 {
-    std::vector<FloatPoint> path;
-    for (float x = 0; x < kWidth; x += kStep)
-        path.push_back({x, 0});
-    for (float y = 0; y < kHeight; y += kStep)
-        path.push_back({kWidth, y});
-    for (float x = kWidth; x > 0; x -= kStep)
-        path.push_back({x, kHeight});
-    for (float y = kHeight; y > 0; y -= kStep)
-        path.push_back({0, y});
-    path.push_back({0, 0});
-    const int edges = static_cast<int>(path.size()) - 1;
-    const int bottomAndRight = static_cast<int>((kWidth + kHeight) / kStep);
+    const FloatPoint corners[] = {{0, 0}, {100, 0}, {200, 0}, {kWidth, 0}, {kWidth, 100}, {kWidth, kHeight},
+                                  {200, kHeight}, {100, kHeight}, {0, kHeight}, {0, 100}};
+    std::vector<CDrawObj*> edges;
+    const int n = static_cast<int>(std::size(corners));
+    for (int i = 0; i < n; ++i) {
+        const FloatPoint a = corners[i], b = corners[(i + 1) % n];
+        // Bulging 3 mm outward (to the right of the edge's direction, the outline running
+        // counter-clockwise) at its middle.
+        const float dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+        const FloatPoint out{dy / length, -dx / length};
+        auto* curve = new CDrawCurve;
+        for (int k = 0; k <= 4; ++k) {
+            const float t = static_cast<float>(k) / 4.0f, bulge = 3.0f * 4.0f * t * (1.0f - t);
+            curve->AppendNode(a.x + t * dx + bulge * out.x, a.y + t * dy + bulge * out.y, 1.0f, true);
+        }
+        edges.push_back(curve);
+    }
     std::vector<int> sewn;
-    for (int i = 0; i < (allRound ? edges : bottomAndRight); ++i)
+    for (int i = 0; i < (allRound ? n : 5); ++i)
         sewn.push_back(i);
-    auto piece = cut_test::SewnPiece(cut_test::Lines(path), sewn, 10.0f);
+    auto piece = cut_test::SewnPiece(edges, sewn, 10.0f);
     auto p = std::make_unique<CDrawCutPiece>(*piece, 0);
     p->m_info.SetText(CutPieceInfo::kName, "P");
     p->m_info.SetText(CutPieceInfo::kSizeName, "M");
