@@ -238,6 +238,7 @@ public:
     // cutting line as straight lines (CutOn::CuttingLine only) and the box of the points.
     struct Cutting {
         CutOn on = CutOn::Outline;
+        bool pointsMade = false; // the points below are made (at once for a cutting line)
         std::vector<FloatPoint> points;
         std::unique_ptr<CDrawComposite> line;
         bool hasBox = false;
@@ -275,6 +276,9 @@ protected:
     // key of their shape tells (ShapeKey). A move carries it along (MoveCutting).
     const Cutting& CuttingOf(const CDrawComposite* outline, const CDrawComposite* seam,
                              const CEntityRelationTable* relations) const;
+    // The points of the kept cutting, made when they are not yet.
+    const std::vector<FloatPoint>& CuttingPointsOf(const CDrawComposite* outline, const CDrawComposite* seam,
+                                                   const CEntityRelationTable* relations) const;
     // Moves the kept cutting by the displacement, when it was made for the shape as it stood
     // before; the key of the moved shape is taken.
     void MoveCutting(uint64_t keyBefore, float dx, float dy, const CDrawComposite* outline,
@@ -326,6 +330,9 @@ private:
     bool BuildOutline(bool snap);
     // The region of the cached outline, made when there is none; false when it cannot be made.
     bool MakeRegionFromOutline();
+    // Makes the points (the line and the box) of the kept cutting.
+    void MakeCuttingPoints(const CDrawComposite* outline, const CDrawComposite* seam,
+                           const CEntityRelationTable* relations) const;
     mutable std::unique_ptr<Cutting> m_cutting; // kept by CuttingOf; not saved
     mutable uint64_t m_cuttingKey = 0;           // the ShapeKey it was made for
     FloatPoint m_regionOrigin; // the frame's minimum corner: the origin of the outline's points

@@ -541,11 +541,25 @@ const CCutPieceData::Cutting& CCutPieceData::CuttingOf(const CDrawComposite* out
         return *m_cutting;
     auto cutting = std::make_unique<Cutting>();
     cutting->on = DecideCutOn(outline, seam, relations);
+    m_cutting = std::move(cutting);
+    m_cuttingKey = key;
+    // The seam outline and the outline are drawn as they are: their points wait until asked for.
+    if (m_cutting->on == CutOn::CuttingLine)
+        MakeCuttingPoints(outline, seam, relations);
+    return *m_cutting;
+}
+
+void CCutPieceData::MakeCuttingPoints(const CDrawComposite* outline, const CDrawComposite* seam,
+                                      const CEntityRelationTable* relations) const
+{
+    Cutting* cutting = m_cutting.get();
     CPointList points;
     CollectCuttingOutline(outline, seam, relations, &points);
+    cutting->points.clear();
     cutting->points.reserve(static_cast<size_t>(points.GetSize()));
     for (int i = 0; i < points.GetSize(); ++i)
         cutting->points.push_back(points[i]);
+    cutting->pointsMade = true;
     if (cutting->on == CutOn::CuttingLine && points.GetSize() >= 2) {
         auto line = std::make_unique<CDrawComposite>();
         const size_t n = cutting->points.size();
@@ -568,9 +582,16 @@ const CCutPieceData::Cutting& CCutPieceData::CuttingOf(const CDrawComposite* out
         cutting->box = CDrawRect(x0, y0, x1, y1);
         cutting->hasBox = true;
     }
-    m_cutting = std::move(cutting);
-    m_cuttingKey = key;
-    return *m_cutting;
+}
+
+const std::vector<FloatPoint>& CCutPieceData::CuttingPointsOf(const CDrawComposite* outline,
+                                                             const CDrawComposite* seam,
+                                                             const CEntityRelationTable* relations) const
+{
+    const Cutting& cutting = CuttingOf(outline, seam, relations);
+    if (!cutting.pointsMade)
+        MakeCuttingPoints(outline, seam, relations);
+    return m_cutting->points;
 }
 
 void CCutPieceData::MoveCutting(uint64_t keyBefore, float dx, float dy, const CDrawComposite* outline,
@@ -599,6 +620,7 @@ void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key)
     auto copy = std::make_unique<Cutting>();
     copy->on = src.m_cutting->on;
     copy->points = src.m_cutting->points;
+    copy->pointsMade = src.m_cutting->pointsMade;
     if (src.m_cutting->line)
         copy->line = std::make_unique<CDrawComposite>(*src.m_cutting->line);
     copy->hasBox = src.m_cutting->hasBox;

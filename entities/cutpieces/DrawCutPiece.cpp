@@ -221,7 +221,7 @@ CDrawComposite* CDrawCutPiece::CuttingOutline() const
 
 const std::vector<FloatPoint>& CDrawCutPiece::CuttingPoints() const
 {
-    return CuttingOf(m_pOutline, m_pSeamOutline, m_pRelations).points;
+    return CuttingPointsOf(m_pOutline, m_pSeamOutline, m_pRelations);
 }
 
 CDrawComposite* CDrawCutPiece::CuttingLine() const
