@@ -1196,16 +1196,22 @@ TEST_F(MarkerOutputTest, PiecesAreLaidAndPlottedOnTheOuterBoundaryOfThemAndTheir
         ASSERT_EQ(entry->m_info.GetInt(CutPieceInfo::kSpacingX), std::atoi(c.spacingX));
         ASSERT_EQ(entry->m_info.GetInt(CutPieceInfo::kSpacingY), std::atoi(c.spacingY));
         ASSERT_FALSE(View().IsPlacing());
-        if (c.byHand) {
-            for (const FloatPoint at : {FloatPoint{200, 150}, FloatPoint{400, 150}}) {
-                markertest::GridUser(Frame()->m_wndPieceBar->Grid()).ClickCell(2, 1);
-                click(at, Qt::LeftButton);
+        {
+            // No piece is refused ("…的轮廓不能自动排料，留在裁片栏中").
+            CMessageBoxCapture refusals;
+            if (c.byHand) {
+                for (const FloatPoint at : {FloatPoint{200, 150}, FloatPoint{400, 150}}) {
+                    markertest::GridUser(Frame()->m_wndPieceBar->Grid()).ClickCell(2, 1);
+                    click(at, Qt::LeftButton);
+                }
+            } else {
+                View().m_layBudget.iterations = 150;
+                View().m_layBudget.seed = 3;
+                View().m_layBudget.threads = 2;
+                Command(ID_TAKE_DOWN_ALL);
             }
-        } else {
-            View().m_layBudget.iterations = 150;
-            View().m_layBudget.seed = 3;
-            View().m_layBudget.threads = 2;
-            Command(ID_TAKE_DOWN_ALL);
+            for (const auto& box : refusals.m_requests)
+                ADD_FAILURE() << box.text;
         }
         const std::vector<CDrawCutPiece*> laid = Laid();
         ASSERT_EQ(laid.size(), static_cast<size_t>(c.count)) << Frame()->GetPaneText(0).toStdString();
