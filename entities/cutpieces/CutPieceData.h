@@ -26,6 +26,7 @@
 #include "base/FloatPoint.h"
 #include "base/PageLimits.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "lines/DrawComposite.h"
 #include "lines/DrawRect.h"
 
 #include <cstdint>
@@ -200,33 +201,49 @@ public:
 
     // The elements of an outline that run along an axis.
     static int CountAxisParallelElements(const CDrawComposite* outline);
-    // Whether a piece is sewn on some outline elements only: its seam outline has fewer elements
-    // than its outline, and at least one outline element has a seam line.
-    static bool IsPartlySewn(const CDrawComposite* outline, const CDrawComposite* seam,
+    // What a piece is cut on: the one decision that the region, the bounds, the touching checks,
+    // the lays, the area and every drawing, print and plot of a cut piece follow (DecideCutOn).
+    enum class CutOn {
+        Outline,     // no seam lines: the outline itself
+        SeamOutline, // a seam line for every outline element, each a member of the seam outline
+        CuttingLine, // anything between: the one line CollectCuttingOutline traces
+    };
+    // The decision: the outline without seam lines; the seam outline when it has as many members
+    // as the outline has elements and every element names its own member of it as its seam line
+    // (a seam-line relation); else the cutting line. A piece sewn on some edges only is cut on its
+    // cutting line, and so is a piece whose seam lines name no element (as a file from elsewhere
+    // may hold them).
+    static CutOn DecideCutOn(const CDrawComposite* outline, const CDrawComposite* seam,
                              const CEntityRelationTable* relations);
-    // The points of a piece's cutting line, 1.0 apart, the one closed line that the region, the
-    // touching checks, the lays, the area and the output of a cut piece all follow:
-    // - seam outline with as many elements as the outline: for each outline element the points
-    //   of its seam line (an element without a seam-line relation gives its own points);
-    // - partly sewn (IsPartlySewn): for each outline element its seam line where it has one and
-    //   its own points where it has none, each joined to the next at the corner as a cutter cuts
-    //   it: the two run on straight to where they meet, or are cut back to where they cross; a
-    //   seam line that meets its neighbour nowhere near (the two nearly in one direction) is
-    //   joined to it by the straight step across the gap;
-    // - otherwise the outline's own points.
+    // The points of what DecideCutOn decides, in order, closed:
+    // - the outline: its own points, 1.0 apart;
+    // - the seam outline: for each outline element in turn the points of its seam line, 1.0 apart;
+    // - the cutting line: the outer boundary of the piece and its seam allowances, one closed line
+    //   without crossings that holds the outline (its corners 0.01 mm apart at least). Each seam
+    //   line that names its element makes the allowance between the element and itself; where a
+    //   seam line meets an edge without one, the edge runs on straight to it (as the extended corner
+    //   顺延型 would), and two seam lines run on to where they meet, up to the miter limit. Seam lines
+    //   that name no element are taken together, in their order, as one closed line, and all it
+    //   encloses is cut with the piece. Pockets the allowances close off are cut away with them.
     static void CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,
                                       const CEntityRelationTable* relations, CPointList* out);
-    // The cutting line of a partly sewn piece as a closed chain of straight lines through its
-    // points (CollectCuttingOutline), for drawing, printing and plotting it in the place of the
-    // seam lines; null for any other piece (cut on its seam outline or on its outline as they
-    // stand).
+    // The cutting line (CutOn::CuttingLine) as a closed chain of straight lines through its points,
+    // for drawing, printing and plotting in the place of the seam lines; null for a piece cut on its
+    // seam outline or on its outline.
     static std::unique_ptr<CDrawComposite> MakeCuttingLine(const CDrawComposite* outline,
                                                           const CDrawComposite* seam,
                                                           const CEntityRelationTable* relations);
-    // The box of a partly sewn piece's cutting line into *box; false (nothing written) for any
-    // other piece.
-    static bool CuttingLineBounds(const CDrawComposite* outline, const CDrawComposite* seam,
-                                  const CEntityRelationTable* relations, CDrawRect* box);
+
+    // What a piece is cut on, kept with the piece (CuttingOf): the decision, the points, the
+    // cutting line as straight lines (CutOn::CuttingLine only) and the box of the points.
+    struct Cutting {
+        CutOn on = CutOn::Outline;
+        bool pointsMade = false; // the points below are made (at once for a cutting line)
+        std::vector<FloatPoint> points;
+        std::unique_ptr<CDrawComposite> line;
+        bool hasBox = false;
+        CDrawRect box;
+    };
 
     const std::vector<CPoint>& GetRegionOutline() const { return m_regionOutline; }
     const CRgn* GetRegion() const { return m_hRegion.get(); }
@@ -254,6 +271,32 @@ public:
     float m_shrinkY = 0.0f;
 
 protected:
+    // What the piece is cut on (DecideCutOn, CollectCuttingOutline), made when the piece's outline,
+    // seam lines or their relations have changed since it was last made, and kept otherwise: a
+    // key of their shape tells (ShapeKey). A move carries it along (MoveCutting).
+    const Cutting& CuttingOf(const CDrawComposite* outline, const CDrawComposite* seam,
+                             const CEntityRelationTable* relations) const;
+    // The points of the kept cutting, made when they are not yet.
+    const std::vector<FloatPoint>& CuttingPointsOf(const CDrawComposite* outline, const CDrawComposite* seam,
+                                                   const CEntityRelationTable* relations) const;
+    // Moves the kept cutting by the displacement, when it was made for the shape as it stood
+    // before; the key of the moved shape is taken.
+    void MoveCutting(uint64_t keyBefore, float dx, float dy, const CDrawComposite* outline,
+                     const CDrawComposite* seam, const CEntityRelationTable* relations);
+    // The key of the shape the cutting follows: every outline element and seam line (their kinds
+    // and points, chains member by member) and the seam-line relations (which entities they name).
+    static uint64_t ShapeKey(const CDrawComposite* outline, const CDrawComposite* seam,
+                             const CEntityRelationTable* relations);
+    // Takes a copy of src's kept cutting for a copy of src's piece, whose shape has the key given
+    // (0: none kept).
+    void CopyCuttingFrom(const CCutPieceData& src, uint64_t key);
+    // The key the kept cutting was made for; 0 with none.
+    uint64_t CuttingKey() const { return m_cutting ? m_cuttingKey : 0; }
+    // The seam-line relations of the table.
+    static int SeamLineRows(const CEntityRelationTable* relations);
+    // Drops the kept cutting.
+    void DropCutting() { m_cutting.reset(); }
+
     // Copies the part of src (as the copy constructor); the region and the outline are dropped.
     void AssignCutPieceData(const CCutPieceData& src);
     // Calls visit with each position kept relative to the bounds' corner: the matching points,
@@ -287,6 +330,11 @@ private:
     bool BuildOutline(bool snap);
     // The region of the cached outline, made when there is none; false when it cannot be made.
     bool MakeRegionFromOutline();
+    // Makes the points (the line and the box) of the kept cutting.
+    void MakeCuttingPoints(const CDrawComposite* outline, const CDrawComposite* seam,
+                           const CEntityRelationTable* relations) const;
+    mutable std::unique_ptr<Cutting> m_cutting; // kept by CuttingOf; not saved
+    mutable uint64_t m_cuttingKey = 0;           // the ShapeKey it was made for
     FloatPoint m_regionOrigin; // the frame's minimum corner: the origin of the outline's points
     FloatPoint m_regionLimit;  // the frame's maximum corner
 };

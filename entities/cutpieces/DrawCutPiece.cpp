@@ -42,6 +42,20 @@ CDrawCutPiece::CDrawCutPiece()
 
 CDrawCutPiece::CDrawCutPiece(const CDrawCutPiece& src) : CDrawPiece(src), CCutPieceData(src), m_readForm(src.m_readForm)
 {
+    TakeCuttingOf(src);
+}
+
+void CDrawCutPiece::TakeCuttingOf(const CDrawCutPiece& src)
+{
+    // The copy has the shape of the piece it was copied from: it takes the line kept with it, when
+    // that was made for the shape as it stands.
+    const uint64_t kept = src.CuttingKey();
+    // (A copy leaves out relations that name no member: then it is made again.)
+    if (kept && kept == ShapeKey(src.m_pOutline, src.m_pSeamOutline, src.m_pRelations) &&
+        SeamLineRows(src.m_pRelations) == SeamLineRows(m_pRelations))
+        CopyCuttingFrom(src, ShapeKey(m_pOutline, m_pSeamOutline, m_pRelations));
+    else
+        DropCutting();
 }
 
 CDrawCutPiece& CDrawCutPiece::operator=(const CDrawCutPiece& src)
@@ -50,6 +64,7 @@ CDrawCutPiece& CDrawCutPiece::operator=(const CDrawCutPiece& src)
         return *this;
     CDrawPiece::operator=(src);
     AssignCutPieceData(src);
+    TakeCuttingOf(src);
     m_readForm = src.m_readForm;
     return *this;
 }
@@ -176,17 +191,43 @@ void CDrawCutPiece::CollectPoints(CPointList* out) const
 
 CDrawRect CDrawCutPiece::GetBounds() const
 {
-    // A piece sewn on some edges only reaches as far as its cutting line, beyond its outline
-    // where it is sewn.
-    CDrawRect box;
-    if (CuttingLineBounds(m_pOutline, m_pSeamOutline, m_pRelations, &box))
-        return box;
+    // A piece cut on a cutting line reaches as far as it does, beyond its outline where it is sewn.
+    const Cutting& cutting = CuttingOf(m_pOutline, m_pSeamOutline, m_pRelations);
+    if (cutting.on == CutOn::CuttingLine && cutting.hasBox)
+        return cutting.box;
     return CDrawPiece::GetBounds();
 }
 
-std::unique_ptr<CDrawComposite> CDrawCutPiece::MakeCuttingLine() const
+CCutPieceData::CutOn CDrawCutPiece::CutsOn() const
 {
-    return CCutPieceData::MakeCuttingLine(m_pOutline, m_pSeamOutline, m_pRelations);
+    return CuttingOf(m_pOutline, m_pSeamOutline, m_pRelations).on;
+}
+
+CDrawComposite* CDrawCutPiece::CuttingOutline() const
+{
+    const Cutting& cutting = CuttingOf(m_pOutline, m_pSeamOutline, m_pRelations);
+    switch (cutting.on) {
+    case CutOn::SeamOutline:
+        return m_pSeamOutline;
+    case CutOn::CuttingLine:
+        if (cutting.line)
+            return cutting.line.get();
+        break;
+    case CutOn::Outline:
+        break;
+    }
+    return m_pOutline;
+}
+
+const std::vector<FloatPoint>& CDrawCutPiece::CuttingPoints() const
+{
+    return CuttingPointsOf(m_pOutline, m_pSeamOutline, m_pRelations);
+}
+
+CDrawComposite* CDrawCutPiece::CuttingLine() const
+{
+    const Cutting& cutting = CuttingOf(m_pOutline, m_pSeamOutline, m_pRelations);
+    return cutting.on == CutOn::CuttingLine ? cutting.line.get() : nullptr;
 }
 
 CDrawRect CDrawCutPiece::GetPieceBounds() const
@@ -201,7 +242,11 @@ CDrawRect CDrawCutPiece::GetRecordPieceBounds() const
 
 void CDrawCutPiece::OffsetPiecePart(float dx, float dy)
 {
+    // The cutting kept with the piece moves with it, when it was made for the piece as it lies.
+    const uint64_t before = CuttingKey() ? ShapeKey(m_pOutline, m_pSeamOutline, m_pRelations) : 0;
     CDrawPiece::Offset(dx, dy);
+    if (before)
+        MoveCutting(before, dx, dy, m_pOutline, m_pSeamOutline, m_pRelations);
 }
 
 void CDrawCutPiece::RotatePiecePart(float cx, float cy, float angle)
@@ -211,5 +256,6 @@ void CDrawCutPiece::RotatePiecePart(float cx, float cy, float angle)
 
 void CDrawCutPiece::CollectPiecePoints(CPointList* out) const
 {
-    CollectCuttingOutline(m_pOutline, m_pSeamOutline, m_pRelations, out);
+    for (const FloatPoint& p : CuttingPoints())
+        out->AddPointIfApart(p.x, p.y, 0.0f);
 }

@@ -48,11 +48,19 @@ public:
 
     // ---- CDrawObj operations ----
 
-    // The pattern piece's bounds; for a piece sewn on some edges only, the box of its cutting
-    // line (CCutPieceData::CollectCuttingOutline).
+    // The box of what the piece is cut on (CuttingOutline): its cutting line's, else the pattern
+    // piece's bounds.
     CDrawRect GetBounds() const override;
-    // The cutting line of a piece sewn on some edges only (CCutPieceData::MakeCuttingLine).
-    std::unique_ptr<CDrawComposite> MakeCuttingLine() const override;
+    // What the piece is cut on (CCutPieceData::DecideCutOn), kept with the piece.
+    CutOn CutsOn() const;
+    // The line the piece is cut on, to draw, print, plot and drag in the place of its seam lines:
+    // the outline, the seam outline or the cutting line (kept with the piece; valid until the
+    // piece changes). Null only without an outline.
+    CDrawComposite* CuttingOutline() const;
+    // The points of that line in order (CCutPieceData::CollectCuttingOutline), kept with the piece.
+    const std::vector<FloatPoint>& CuttingPoints() const;
+    // The cutting line when the piece is cut on one (CutOn::CuttingLine), else null.
+    CDrawComposite* CuttingLine() const override;
 
     // Moves by the displacement cut to whole hundredths of a millimetre (see OffsetCutPiece).
     void Offset(float dx, float dy) override;
@@ -130,6 +138,8 @@ public:
     std::shared_ptr<const ReadForm> m_readForm;
 
 protected:
+    // The cutting src keeps, when it was made for src as it stands (a copy of src has its shape).
+    void TakeCuttingOf(const CDrawCutPiece& src);
     // After a pleat was closed or opened (and after a fold or unfold): the bounds and the extents
     // of the information block follow the new outline, and the cached outline is dropped.
     void OutlineReshaped() override;

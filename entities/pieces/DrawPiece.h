@@ -255,12 +255,13 @@ public:
     // Whether the seam allowance has a seam line for every outline element: it is then the
     // piece's cutting line. Otherwise a piece without seam lines is cut on its outline, and the
     // outline is shown, printed and plotted wherever the cutting line is; a cut piece with seam
-    // lines along some edges only is cut on the one line that MakeCuttingLine gives.
+    // lines along some edges only is cut on the one line that CuttingLine gives.
     bool HasWholeSeamAllowance() const;
-    // The one closed cutting line of a piece sewn on some edges only, to draw and plot in the
-    // place of its seam lines; null for a pattern piece and for a piece cut on its whole seam
-    // allowance or on its outline. The cut piece answers it (CDrawCutPiece).
-    virtual std::unique_ptr<CDrawComposite> MakeCuttingLine() const { return nullptr; }
+    // The one closed cutting line of a cut piece that is cut neither on its outline nor on its
+    // seam outline (a piece sewn on some edges only), to draw and plot in the place of its seam
+    // lines; null for a pattern piece and for a piece cut on its seam outline or on its outline.
+    // The cut piece answers it and keeps it (CDrawCutPiece::CuttingOutline).
+    virtual CDrawComposite* CuttingLine() const { return nullptr; }
     // Whether e is an outline element or a member of an outline chain.
     bool OutlineHolds(const CDrawObj* e) const;
     bool IsInnerEntity(const CDrawObj* e) const;

@@ -197,11 +197,12 @@ float CDrawPiece::OutputPiece(bool plot, CPlotBuffer* buffer, HANDLE port, float
     }
     out.rect = logical;
 
-    const bool seamCounts = m_pSeamOutline && m_pSeamOutline->GetChildCount() == m_pOutline->GetChildCount();
+    // A cut piece cut on a cutting line (sewn on some edges only): that line shows in the place of
+    // its seam lines, and the mapping follows it.
+    CDrawComposite* const cuttingLine = CuttingLine();
+    const bool seamCounts =
+        !cuttingLine && m_pSeamOutline && m_pSeamOutline->GetChildCount() == m_pOutline->GetChildCount();
     const bool seamShown = seamCounts && options.m_bShowSeamEdges;
-    // A cut piece sewn on some edges only: its one cutting line shows in the place of its seam
-    // lines, and the mapping follows it.
-    const std::unique_ptr<CDrawComposite> cuttingLine = seamCounts ? nullptr : MakeCuttingLine();
     const bool cuttingLineShown = cuttingLine && options.m_bShowSeamEdges;
     const bool drawSeam = seamShown && (flags & PDF_SEAM);
     const bool printing = dc && dc->IsPrinting();
@@ -231,11 +232,11 @@ float CDrawPiece::OutputPiece(bool plot, CPlotBuffer* buffer, HANDLE port, float
     } else if (flags & PDF_NATIVE_SCALE) {
         out.scaleX = 1.0f;
         out.origin = CentreOf(seamShown           ? static_cast<const CDrawObj*>(m_pSeamOutline)
-                              : cuttingLineShown ? static_cast<const CDrawObj*>(cuttingLine.get())
+                              : cuttingLineShown ? static_cast<const CDrawObj*>(cuttingLine)
                                                  : outline);
     } else if (cuttingLineShown) {
-        out.origin = CentreOf(cuttingLine.get());
-        out.scaleX = out.Emit(cuttingLine.get(), nullptr, -1.0f, &out.origin);
+        out.origin = CentreOf(cuttingLine);
+        out.scaleX = out.Emit(cuttingLine, nullptr, -1.0f, &out.origin);
     } else if (seamShown) {
         out.origin = CentreOf(m_pSeamOutline);
         out.scaleX = out.Emit(m_pSeamOutline, nullptr, -1.0f, &out.origin);
@@ -252,7 +253,7 @@ float CDrawPiece::OutputPiece(bool plot, CPlotBuffer* buffer, HANDLE port, float
         if (drawSeam)
             out.Output(m_pSeamOutline);
         if (cuttingLineShown && (flags & PDF_SEAM))
-            out.Output(cuttingLine.get());
+            out.Output(cuttingLine);
         if (options.m_bShowNetEdges || outlineCuts)
             out.Output(outline);
     };

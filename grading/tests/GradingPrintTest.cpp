@@ -18,6 +18,8 @@
 #include "PrintRangeDlg.h"
 #include "PseudoTerminal.h"
 #include "drawview/PrintPages.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawLine.h"
 #include "marks/DrawGrainLine.h"
 #include "marks/DrawNotches.h"
 #include "marks/DrawText.h"
@@ -1062,28 +1064,45 @@ TEST_F(GradingPrintTest, APieceSewnOnSomeEdgesIsPrintedAndPlottedOnItsCuttingLin
     // Each size of a 60 high rectangle sewn 10 along its bottom edge only (its two bottom
     // elements) prints and plots under 缝边 (净边 off) as a 70 high rectangle without seam
     // allowance: on its cutting line, the sides run on to the seam line, the sewn edge itself not
-    // output.
+    // output. So does the rectangle whose seam lines name none of its edges (as a file from
+    // elsewhere may hold them), four lines round the 70 high rectangle: it is cut on what they
+    // enclose with it.
     struct Output {
         QImage page;
         hpglread::ReadPlot plot;
     };
     UseGradePaper(210, 297);
     std::vector<Output> outputs;
-    for (const bool sewn : {true, false}) {
-        SCOPED_TRACE(sewn ? "sewn on the bottom edge" : "the rectangle it is cut to");
+    enum Variant { Sewn, NamingNoEdge, CutTo };
+    for (const Variant variant : {Sewn, NamingNoEdge, CutTo}) {
+        const bool sewn = variant != CutTo;
+        SCOPED_TRACE(variant == Sewn           ? "sewn on the bottom edge"
+                     : variant == NamingNoEdge ? "seam lines naming no edge"
+                                               : "the rectangle it is cut to");
         OpenGroups({{"a", "fabric", 100.0f, sewn ? 60.0f : 70.0f}}, {}, {1000, 700}, true,
-                   [sewn](CDrawCutPiece& piece, float) {
-                       if (!sewn)
-                           return;
-                       CDrawObj* bottom[2] = {piece.GetOutlineElement(0), piece.GetOutlineElement(1)};
-                       const int ends[2] = {0, 0};
-                       const float widths[2] = {10.0f, 10.0f};
-                       piece.SetSeamAllowance(bottom, ends, widths, 2);
+                   [variant](CDrawCutPiece& piece, float) {
+                       if (variant == Sewn) {
+                           CDrawObj* bottom[2] = {piece.GetOutlineElement(0), piece.GetOutlineElement(1)};
+                           const int ends[2] = {0, 0};
+                           const float widths[2] = {10.0f, 10.0f};
+                           piece.SetSeamAllowance(bottom, ends, widths, 2);
+                       } else if (variant == NamingNoEdge) {
+                           const CDrawRect box = piece.CDrawPiece::GetBounds();
+                           const float x0 = box.GetPointX(0), y0 = box.GetPointY(0) - 10.0f;
+                           const float x1 = box.GetPointX(1), y1 = box.GetPointY(1);
+                           piece.m_pSeamOutline = new CDrawComposite;
+                           piece.m_pSeamOutline->AddChild(new CDrawLine(x0, y0, x1, y0));
+                           piece.m_pSeamOutline->AddChild(new CDrawLine(x1, y0, x1, y1));
+                           piece.m_pSeamOutline->AddChild(new CDrawLine(x1, y1, x0, y1));
+                           piece.m_pSeamOutline->AddChild(new CDrawLine(x0, y1, x0, y0));
+                           piece.MarkMembers();
+                       }
                    });
         ClickBar(0);
         CDrawCutPiece* base = GetGroupPieceAt("a", "fabric", 1, &theGradingSpace);
         ASSERT_NE(base, nullptr);
-        EXPECT_EQ(base->m_pSeamOutline ? base->m_pSeamOutline->GetChildCount() : 0, sewn ? 2 : 0);
+        EXPECT_EQ(base->m_pSeamOutline ? base->m_pSeamOutline->GetChildCount() : 0,
+                  variant == Sewn ? 2 : variant == NamingNoEdge ? 4 : 0);
         Output out;
         std::string job;
         ASSERT_NO_FATAL_FAILURE(PreviewAndPlot(true, false, &out.page, &job));
@@ -1093,7 +1112,7 @@ TEST_F(GradingPrintTest, APieceSewnOnSomeEdgesIsPrintedAndPlottedOnItsCuttingLin
         TearDown();
         SetUp();
     }
-    ASSERT_EQ(outputs.size(), 2u);
+    ASSERT_EQ(outputs.size(), 3u);
     // Every point of each plot's strokes lies on a stroke of the other (within 0.2 mm at 20 %).
     auto onStrokes = [](const hpglread::ReadPlot& from, const hpglread::ReadPlot& on) {
         int off = 0;
@@ -1113,9 +1132,12 @@ TEST_F(GradingPrintTest, APieceSewnOnSomeEdgesIsPrintedAndPlottedOnItsCuttingLin
         }
         return off;
     };
-    EXPECT_GT(outputs[0].plot.strokes.size(), 3u);
-    EXPECT_EQ(onStrokes(outputs[0].plot, outputs[1].plot), 0) << "points plotted off the rectangle cut to";
-    EXPECT_EQ(onStrokes(outputs[1].plot, outputs[0].plot), 0) << "points of the rectangle cut to not plotted";
+    for (size_t v = 0; v < 2; ++v) {
+        SCOPED_TRACE(v == 0 ? "sewn on the bottom edge" : "seam lines naming no edge");
+        EXPECT_GT(outputs[v].plot.strokes.size(), 3u);
+        EXPECT_EQ(onStrokes(outputs[v].plot, outputs[2].plot), 0) << "points plotted off the rectangle cut to";
+        EXPECT_EQ(onStrokes(outputs[2].plot, outputs[v].plot), 0) << "points of the rectangle cut to not plotted";
+    }
     // The printed pages: every dark pixel of each within a pixel of one of the other.
     auto darkOff = [](const QImage& from, const QImage& on) {
         int off = 0;
@@ -1131,9 +1153,12 @@ TEST_F(GradingPrintTest, APieceSewnOnSomeEdgesIsPrintedAndPlottedOnItsCuttingLin
             }
         return off;
     };
-    ASSERT_EQ(outputs[0].page.size(), outputs[1].page.size());
-    EXPECT_EQ(darkOff(outputs[0].page, outputs[1].page), 0);
-    EXPECT_EQ(darkOff(outputs[1].page, outputs[0].page), 0);
+    for (size_t v = 0; v < 2; ++v) {
+        SCOPED_TRACE(v == 0 ? "sewn on the bottom edge" : "seam lines naming no edge");
+        ASSERT_EQ(outputs[v].page.size(), outputs[2].page.size());
+        EXPECT_EQ(darkOff(outputs[v].page, outputs[2].page), 0);
+        EXPECT_EQ(darkOff(outputs[2].page, outputs[v].page), 0);
+    }
 }
 
 // A grain line pointing left is labelled as the same line pointing right (left to right, the

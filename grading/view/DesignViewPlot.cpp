@@ -268,12 +268,10 @@ void CDesignView::BuildHpgl(CPlotBuffer& buffer, CDC* dc, CPrintInfo* info)
     std::vector<CPoint> records;
     auto plotPiece = [&](CDrawCutPiece* piece, bool labels) {
         records.clear();
-        // A piece without seam lines is cut on its outline: plotted with 缝边 too. A piece sewn on
-        // some edges only is cut on its one cutting line, plotted with 缝边 in the place of its
-        // seam lines.
-        const std::unique_ptr<CDrawComposite> cuttingLine =
-            CCutPieceData::MakeCuttingLine(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations);
-        if (o[kOptNet] || (o[kOptSeam] && !piece->HasWholeSeamAllowance() && !cuttingLine)) {
+        // What the piece is cut on is plotted with 缝边: its seam outline, its one cutting line
+        // (a piece sewn on some edges only), or its outline (a piece without seam lines).
+        const bool cutOnOutline = piece->CutsOn() == CCutPieceData::CutOn::Outline;
+        if (o[kOptNet] || (o[kOptSeam] && cutOnOutline)) {
             if (std::unique_ptr<CDrawFill> corners{piece->MakeOutlineWithCorners()})
                 page.Collect(corners.get(), records);
             else
@@ -286,8 +284,8 @@ void CDesignView::BuildHpgl(CPlotBuffer& buffer, CDC* dc, CPrintInfo* info)
                     if (child && (child->m_dwType & DOT_TEXT))
                         page.Text(dynamic_cast<CDrawText*>(child), false);
         }
-        if (o[kOptSeam])
-            page.Collect(cuttingLine ? cuttingLine.get() : piece->m_pSeamOutline, records);
+        if (o[kOptSeam] && !cutOnOutline)
+            page.Collect(piece->CuttingOutline(), records);
         if (o[kOptMarks] && piece->m_pMarks) {
             page.Collect(piece->m_pMarks, records);
             if (labels)

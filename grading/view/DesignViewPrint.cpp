@@ -446,13 +446,11 @@ void CDesignView::OnPrint(CDC* dc, CPrintInfo* info)
             const bool baseShown = IsPieceSizeShown(base, &theGradingSpace);
             auto drawPiece = [&](CDrawCutPiece* piece, bool labelled) {
                 const COLORREF colour = GradePaperColour(piece->m_info.GetColour());
-                // A piece without seam lines is cut on its outline: printed with 缝边 too. A piece
-                // sewn on some edges only is cut on its one cutting line, printed with 缝边 in the
-                // place of its seam lines.
-                const std::unique_ptr<CDrawComposite> cuttingLine =
-                    CCutPieceData::MakeCuttingLine(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations);
-                if (m_anPrintOptions[kOptNet] ||
-                    (m_anPrintOptions[kOptSeam] && !piece->HasWholeSeamAllowance() && !cuttingLine))
+                // What the piece is cut on is printed with 缝边: its seam outline, its one cutting
+                // line (a piece sewn on some edges only), or its outline (a piece without seam
+                // lines).
+                const bool cutOnOutline = piece->CutsOn() == CCutPieceData::CutOn::Outline;
+                if (m_anPrintOptions[kOptNet] || (m_anPrintOptions[kOptSeam] && cutOnOutline))
                     DrawGradeEntity(dc, tile, piece->m_pOutline, colour);
                 if (piece->m_pInner) {
                     DrawGradeEntity(dc, tile, piece->m_pInner, colour);
@@ -467,8 +465,8 @@ void CDesignView::OnPrint(CDC* dc, CPrintInfo* info)
                             DrawGradeText(dc, tile, dynamic_cast<CDrawText*>(child), colour);
                     }
                 }
-                if (m_anPrintOptions[kOptSeam])
-                    DrawGradeEntity(dc, tile, cuttingLine ? cuttingLine.get() : piece->m_pSeamOutline, colour);
+                if (m_anPrintOptions[kOptSeam] && !cutOnOutline)
+                    DrawGradeEntity(dc, tile, piece->CuttingOutline(), colour);
                 if (m_anPrintOptions[kOptMarks] && piece->m_pMarks) {
                     DrawGradeEntity(dc, tile, piece->m_pMarks, colour);
                     for (CDrawObj* mark : PrintBlockChildren(piece->m_pMarks)) {

@@ -244,11 +244,17 @@ TEST_F(MarkPaintTest, ThePieceColourRuleAndTheSeamSwitch)
         EXPECT_NE(std::find(dc.m_calls.begin(), dc.m_calls.end(), row.pen), dc.m_calls.end())
             << row.pen << " " << row.printing;
     }
-    // A seam line 10 below the piece; the outline's first element along its bottom.
+    // Seam lines (naming no edge) round a box 10 beyond the piece: it is cut on what they enclose
+    // with it, shown under 缝边显示.
     const float x0 = laid.m_bounds.GetPointX(0), y0 = laid.m_bounds.GetPointY(0);
+    const float x1 = laid.m_bounds.GetPointX(1), y1 = laid.m_bounds.GetPointY(1);
     if (!laid.m_pSeamOutline)
         laid.m_pSeamOutline = new CDrawComposite;
     laid.m_pSeamOutline->AddChild(new CDrawLine(x0 - 10, y0 - 10, x0 + 110, y0 - 10));
+    laid.m_pSeamOutline->AddChild(new CDrawLine(x0 + 110, y0 - 10, x0 + 110, y1 + 10));
+    laid.m_pSeamOutline->AddChild(new CDrawLine(x0 + 110, y1 + 10, x0 - 10, y1 + 10));
+    laid.m_pSeamOutline->AddChild(new CDrawLine(x0 - 10, y1 + 10, x0 - 10, y0 - 10));
+    ASSERT_LT(x1, x0 + 110);
     auto reaches = [&](float x, float y) {
         const CPoint l = Logical(x, y);
         const std::string at = std::to_string(l.x) + "," + std::to_string(l.y);

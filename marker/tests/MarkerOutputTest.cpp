@@ -1025,7 +1025,8 @@ TEST_F(MarkerOutputTest, PiecesSewnOnSomeEdgesOnlyAreLaidCountedAndPlottedOnThei
     choice.paperLength = 2000;
     const hpglread::ReadPlot plot = hpglread::ReadHpgl(Plot(choice), 20000, 16000);
     EXPECT_TRUE(plot.wellFormed);
-    ASSERT_GT(plot.strokes.size(), 40u);
+    // Four sides at least to each copy's cutting line.
+    ASSERT_GE(plot.strokes.size(), 4u * laid.size());
     int outside = 0, inside = 0;
     for (const hpglread::Stroke& s : plot.strokes) {
         const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
@@ -1040,6 +1041,216 @@ TEST_F(MarkerOutputTest, PiecesSewnOnSomeEdgesOnlyAreLaidCountedAndPlottedOnThei
     }
     EXPECT_EQ(outside, 0) << "points of strokes off the fabric";
     EXPECT_EQ(inside, 0) << "points of strokes inside a copy";
+}
+
+// ---- Pieces cut on one cutting line ----
+
+// The cutting line of a laid copy, as the region, the lay and the area take it (not closed).
+std::vector<FloatPoint> CuttingPolygonOf(const CDrawCutPiece& piece)
+{
+    CPointList points;
+    CCutPieceData::CollectCuttingOutline(piece.m_pOutline, piece.m_pSeamOutline, piece.m_pRelations, &points);
+    std::vector<FloatPoint> out;
+    for (int i = 0; i < points.GetSize(); ++i)
+        out.push_back(points[i]);
+    if (out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y)
+        out.pop_back();
+    return out;
+}
+
+double DistanceToSegment(double x, double y, FloatPoint a, FloatPoint b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0.0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(a.x + t * dx - x, a.y + t * dy - y);
+}
+
+// How far (mm) the point lies inside the polygon (even-odd), negative outside.
+double DepthIn(const std::vector<FloatPoint>& poly, double x, double y)
+{
+    bool in = false;
+    double least = 1e30;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const FloatPoint a = poly[i], b = poly[j];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (static_cast<double>(b.y) - a.y) + a.x)
+            in = !in;
+        least = std::min(least, DistanceToSegment(x, y, a, b));
+    }
+    return in ? least : -least;
+}
+
+// Whether two sides of the closed polygon that are not neighbours cross or touch.
+bool CrossesItself(const std::vector<FloatPoint>& poly)
+{
+    const size_t n = poly.size();
+    auto cross = [](FloatPoint o, FloatPoint a, FloatPoint b) {
+        return (static_cast<double>(a.x) - o.x) * (static_cast<double>(b.y) - o.y) -
+               (static_cast<double>(a.y) - o.y) * (static_cast<double>(b.x) - o.x);
+    };
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1)
+                continue;
+            const FloatPoint a = poly[i], b = poly[(i + 1) % n], c = poly[j], d = poly[(j + 1) % n];
+            const double d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a), d4 = cross(c, d, b);
+            if (((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0)
+                return true;
+            if (DistanceToSegment(c.x, c.y, a, b) < 1e-4 || DistanceToSegment(a.x, a.y, c, d) < 1e-4)
+                return true;
+        }
+    return false;
+}
+
+// A piece of the style with its texts and counts.
+std::unique_ptr<CDrawCutPiece> StylePiece(std::unique_ptr<CDrawCutPiece> piece, const std::string& name, int count,
+                                          int flipped)
+{
+    piece->m_info.SetText(CutPieceInfo::kName, name);
+    piece->m_info.SetText(CutPieceInfo::kSizeName, "M");
+    piece->m_info.SetText(CutPieceInfo::kMaterial, "A");
+    piece->m_info.SetInt(CutPieceInfo::kPieceCount, count);
+    piece->m_info.SetInt(CutPieceInfo::kFlippedCount, flipped);
+    piece->m_info.StartLayCounts();
+    return piece;
+}
+
+// The L whose two long edges beside its 5 × 5 mm jog are sewn 10.
+std::unique_ptr<CDrawCutPiece> JoggedL(int count, int flipped)
+{
+    const auto path =
+        cut_test::Lines({{0, 0}, {100, 0}, {100, 40}, {60, 40}, {60, 45}, {55, 45}, {55, 100}, {0, 100}, {0, 0}});
+    auto piece = std::make_unique<CDrawCutPiece>(*cut_test::SewnPiece(path, {2, 5}, 10.0f), 0);
+    return StylePiece(std::move(piece), "R", count, flipped);
+}
+
+// A 100 × 50 piece whose seam lines name none of its edges, as a file from elsewhere may hold
+// them: three along its bottom, right and left edges, and its top one 10 above its top edge.
+std::unique_ptr<CDrawCutPiece> SeamLinesNamingNoEdge(int count, int flipped)
+{
+    auto piece =
+        std::make_unique<CDrawCutPiece>(*cut_test::PathPiece({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}), 0);
+    piece->m_pSeamOutline = new CDrawComposite;
+    for (const auto& [a, b] : {std::pair<FloatPoint, FloatPoint>{{0, 0}, {100, 0}}, {{100, 0}, {100, 50}},
+                               {{100, 60}, {0, 60}}, {{0, 50}, {0, 0}}})
+        piece->m_pSeamOutline->AddChild(new CDrawLine(a.x, a.y, b.x, b.y));
+    piece->MarkMembers();
+    return StylePiece(std::move(piece), "R", count, flipped);
+}
+
+TEST_F(MarkerOutputTest, PiecesAreLaidAndPlottedOnTheOuterBoundaryOfThemAndTheirSeamAllowances)
+{
+    // Laid by 取下所有裁片 or by hand, at a spacing typed into the grid: every copy is laid, on one
+    // cutting line that neither crosses nor touches itself and holds its outline; no two copies
+    // come closer than the spacing; the plot draws no stroke inside a copy, its own included.
+    struct Case {
+        const char* name;
+        std::unique_ptr<CDrawCutPiece> (*piece)(int count, int flipped);
+        int count, flipped;
+        const char *spacingX, *spacingY;
+        bool byHand;
+    };
+    const Case cases[] = {
+        {"jogged L, 取下所有裁片", JoggedL, 4, 2, "0", "0", false},
+        {"jogged L, 取下所有裁片 at 4 × 2 with free turns", JoggedL, 4, 2, "4", "2", false},
+        {"jogged L by hand", JoggedL, 2, 0, "0", "0", true},
+        {"seam lines naming no edge, 取下所有裁片", SeamLinesNamingNoEdge, 6, 3, "0", "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        Frame()->resize(1280, 800);
+        shelltest::ProcessEvents();
+        CClothInfo fabric = *Doc()->GetFabric();
+        fabric.m_block.width = 30;
+        fabric.m_block.length = 200;
+        fabric.m_block.grainLimit = 0;
+        fabric.UpdateDerived();
+        Frame()->SendMessage(WM_FABRIC_SELECTED, reinterpret_cast<uintptr_t>(&fabric), 0);
+        const auto piece = c.piece(c.count, c.flipped);
+        LoadPieces(WritePieceFile("style.pie", {piece.get()}));
+        // A click of the button at the model point, the pointer brought there first.
+        auto click = [this](FloatPoint at, Qt::MouseButton button) {
+            CPoint client;
+            View().ModelToClient(&at, 1, &client);
+            const QPointF pos(client.x, client.y);
+            for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                const Qt::MouseButton pressed = type == QEvent::MouseMove ? Qt::NoButton : button;
+                QMouseEvent e(type, pos, View().viewport()->mapToGlobal(pos), pressed,
+                              type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton,
+                              Qt::NoModifier);
+                QApplication::sendEvent(View().viewport(), &e);
+                shelltest::ProcessEvents();
+            }
+        };
+        // The bar's piece shown in the grid bar (its copy at the pointer given back with a right
+        // click), its spacing typed there.
+        markertest::GridUser(Frame()->m_wndPieceBar->Grid()).ClickCell(2, 1);
+        click({500, 20}, Qt::RightButton);
+        {
+            markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+            grid.EnterValue(9, c.spacingX); // X向间隔(mm)
+            grid.EnterValue(8, c.spacingY); // Y向间隔(mm)
+        }
+        CDrawCutPiece* entry = Frame()->m_wndPieceBar->FindPiece("R", "M", "A");
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->m_info.GetInt(CutPieceInfo::kSpacingX), std::atoi(c.spacingX));
+        ASSERT_EQ(entry->m_info.GetInt(CutPieceInfo::kSpacingY), std::atoi(c.spacingY));
+        ASSERT_FALSE(View().IsPlacing());
+        {
+            // No piece is refused ("…的轮廓不能自动排料，留在裁片栏中").
+            CMessageBoxCapture refusals;
+            if (c.byHand) {
+                for (const FloatPoint at : {FloatPoint{200, 150}, FloatPoint{400, 150}}) {
+                    markertest::GridUser(Frame()->m_wndPieceBar->Grid()).ClickCell(2, 1);
+                    click(at, Qt::LeftButton);
+                }
+            } else {
+                View().m_layBudget.iterations = 150;
+                View().m_layBudget.seed = 3;
+                View().m_layBudget.threads = 2;
+                Command(ID_TAKE_DOWN_ALL);
+            }
+            for (const auto& box : refusals.m_requests)
+                ADD_FAILURE() << box.text;
+        }
+        const std::vector<CDrawCutPiece*> laid = Laid();
+        ASSERT_EQ(laid.size(), static_cast<size_t>(c.count)) << Frame()->GetPaneText(0).toStdString();
+
+        std::vector<std::vector<FloatPoint>> lines;
+        for (CDrawCutPiece* copy : laid) {
+            lines.push_back(CuttingPolygonOf(*copy));
+            EXPECT_FALSE(CrossesItself(lines.back()));
+            for (int i = 0; i < copy->m_pOutline->GetPointCount(); ++i)
+                EXPECT_GE(DepthIn(lines.back(), copy->m_pOutline->GetPointX(i), copy->m_pOutline->GetPointY(i)), -0.05);
+        }
+        for (size_t a = 0; a < laid.size(); ++a)
+            for (size_t b = a + 1; b < laid.size(); ++b)
+                EXPECT_TRUE(KeepSpacing(*laid[a], *laid[b], std::atoi(c.spacingX), std::atoi(c.spacingY)))
+                    << a << " and " << b;
+
+        // The plot (缝边显示 as the program starts): each copy's cutting line, none into a copy.
+        CMessageBoxCapture boxes;
+        MarkerPlotChoice choice;
+        choice.paperLength = 2000;
+        const hpglread::ReadPlot plot = hpglread::ReadHpgl(Plot(choice), 20000, 16000);
+        EXPECT_TRUE(plot.wellFormed);
+        ASSERT_GE(plot.strokes.size(), 4u * laid.size());
+        int inside = 0;
+        for (const hpglread::Stroke& s : plot.strokes) {
+            const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
+            const int steps = std::max(1, static_cast<int>(length / 10.0));
+            for (int k = 0; k <= steps; ++k) {
+                const double x = (s.x0 + (s.x1 - s.x0) * static_cast<double>(k) / steps) / 10.0;
+                const double y = (s.y0 + (s.y1 - s.y0) * static_cast<double>(k) / steps) / 10.0;
+                for (const auto& line : lines)
+                    inside += DepthIn(line, x, y) > 0.3;
+            }
+        }
+        EXPECT_EQ(inside, 0) << "points of strokes inside a copy";
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
 }
 
 } // namespace layora_test

@@ -31,13 +31,12 @@ constexpr COLORREF kLengthLineColour = 0x0000FF; // red
 // The area (square millimetres) inside a piece's cutting outline.
 double CuttingOutlineArea(const CDrawCutPiece& piece)
 {
-    CPointList points;
-    CCutPieceData::CollectCuttingOutline(piece.m_pOutline, piece.m_pSeamOutline, piece.m_pRelations, &points);
-    const int n = points.GetSize();
+    const std::vector<FloatPoint>& points = piece.CuttingPoints();
+    const size_t n = points.size();
     if (n < 3)
         return 0.0;
     double twice = 0.0;
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         const FloatPoint& p = points[i];
         const FloatPoint& q = points[(i + 1) % n];
         twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;

@@ -191,18 +191,11 @@ void OpRestoreBackups(const std::vector<CDrawCutPiece*>& pieces, std::vector<std
     }
 }
 
-// The elements of the piece's cutting outline: the cutting line of a piece sewn on some edges
-// only (made into *line, which owns them), else its seam outline, else its outline.
-std::vector<CDrawObj*> OpCuttingOutlineOf(const CDrawCutPiece* piece, std::unique_ptr<CDrawComposite>* line)
+// The elements of what the piece is cut on (CDrawCutPiece::CuttingOutline), kept with the piece.
+std::vector<CDrawObj*> OpCuttingOutlineOf(const CDrawCutPiece* piece)
 {
-    std::vector<CDrawObj*> out;
-    *line = CCutPieceData::MakeCuttingLine(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations);
-    if (*line)
-        out = (*line)->GetChildren();
-    else if (piece->m_pSeamOutline && piece->m_pSeamOutline->GetChildCount() > 0)
-        out = piece->m_pSeamOutline->GetChildren();
-    else if (piece->m_pOutline)
-        out = piece->m_pOutline->GetChildren();
+    const CDrawComposite* line = piece->CuttingOutline();
+    std::vector<CDrawObj*> out = line ? line->GetChildren() : std::vector<CDrawObj*>{};
     out.erase(std::remove(out.begin(), out.end(), nullptr), out.end());
     return out;
 }
@@ -217,8 +210,7 @@ void OpDrawNotXor(CMarkView& view, CDC* dc, const std::vector<CDrawCutPiece*>& p
     CPen pen(PS_SOLID, 1, (view.PenColor ^ view.BackgroundColor) & 0xFFFFFF);
     CPen* oldPen = dc->SelectObject(&pen);
     for (CDrawCutPiece* piece : pieces) {
-        std::unique_ptr<CDrawComposite> line;
-        for (CDrawObj* e : OpCuttingOutlineOf(piece, &line))
+        for (CDrawObj* e : OpCuttingOutlineOf(piece))
             view.DrawObject(e, dc, CDrawView::PaintWithCurrentPen);
     }
     dc->SelectObject(oldPen);

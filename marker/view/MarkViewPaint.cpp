@@ -201,14 +201,10 @@ void CMarkView::PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode)
         EachChild(piece->m_pInner, paintMember);
     if (ShowsOutline(*piece))
         EachChild(piece->m_pOutline, paintMember);
-    if (m_switches[ShowSeamAllowance]) {
-        // A piece sewn on some edges only shows its one cutting line in the place of its seam
-        // lines.
-        if (auto line = CCutPieceData::MakeCuttingLine(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations))
-            EachChild(line.get(), paintMember);
-        else
-            EachChild(piece->m_pSeamOutline, paintMember);
-    }
+    // What the piece is cut on shows in the place of its seam lines: its seam outline, its one
+    // cutting line, or its outline (ShowsOutline).
+    if (m_switches[ShowSeamAllowance] && piece->CutsOn() != CCutPieceData::CutOn::Outline)
+        EachChild(piece->CuttingOutline(), paintMember);
 
     dc->SelectObject(&piecePen);
     const COLORREF oldText = dc->SetTextColor(colour);

@@ -106,8 +106,7 @@ bool CMarkView::ShowsOutline(const CDrawCutPiece& piece) const
 {
     // A piece without seam lines is cut on its outline: the outline shows as its cutting line.
     return m_switches[ShowNetEdge] ||
-           (m_switches[ShowSeamAllowance] && !piece.HasWholeSeamAllowance() &&
-            !CCutPieceData::IsPartlySewn(piece.m_pOutline, piece.m_pSeamOutline, piece.m_pRelations));
+           (m_switches[ShowSeamAllowance] && piece.CutsOn() == CCutPieceData::CutOn::Outline);
 }
 
 void CMarkView::EachOutputPart(CDrawCutPiece* piece, const std::function<void(CDrawObj*)>& fn) const
@@ -118,13 +117,9 @@ void CMarkView::EachOutputPart(CDrawCutPiece* piece, const std::function<void(CD
         fn(piece->m_pInner);
     if (ShowsOutline(*piece) && piece->m_pOutline)
         fn(piece->m_pOutline);
-    if (m_switches[ShowSeamAllowance]) {
-        // A piece sewn on some edges only is output on its one cutting line.
-        if (auto line = CCutPieceData::MakeCuttingLine(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations))
-            fn(line.get());
-        else if (piece->m_pSeamOutline)
-            fn(piece->m_pSeamOutline);
-    }
+    // What the piece is cut on, as the painter shows it: its seam outline or its one cutting line.
+    if (m_switches[ShowSeamAllowance] && piece->CutsOn() != CCutPieceData::CutOn::Outline)
+        fn(piece->CuttingOutline());
     if (m_switches[ShowAnnotations] && piece->m_pMarks)
         for (CDrawObj* mark : piece->m_pMarks->m_children) {
             if (!mark)

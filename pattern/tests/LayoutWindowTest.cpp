@@ -21,6 +21,8 @@
 #include "layout/ClothPreviewThread.h"
 #include "layout/ClothPreviewView.h"
 #include "layout/LayoutResources.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawLine.h"
 #include "marks/DrawGrainLine.h"
 #include "marks/DrawNotches.h"
 
@@ -1054,32 +1056,46 @@ TEST(LayoutWindowTest, APieceSewnOnSomeEdgesIsPlottedOnItsCuttingLine)
     // A 100 × 60 mm piece sewn 10 mm along its bottom edge only (its two bottom elements),
     // plotted from the layout window with 缝边 alone, draws its one cutting line: as a 100 × 70 mm
     // piece without seam allowance plots, the sides run on to the seam line and the sewn edge
-    // itself is not drawn. Turned a half turn in the window, the same.
-    auto plot = [](bool sewn, bool turn) {
-        return PlotOnePiece(true, false, [sewn, turn] {
-            auto piece = piece_file_test::NamedPiece("P1", "M", "fabric", 100, sewn ? 60 : 70);
-            if (sewn) {
+    // itself is not drawn. So does the 100 × 60 mm piece whose seam lines name none of its edges
+    // (as a file from elsewhere may hold them), four lines round the 100 × 70 mm rectangle. Turned
+    // a half turn in the window, the same.
+    enum Kind { Sewn, NamingNoEdge, CutTo };
+    auto plot = [](Kind kind, bool turn) {
+        return PlotOnePiece(true, false, [kind, turn] {
+            auto piece = piece_file_test::NamedPiece("P1", "M", "fabric", 100, kind == CutTo ? 70 : 60);
+            if (kind == Sewn) {
                 CDrawObj* bottom[2] = {piece->GetOutlineElement(0), piece->GetOutlineElement(1)};
                 const int ends[2] = {0, 0};
                 const float widths[2] = {10.0f, 10.0f};
                 piece->SetSeamAllowance(bottom, ends, widths, 2);
                 EXPECT_FALSE(piece->HasWholeSeamAllowance());
+            } else if (kind == NamingNoEdge) {
+                const CDrawRect box = piece->CDrawPiece::GetBounds();
+                const float x0 = box.GetPointX(0), y0 = box.GetPointY(0) - 10.0f;
+                const float x1 = box.GetPointX(1), y1 = box.GetPointY(1);
+                piece->m_pSeamOutline = new CDrawComposite;
+                piece->m_pSeamOutline->AddChild(new CDrawLine(x0, y0, x1, y0));
+                piece->m_pSeamOutline->AddChild(new CDrawLine(x1, y0, x1, y1));
+                piece->m_pSeamOutline->AddChild(new CDrawLine(x1, y1, x0, y1));
+                piece->m_pSeamOutline->AddChild(new CDrawLine(x0, y1, x0, y0));
+                piece->MarkMembers();
             }
             if (turn)
                 piece->RotateIfAllowed(50, 30, 3.14159265f, true);
             return piece;
         });
     };
-    for (const bool turn : {false, true}) {
-        SCOPED_TRACE(turn ? "turned" : "as drawn");
-        const std::string sewn = plot(true, turn), cutTo = plot(false, turn);
-        const PenExtent e = PenDownExtent(sewn);
-        EXPECT_NEAR(e.xhi - e.xlo, 100.0 * 40.0, 8.0);
-        EXPECT_NEAR(e.yhi - e.ylo, 70.0 * 40.0, 8.0);
-        EXPECT_GT(PenDownSegments(sewn).size(), 3u);
-        EXPECT_EQ(PenDownOff(sewn, cutTo), 0) << "drawn off the rectangle cut to";
-        EXPECT_EQ(PenDownOff(cutTo, sewn), 0) << "parts of the rectangle cut to not drawn";
-    }
+    for (const bool turn : {false, true})
+        for (const Kind kind : {Sewn, NamingNoEdge}) {
+            SCOPED_TRACE(std::string(turn ? "turned, " : "as drawn, ") + (kind == Sewn ? "sewn" : "naming no edge"));
+            const std::string cut = plot(kind, turn), cutTo = plot(CutTo, turn);
+            const PenExtent e = PenDownExtent(cut);
+            EXPECT_NEAR(e.xhi - e.xlo, 100.0 * 40.0, 8.0);
+            EXPECT_NEAR(e.yhi - e.ylo, 70.0 * 40.0, 8.0);
+            EXPECT_GT(PenDownSegments(cut).size(), 3u);
+            EXPECT_EQ(PenDownOff(cut, cutTo), 0) << "drawn off the rectangle cut to";
+            EXPECT_EQ(PenDownOff(cutTo, cut), 0) << "parts of the rectangle cut to not drawn";
+        }
 }
 
 TEST(LayoutWindowTest, APageByPageJobOfMoreThan99PagesIsRefused)

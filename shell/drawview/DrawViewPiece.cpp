@@ -571,8 +571,10 @@ void CDrawView::PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode)
     };
     ForEachMember(piece->m_pInner, paintMember);
     ForEachMember(piece->m_pOutline, paintMember);
-    if (DisplayFlags[FlagSeamAllowance])
-        ForEachMember(piece->m_pSeamOutline, paintMember);
+    // In the place of the seam lines, what the piece is cut on: its seam outline, or its one
+    // cutting line (a piece sewn on some edges only).
+    if (DisplayFlags[FlagSeamAllowance] && piece->CutsOn() != CCutPieceData::CutOn::Outline)
+        ForEachMember(piece->CuttingOutline(), paintMember);
 
     oldPen = dc->SelectObject(&piecePen);
     const COLORREF oldText = dc->SetTextColor(colour);

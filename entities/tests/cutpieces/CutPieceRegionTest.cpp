@@ -277,34 +277,50 @@ TEST(CutPieceRegion, AxisParallelEdges)
 TEST(CutPieceRegion, CuttingOutlineTakesSeamLinesAndCopesWithAMissingRelation)
 {
     auto piece = PathPiece(RectanglePath(0, 0, 10, 10));
-    // Seam lines 100 mm to the right, one per outline element; the third element has no relation.
+    // Seam lines 100 mm to the right, one per outline element, each named by its element.
     piece->m_pSeamOutline = new CDrawComposite;
+    std::vector<CDrawObj*> seams;
     for (int i = 0; i < piece->m_pOutline->GetChildCount(); ++i) {
         CDrawObj* e = piece->m_pOutline->GetChild(i);
         auto* seam = new CDrawLine(e->GetPointX(0) + 100, e->GetPointY(0), e->GetPointX(1) + 100, e->GetPointY(1));
         piece->m_pSeamOutline->AddChild(seam);
-        if (i != 2)
-            piece->AddEntityRelation(e, seam, PRT_SEAM_LINE);
+        seams.push_back(seam);
+        piece->AddEntityRelation(e, seam, PRT_SEAM_LINE);
     }
     piece->MarkMembers();
-    CDrawCutPiece cut(*piece, 0);
-    CPointList points;
-    CCutPieceData::CollectCuttingOutline(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations, &points);
-    ASSERT_EQ(points.GetSize(), 16); // a straight line gives its start and its end
-    EXPECT_EQ(points[0].x, 100.0f);
-    EXPECT_EQ(points[4].x, 10.0f); // the element without a seam line gives its own points
-    EXPECT_EQ(points[6].x, 110.0f);
-    // The outline made from them starts on the seam lines, in the frame of the seam outline's
-    // bounds; the element without one dips back to the piece.
-    ASSERT_TRUE(cut.MakeRegion(false));
-    EXPECT_EQ(cut.m_bounds.GetPointX(0), 100.0f);
-    EXPECT_EQ(cut.GetRegionOutline()[0], (CPoint{0, 0}));
+    {
+        CDrawCutPiece cut(*piece, 0);
+        EXPECT_EQ(cut.CutsOn(), CCutPieceData::CutOn::SeamOutline);
+        CPointList points;
+        CCutPieceData::CollectCuttingOutline(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations, &points);
+        ASSERT_EQ(points.GetSize(), 16); // a straight line gives its start and its end
+        EXPECT_EQ(points[0].x, 100.0f);
+        EXPECT_EQ(points[4].x, 110.0f);
+        // The outline made from them starts on the seam lines, in the frame of the seam outline's
+        // bounds.
+        ASSERT_TRUE(cut.MakeRegion(false));
+        EXPECT_EQ(cut.m_bounds.GetPointX(0), 100.0f);
+        EXPECT_EQ(cut.GetRegionOutline()[0], (CPoint{0, 0}));
+    }
 
-    // A seam outline of another element count is not used.
-    cut.m_pSeamOutline->AddChild(new CDrawLine(0, 0, 1, 1));
-    CPointList own;
-    CCutPieceData::CollectCuttingOutline(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations, &own);
-    EXPECT_EQ(own[0].x, 0.0f);
+    // The third element names no seam line, or a seam line more names no element: the piece is cut
+    // on its cutting line, around the piece and every seam line.
+    for (const bool extra : {false, true}) {
+        SCOPED_TRACE(extra ? "a seam line more" : "a relation missing");
+        auto other = std::make_unique<CDrawPiece>(*piece);
+        if (extra)
+            other->m_pSeamOutline->AddChild(new CDrawLine(0, 0, 1, 1));
+        else
+            other->m_pRelations->RemoveAt(other->FindRelation(other->m_pOutline->GetChild(2), PRT_SEAM_LINE));
+        other->MarkMembers();
+        CDrawCutPiece cut(*other, 0);
+        EXPECT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        const CDrawRect box = cut.GetBounds();
+        EXPECT_NEAR(box.GetPointX(0), 0.0f, 0.01f);
+        EXPECT_NEAR(box.GetPointX(1), 110.0f, 0.01f);
+        for (const FloatPoint p : {FloatPoint{5, 5}, FloatPoint{105, 5}, FloatPoint{50, 2}})
+            EXPECT_EQ(cut.ContainsPoint(p.x, p.y, 0), &cut) << p.x << ", " << p.y;
+    }
 }
 
 TEST(CutPieceRegion, DegeneratePiecesMakeNoRegionAndNoNaN)

@@ -85,7 +85,8 @@ TEST(CuttingLine, APartlySewnPieceIsCutOnItsSeamLineWhereItHasOneAndOnItsOutline
         auto piece = SewnPiece(c.elements(), {c.sewn}, 10.0f);
         ASSERT_EQ(piece->m_pSeamOutline ? piece->m_pSeamOutline->GetChildCount() : 0, 1);
         CDrawCutPiece cut(*piece, 0);
-        ASSERT_TRUE(CCutPieceData::IsPartlySewn(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations));
+        ASSERT_EQ(CCutPieceData::DecideCutOn(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations),
+                  CCutPieceData::CutOn::CuttingLine);
         const CPointList points = CuttingPoints(cut);
         const double outlineArea = [&] {
             CPointList own;
@@ -136,7 +137,8 @@ TEST(CuttingLine, PiecesSewnAllRoundOrNowhereKeepTheirCuttingOutline)
         SCOPED_TRACE(allRound ? "sewn all round" : "not sewn");
         auto piece = SewnPiece(Lines(path), allRound ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{}, 10.0f);
         CDrawCutPiece cut(*piece, 0);
-        EXPECT_FALSE(CCutPieceData::IsPartlySewn(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations));
+        EXPECT_EQ(CCutPieceData::DecideCutOn(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations),
+                  allRound ? CCutPieceData::CutOn::SeamOutline : CCutPieceData::CutOn::Outline);
         EXPECT_EQ(CCutPieceData::MakeCuttingLine(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations), nullptr);
         // The seam lines one after the other, or the outline's own points.
         CPointList expected;

@@ -1,0 +1,367 @@
+// The cutting line of a cut piece sewn on some edges only is the outer boundary of the piece and
+// its seam allowances: one closed line that never crosses or touches itself and holds the whole
+// outline, for jogs inside an allowance, short sewn edges and random pieces; and the line a piece
+// keeps is the one its shape gives after every change.
+#include "CutPieceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace cutting_line_shape_test {
+namespace {
+
+using cut_test::Lines;
+using cut_test::SewnPiece;
+
+using Polygon = std::vector<FloatPoint>;
+
+// The cutting line's points as the region takes them, without the closing repeat of the first.
+Polygon CuttingPolygon(const CDrawCutPiece& cut)
+{
+    CPointList points;
+    CCutPieceData::CollectCuttingOutline(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations, &points);
+    Polygon out;
+    for (int i = 0; i < points.GetSize(); ++i)
+        out.push_back(points[i]);
+    if (out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y)
+        out.pop_back();
+    return out;
+}
+
+double Cross(FloatPoint o, FloatPoint a, FloatPoint b)
+{
+    return (static_cast<double>(a.x) - o.x) * (static_cast<double>(b.y) - o.y) -
+           (static_cast<double>(a.y) - o.y) * (static_cast<double>(b.x) - o.x);
+}
+
+double SegmentDistance(FloatPoint p, FloatPoint a, FloatPoint b)
+{
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0.0 ? ((static_cast<double>(p.x) - a.x) * dx + (static_cast<double>(p.y) - a.y) * dy) / len2
+                          : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+// Where the closed polygon crosses or touches itself: the first two of its sides that share a
+// point without being neighbours (or neighbours that fold back onto each other); empty when simple.
+std::string SelfContact(const Polygon& poly)
+{
+    const size_t n = poly.size();
+    if (n < 3)
+        return "fewer than three points";
+    constexpr double kTouch = 1e-4;
+    for (size_t i = 0; i < n; ++i) {
+        const FloatPoint a = poly[i], b = poly[(i + 1) % n];
+        for (size_t j = i + 1; j < n; ++j) {
+            const FloatPoint c = poly[j], d = poly[(j + 1) % n];
+            const bool next = j == i + 1 || (i == 0 && j == n - 1);
+            if (next) {
+                // Neighbours share one end; they may not run back over each other.
+                const FloatPoint far = j == i + 1 ? a : c, shared = j == i + 1 ? b : a, other = j == i + 1 ? d : b;
+                if (std::fabs(Cross(shared, far, other)) < 1e-9 &&
+                    ((far.x - shared.x) * (other.x - shared.x) + (far.y - shared.y) * (other.y - shared.y)) > 0)
+                    return "sides " + std::to_string(i) + " and " + std::to_string(j) + " fold back";
+                continue;
+            }
+            const double d1 = Cross(a, b, c), d2 = Cross(a, b, d), d3 = Cross(c, d, a), d4 = Cross(c, d, b);
+            const bool crossing =
+                ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+            const bool touching = SegmentDistance(c, a, b) < kTouch || SegmentDistance(d, a, b) < kTouch ||
+                                  SegmentDistance(a, c, d) < kTouch || SegmentDistance(b, c, d) < kTouch;
+            if (crossing || touching)
+                return "sides " + std::to_string(i) + " and " + std::to_string(j) + " meet at (" + std::to_string(a.x) +
+                       ", " + std::to_string(a.y) + ")";
+        }
+    }
+    return {};
+}
+
+// How far the point lies inside the polygon (even-odd): its distance to the boundary, negative
+// outside.
+double Inside(const Polygon& poly, FloatPoint p)
+{
+    bool in = false;
+    double least = 1e30;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const FloatPoint a = poly[i], b = poly[j];
+        const double dy = static_cast<double>(b.y) - a.y;
+        if ((a.y > p.y) != (b.y > p.y) &&
+            p.x < (static_cast<double>(b.x) - a.x) * (static_cast<double>(p.y) - a.y) / dy + a.x)
+            in = !in;
+        least = std::min(least, SegmentDistance(p, a, b));
+    }
+    return in ? least : -least;
+}
+
+double Area(const Polygon& poly)
+{
+    double twice = 0.0;
+    for (size_t i = 0; i < poly.size(); ++i)
+        twice += Cross({0, 0}, poly[i], poly[(i + 1) % poly.size()]);
+    return std::fabs(twice) * 0.5;
+}
+
+// The least depth of the outline's points in the polygon (negative: a point outside).
+double OutlineDepth(const CDrawCutPiece& cut, const Polygon& poly)
+{
+    CPointList own;
+    cut.m_pOutline->CollectPoints(1.0f, &own, 0);
+    double least = 1e30;
+    for (int i = 0; i < own.GetSize(); ++i)
+        least = std::min(least, Inside(poly, own[i]));
+    return least;
+}
+
+bool HasCorner(const Polygon& poly, FloatPoint p)
+{
+    return std::any_of(poly.begin(), poly.end(), [p](FloatPoint q) { return std::hypot(q.x - p.x, q.y - p.y) < 0.02; });
+}
+
+// The L of the jog: the two long edges beside its 5 × 5 step (elements 2 and 5) sewn 10.
+std::unique_ptr<CDrawCutPiece> JoggedL()
+{
+    auto piece = SewnPiece(
+        Lines({{0, 0}, {100, 0}, {100, 40}, {60, 40}, {60, 45}, {55, 45}, {55, 100}, {0, 100}, {0, 0}}), {2, 5}, 10.0f);
+    return std::make_unique<CDrawCutPiece>(*piece, 0);
+}
+
+constexpr float kQuarter = 1.5707963f;
+
+TEST(CuttingLineShape, AJogInsideTheAllowancesIsCutAwayWithThem)
+{
+    // The jog lies within both allowances: the line runs from (100, 50) along the top seam line to
+    // where it meets the side one at (65, 50) and on to (65, 100), in every turn and mirrored.
+    struct Variant {
+        const char* name;
+        void (*apply)(CDrawCutPiece&);
+    };
+    const Variant variants[] = {
+        {"as drawn", [](CDrawCutPiece&) {}},
+        {"turned a quarter", [](CDrawCutPiece& c) { ASSERT_TRUE(c.RotateIfAllowed(0, 0, kQuarter, true)); }},
+        {"turned half", [](CDrawCutPiece& c) { ASSERT_TRUE(c.RotateIfAllowed(0, 0, 2 * kQuarter, true)); }},
+        {"mirrored", [](CDrawCutPiece& c) { ASSERT_TRUE(c.Mirror(0, 0)); }},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        auto cut = JoggedL();
+        v.apply(*cut);
+        const Polygon line = CuttingPolygon(*cut);
+        EXPECT_EQ(SelfContact(line), "");
+        EXPECT_GE(OutlineDepth(*cut, line), -0.02);
+        EXPECT_NEAR(Area(line), 100.0 * 50.0 + 65.0 * 50.0, 1.0);
+        if (std::string(v.name) == "as drawn") {
+            for (const FloatPoint p : {FloatPoint{100, 50}, FloatPoint{65, 50}, FloatPoint{65, 100}})
+                EXPECT_TRUE(HasCorner(line, p)) << p.x << ", " << p.y;
+            for (const FloatPoint p : {FloatPoint{60, 45}, FloatPoint{55, 45}, FloatPoint{60, 50}})
+                EXPECT_FALSE(HasCorner(line, p)) << p.x << ", " << p.y;
+        }
+        // The region holds the allowance where the jog was.
+        ASSERT_TRUE(cut->MakeRegion(true));
+        EXPECT_EQ(cut->m_regionOutline.size() >= 6u, true);
+    }
+}
+
+TEST(CuttingLineShape, RandomPiecesSewnOnSomeEdgesAreCutOnOneSimpleLineAroundThem)
+{
+    // Star-shaped pieces of 4 to 11 straight edges, convex and concave, short and long, some of
+    // their edges sewn 2 to 16 wide, sharp corners and short sewn edges among them.
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int checked = 0, shortAfterUnsewn = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const int n = 4 + static_cast<int>(random() % 8);
+        std::vector<float> angles;
+        for (int i = 0; i < n; ++i)
+            angles.push_back(unit(random) * 6.2831853f);
+        std::sort(angles.begin(), angles.end());
+        // Round the centre in steps below a half turn: the outline does not cross itself.
+        float gap = angles.front() + 6.2831853f - angles.back();
+        for (size_t i = 1; i < angles.size(); ++i)
+            gap = std::max(gap, angles[i] - angles[i - 1]);
+        if (gap >= 3.1f)
+            continue;
+        std::vector<FloatPoint> path;
+        for (float a : angles) {
+            const float r = 10.0f + 70.0f * unit(random);
+            path.push_back({std::round(r * std::cos(a) * 10.0f) / 10.0f, std::round(r * std::sin(a) * 10.0f) / 10.0f});
+        }
+        path.push_back(path.front());
+        std::vector<int> sewn;
+        for (int i = 0; i < n; ++i)
+            if (random() % 2)
+                sewn.push_back(i);
+        if (sewn.empty() || static_cast<int>(sewn.size()) == n)
+            continue;
+        const float width = 2.0f + 14.0f * unit(random);
+        auto piece = SewnPiece(Lines(path), sewn, width);
+        CDrawCutPiece cut(*piece, 0);
+        if (CCutPieceData::DecideCutOn(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations) !=
+            CCutPieceData::CutOn::CuttingLine)
+            continue;
+        ++checked;
+        // Sewn edges shorter than their allowance after an unsewn one, among them.
+        for (int i : sewn) {
+            const FloatPoint a = path[static_cast<size_t>(i)], b = path[static_cast<size_t>(i) + 1];
+            const bool afterUnsewn = std::find(sewn.begin(), sewn.end(), (i + n - 1) % n) == sewn.end();
+            shortAfterUnsewn += afterUnsewn && std::hypot(b.x - a.x, b.y - a.y) < width;
+        }
+        const Polygon line = CuttingPolygon(cut);
+        const std::string contact = SelfContact(line);
+        const double depth = OutlineDepth(cut, line);
+        if (!contact.empty() || depth < -0.02) {
+            std::string shape;
+            for (const FloatPoint& p : path)
+                shape += "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") ";
+            std::string cutting;
+            for (const FloatPoint& p : line)
+                cutting += "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") ";
+            std::string sewnList;
+            for (int i : sewn)
+                sewnList += std::to_string(i) + " ";
+            ADD_FAILURE() << "round " << round << ": " << contact << ", outline depth " << depth << "; piece " << shape
+                          << "sewn " << sewnList << "width " << width << "; cutting line " << cutting;
+            break;
+        }
+    }
+    EXPECT_GT(checked, 2000);
+    EXPECT_GT(shortAfterUnsewn, 20);
+}
+
+// ---- The line kept with the piece ----
+
+// The farthest any point of a lies from the closed line b.
+double Farthest(const Polygon& a, const Polygon& b)
+{
+    double worst = 0.0;
+    for (const FloatPoint& p : a)
+        worst = std::max(worst, std::fabs(Inside(b, p)));
+    return worst;
+}
+
+// The line the piece keeps (what it is cut on, drawn, bounded and hit by) against the line its
+// shape gives now: the same line, to the grid of its corners (a kept line moved with the piece
+// may have its corners rounded to the grid apart from those of one made where it lies).
+void ExpectKeptLineIsFresh(const CDrawCutPiece& cut)
+{
+    CPointList points;
+    CCutPieceData::CollectCuttingOutline(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations, &points);
+    Polygon fresh;
+    for (int i = 0; i < points.GetSize(); ++i)
+        fresh.push_back(points[i]);
+    const std::vector<FloatPoint>& kept = cut.CuttingPoints();
+    ASSERT_GE(kept.size(), 3u);
+    EXPECT_LT(Farthest(kept, fresh), 0.02);
+    EXPECT_LT(Farthest(fresh, kept), 0.02);
+    EXPECT_EQ(cut.CutsOn(), CCutPieceData::DecideCutOn(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations));
+    const CDrawComposite* drawn = cut.CuttingOutline();
+    ASSERT_NE(drawn, nullptr);
+    if (cut.CutsOn() == CCutPieceData::CutOn::CuttingLine) {
+        Polygon line;
+        for (int i = 0; i < drawn->GetChildCount(); ++i)
+            line.push_back({drawn->GetChild(i)->GetPointX(0), drawn->GetChild(i)->GetPointY(0)});
+        EXPECT_LT(Farthest(line, fresh), 0.02);
+        EXPECT_LT(Farthest(fresh, line), 0.02);
+        float x0 = fresh[0].x, x1 = x0, y0 = fresh[0].y, y1 = y0;
+        for (const FloatPoint& p : fresh) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        const CDrawRect box = cut.GetBounds();
+        EXPECT_NEAR(box.GetPointX(0), x0, 0.02);
+        EXPECT_NEAR(box.GetPointY(0), y0, 0.02);
+        EXPECT_NEAR(box.GetPointX(1), x1, 0.02);
+        EXPECT_NEAR(box.GetPointY(1), y1, 0.02);
+    } else {
+        EXPECT_EQ(drawn, cut.CutsOn() == CCutPieceData::CutOn::SeamOutline
+                             ? static_cast<const CDrawComposite*>(cut.m_pSeamOutline)
+                             : static_cast<const CDrawComposite*>(cut.m_pOutline));
+    }
+}
+
+// Sews outline element i of the piece w wide, as the pattern program's seam tool does.
+void Sew(CDrawCutPiece& cut, int i, float w)
+{
+    const Deliverable was = CurrentDeliverable();
+    SetCurrentDeliverable(Deliverable::Velmora);
+    CDrawObj* e = cut.GetOutlineElement(i);
+    CDrawObj* both[2] = {e, e};
+    const int ends[2] = {0, 1};
+    const float widths[2] = {w, w};
+    cut.SetSeamAllowance(both, ends, widths, 2);
+    SetCurrentDeliverable(was);
+}
+
+TEST(CuttingLineShape, TheLineKeptWithThePieceFollowsEveryChangeOfItsShape)
+{
+    struct Change {
+        const char* name;
+        void (*apply)(CDrawCutPiece&);
+    };
+    const Change changes[] = {
+        {"moved", [](CDrawCutPiece& c) { c.OffsetCutPiece(123.45f, -67.8f); }},
+        {"moved twice", [](CDrawCutPiece& c) {
+             c.Offset(10.0f, 0.0f);
+             c.Offset(0.0f, 5.5f);
+         }},
+        {"turned", [](CDrawCutPiece& c) { ASSERT_TRUE(c.RotateIfAllowed(30, 40, 0.7f, true)); }},
+        {"flipped", [](CDrawCutPiece& c) { ASSERT_TRUE(c.Mirror(0, 0)); }},
+        {"shrunk", [](CDrawCutPiece& c) { ASSERT_TRUE(c.SetShrinkage(0.1f, 0.05f)); }},
+        {"mirrored about a line", [](CDrawCutPiece& c) { ASSERT_TRUE(c.MirrorAboutLine(0, 0, 10, 30)); }},
+        {"scaled", [](CDrawCutPiece& c) { c.Scale(0, 0, 1.5f, 0.8f); }},
+        {"rotated as an entity", [](CDrawCutPiece& c) { c.Rotate(0, 0, 0.3f); }},
+        {"another edge sewn", [](CDrawCutPiece& c) { Sew(c, 0, 12.0f); }},
+        {"an allowance widened", [](CDrawCutPiece& c) { Sew(c, 2, 20.0f); }},
+        {"every edge sewn", [](CDrawCutPiece& c) {
+             for (int i = 0; i < c.m_pOutline->GetChildCount(); ++i)
+                 Sew(c, i, 10.0f);
+         }},
+        {"seam allowance deleted", [](CDrawCutPiece& c) { ASSERT_TRUE(c.DeleteSeamAllowance()); }},
+        {"a point graded", [](CDrawCutPiece& c) {
+             // The corner (100, 40) moved 3 along x with both its edges, the seam lines built again.
+             c.GetOutlineElement(1)->MovePoint(1, 3.0f, 0.0f);
+             c.GetOutlineElement(2)->MovePoint(0, 3.0f, 0.0f);
+             c.RebuildSeamAllowance();
+         }},
+        {"another piece assigned", [](CDrawCutPiece& c) {
+             auto other = SewnPiece(Lines({{0, 0}, {80, 0}, {80, 30}, {0, 30}, {0, 0}}), {1}, 7.0f);
+             c = CDrawCutPiece(*other, 0);
+         }},
+        {"another piece read in", [](CDrawCutPiece& c) {
+             auto other = SewnPiece(Lines({{0, 0}, {80, 0}, {80, 30}, {0, 30}, {0, 0}}), {0, 2}, 7.0f);
+             CDrawCutPiece written(*other, 0);
+             CMemFile file;
+             written.Save(&file, false);
+             file.SeekToBegin();
+             c.Load(&file);
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        auto cut = JoggedL();
+        // The line is kept once asked for (its drawing, its bounds, its region) ...
+        const CDrawComposite* before = cut->CuttingOutline();
+        ASSERT_NE(before, nullptr);
+        ASSERT_TRUE(cut->MakeRegion(true));
+        EXPECT_EQ(cut->CuttingOutline(), before);
+        ExpectKeptLineIsFresh(*cut);
+        // ... and after the change it is the line of the new shape.
+        change.apply(*cut);
+        ExpectKeptLineIsFresh(*cut);
+        // A copy keeps the line of its own shape.
+        CDrawCutPiece copy(*cut);
+        ExpectKeptLineIsFresh(copy);
+    }
+}
+
+} // namespace
+} // namespace cutting_line_shape_test

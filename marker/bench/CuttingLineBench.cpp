@@ -1,0 +1,139 @@
+// What a piece's cutting line costs the marker view: one step of dragging a laid copy over 30
+// large copies, and a repaint of the 30 copies with their seam allowance shown, each for copies
+// sewn on some edges only (cut on one line made from their seam lines and outline) and for the
+// same copies sewn all round (cut on their seam lines).
+#include "CutPieceTestSupport.h"
+#include "PainterDC.h"
+#include "app/ClothInfo.h"
+#include "app/MarkDoc.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "curves/DrawCurve.h"
+#include "view/MarkView.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kWidth = 300.0f, kHeight = 200.0f;
+
+// A 300 × 200 mm piece of 12 gently curved edges (each a curve through five points, as a digitised
+// pattern's edges are), sewn 10 mm on its bottom and right sides (range 0) or on every edge
+// (range 1).
+std::unique_ptr<CDrawCutPiece> LargePiece(bool allRound)
+{
+    const FloatPoint corners[] = {{0, 0}, {100, 0}, {200, 0}, {kWidth, 0}, {kWidth, 100}, {kWidth, kHeight},
+                                  {200, kHeight}, {100, kHeight}, {0, kHeight}, {0, 100}};
+    std::vector<CDrawObj*> edges;
+    const int n = static_cast<int>(std::size(corners));
+    for (int i = 0; i < n; ++i) {
+        const FloatPoint a = corners[i], b = corners[(i + 1) % n];
+        // Bulging 3 mm outward (to the right of the edge's direction, the outline running
+        // counter-clockwise) at its middle.
+        const float dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+        const FloatPoint out{dy / length, -dx / length};
+        auto* curve = new CDrawCurve;
+        for (int k = 0; k <= 4; ++k) {
+            const float t = static_cast<float>(k) / 4.0f, bulge = 3.0f * 4.0f * t * (1.0f - t);
+            curve->AppendNode(a.x + t * dx + bulge * out.x, a.y + t * dy + bulge * out.y, 1.0f, true);
+        }
+        edges.push_back(curve);
+    }
+    std::vector<int> sewn;
+    for (int i = 0; i < (allRound ? n : 5); ++i)
+        sewn.push_back(i);
+    auto piece = cut_test::SewnPiece(edges, sewn, 10.0f);
+    auto p = std::make_unique<CDrawCutPiece>(*piece, 0);
+    p->m_info.SetText(CutPieceInfo::kName, "P");
+    p->m_info.SetText(CutPieceInfo::kSizeName, "M");
+    p->m_info.SetText(CutPieceInfo::kMaterial, "A");
+    p->m_info.SetInt(CutPieceInfo::kPieceCount, 1);
+    p->m_info.StartLayCounts();
+    return p;
+}
+
+// 30 copies in 6 columns and 5 rows, 330 mm apart along and 230 mm across, in a view of
+// 1280 × 800 at a tenth of full size with the whole lay in sight.
+struct Lay {
+    explicit Lay(bool allRound) : view(&doc)
+    {
+        const auto model = LargePiece(allRound);
+        for (int i = 0; i < 30; ++i) {
+            auto* copy = new CDrawCutPiece(*model);
+            copy->OffsetCutPiece(20.0f + 330.0f * static_cast<float>(i % 6),
+                                 20.0f + 230.0f * static_cast<float>(i / 6));
+            doc.AddPiece(copy);
+        }
+        view.resize(1280, 800);
+        view.show();
+        QCoreApplication::processEvents();
+        CClothInfo fabric = *doc.GetFabric();
+        view.SetFabric(&fabric);
+        view.ApplyZoom(0.1f);
+        FloatPoint middle{1000, 600};
+        view.ModelToLogicalF(&middle, 1);
+        view.ScrollToLogical(static_cast<int>(middle.x), static_cast<int>(middle.y));
+        QCoreApplication::processEvents();
+    }
+    CPoint At(float x, float y) const
+    {
+        FloatPoint m{x, y};
+        CPoint c;
+        view.ModelToClient(&m, 1, &c);
+        return c;
+    }
+    CMarkDoc doc;
+    CMarkView view;
+};
+
+void BM_DragStepOver30LargeCopies(benchmark::State& state)
+{
+    Lay lay(state.range(0) != 0);
+    CMarkView& view = lay.view;
+    // The copy in the middle picked up; the pointer then goes back and forth over its neighbours.
+    const FloatPoint centre{20.0f + 330.0f * 2 + 150, 20.0f + 230.0f * 2 + 100};
+    view.OnLButtonDown(0, lay.At(centre.x, centre.y));
+    const CPoint steps[] = {lay.At(centre.x + 170, centre.y + 40), lay.At(centre.x - 60, centre.y + 130),
+                            lay.At(centre.x + 110, centre.y - 120), lay.At(centre.x + 15, centre.y + 15)};
+    size_t k = 0;
+    for (auto _ : state) {
+        view.OnMouseMove(1, steps[k]);
+        k = (k + 1) % std::size(steps);
+    }
+    state.counters["copies"] = static_cast<double>(view.DragCopies().size());
+    view.OnLButtonUp(0, steps[0]);
+}
+BENCHMARK(BM_DragStepOver30LargeCopies)
+    ->ArgName("all_round")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_RepaintOf30LargeCopies(benchmark::State& state)
+{
+    Lay lay(state.range(0) != 0);
+    CMarkView& view = lay.view;
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        CPainterDC dc(&image);
+        view.OnPrepareDC(&dc);
+        view.CDrawView::OnDraw(&dc);
+    }
+    state.counters["seam_shown"] = view.GetSwitch(CMarkView::ShowSeamAllowance) ? 1 : 0;
+}
+BENCHMARK(BM_RepaintOf30LargeCopies)
+    ->ArgName("all_round")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
