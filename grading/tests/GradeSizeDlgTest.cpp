@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace gradora_test;
 using namespace piece_file_test;
@@ -83,6 +84,12 @@ public:
     void DblClick(QTreeWidget* list, int row)
     {
         DblClickAt(list->viewport(), list->visualItemRect(list->topLevelItem(row)).center());
+    }
+    // The first count sizes of the series picked, each with a double click.
+    void PickSeriesSizes(int count)
+    {
+        for (int k = 0; k < count; ++k)
+            DblClick(d.m_pSeriesSizes, k);
     }
     void Type(QLineEdit* edit, const char* text)
     {
@@ -168,6 +175,24 @@ protected:
         for (size_t r = 0; r < values.size(); ++r)
             space.sizes.push_back(MakeGradeSizeRecord(names[r], 0x102030, static_cast<int>(r) == base,
                                                       {{kChestPart, values[r]}}));
+    }
+    // A plain piece file, plain.pie, of one front piece in size M; its path.
+    std::string WritePlainFront() const
+    {
+        PieceFileSpec spec;
+        spec.graded = false;
+        spec.pieces.push_back(NamedPiece("front", "M", "fabric1", 100));
+        return Write("plain.pie", spec.File());
+    }
+    // The size dialog, each time it opens, shown and played by play; its answer play's.
+    static void OnSizeDialog(std::function<int(CGradeSizeDlg&, Player&)> play)
+    {
+        CDialog::SetModalHandler([play = std::move(play)](CDialog& d) {
+            auto& dlg = dynamic_cast<CGradeSizeDlg&>(d);
+            Player p(dlg);
+            p.Show();
+            return play(dlg, p);
+        });
     }
 };
 
@@ -629,21 +654,14 @@ TEST_F(GradeSizeDlgTest, PlainFileIsGradedThroughTheDialog)
 TEST_F(GradeSizeDlgTest, APlainFilesTableIsWrittenWithTheFileAndCancelGivesUpTheOpening)
 {
     Start();
-    PieceFileSpec spec;
-    spec.graded = false;
-    spec.pieces.push_back(NamedPiece("front", "M", "fabric1", 100));
-    const std::string plain = Write("plain.pie", spec.File());
+    const std::string plain = WritePlainFront();
     bool ok = false;
-    CDialog::SetModalHandler([&](CDialog& d) {
-        auto& dlg = dynamic_cast<CGradeSizeDlg&>(d);
-        Player p(dlg);
-        p.Show();
+    OnSizeDialog([&](CGradeSizeDlg& dlg, Player& p) {
         if (!ok) {
             dlg.m_pCancel->click();
             return dlg.result() == QDialog::Accepted ? IDOK : IDCANCEL;
         }
-        for (int k = 0; k < 3; ++k)
-            p.DblClick(dlg.m_pSeriesSizes, k);
+        p.PickSeriesSizes(3);
         p.MarkBase(2);
         return IDOK;
     });
@@ -685,15 +703,8 @@ TEST_F(GradeSizeDlgTest, APlainFilesTableIsWrittenWithTheFileAndCancelGivesUpThe
 TEST_F(GradeSizeDlgTest, EveryFileSavedUnderANewNameHasTheSizeTableBesideIt)
 {
     Start();
-    PieceFileSpec spec;
-    spec.graded = false;
-    spec.pieces.push_back(NamedPiece("front", "M", "fabric1", 100));
-    CDialog::SetModalHandler([&](CDialog& d) {
-        auto& dlg = dynamic_cast<CGradeSizeDlg&>(d);
-        Player p(dlg);
-        p.Show();
-        for (int k = 0; k < 3; ++k)
-            p.DblClick(dlg.m_pSeriesSizes, k);
+    OnSizeDialog([](CGradeSizeDlg& dlg, Player& p) {
+        p.PickSeriesSizes(3);
         p.DblClick(dlg.m_pStandardParts, 0);
         p.MarkBase(2);
         dlg.m_pStyle[0]->click(); // steps from the base size
@@ -702,7 +713,7 @@ TEST_F(GradeSizeDlgTest, EveryFileSavedUnderANewNameHasTheSizeTableBesideIt)
         return IDOK;
     });
     CMessageBoxCapture box;
-    ASSERT_TRUE(Open(Write("plain.pie", spec.File())));
+    ASSERT_TRUE(Open(WritePlainFront()));
     auto saveAs = [this](const std::string& name) {
         CFileDialogCapture dialog({Path(name)});
         Frame()->OnCommand(ID_FILE_SAVE_AS);
@@ -738,20 +749,13 @@ TEST_F(GradeSizeDlgTest, EveryFileSavedUnderANewNameHasTheSizeTableBesideIt)
 TEST_F(GradeSizeDlgTest, ATableThatCannotBeWrittenLeavesTheWorkChanged)
 {
     Start();
-    PieceFileSpec spec;
-    spec.graded = false;
-    spec.pieces.push_back(NamedPiece("front", "M", "fabric1", 100));
-    CDialog::SetModalHandler([&](CDialog& d) {
-        auto& dlg = dynamic_cast<CGradeSizeDlg&>(d);
-        Player p(dlg);
-        p.Show();
-        for (int k = 0; k < 3; ++k)
-            p.DblClick(dlg.m_pSeriesSizes, k);
+    OnSizeDialog([](CGradeSizeDlg&, Player& p) {
+        p.PickSeriesSizes(3);
         p.MarkBase(2);
         return IDOK;
     });
     CMessageBoxCapture box(IDCANCEL);
-    ASSERT_TRUE(Open(Write("plain.pie", spec.File())));
+    ASSERT_TRUE(Open(WritePlainFront()));
     box.m_requests.clear();
     // A folder stands where the table would go.
     std::filesystem::create_directory(Path("graded.psn"));

@@ -230,17 +230,27 @@ static void ReferenceOf(const char* file, float* x, float* y)
     free(ref.bytes);
 }
 
+/* A workspace of the three sizes holding the piece of <name>-M.rec; its reference point (<name>-M.ref)
+ * in *x, *y. */
+static uint32_t PieceInThreeSizes(const char* name, float* x, float* y)
+{
+    char file[64];
+    snprintf(file, sizeof file, "%s-M.rec", name);
+    Bytes rec = Record(file);
+    snprintf(file, sizeof file, "%s-M.ref", name);
+    ReferenceOf(file, x, y);
+    uint32_t h = ThreeSizes();
+    void* block = PieceBlock(&rec);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    free(rec.bytes);
+    return h;
+}
+
 /* A workspace of the three sizes holding the chain piece; its reference point in *x, *y. */
 static uint32_t ChainInThreeSizes(float* x, float* y)
 {
-    Bytes chain = Record("chain-M.rec");
-    ReferenceOf("chain-M.ref", x, y);
-    uint32_t h = ThreeSizes();
-    void* block = PieceBlock(&chain);
-    CHECK(AddCloth(h, block) == 1);
-    free(block);
-    free(chain.bytes);
-    return h;
+    return PieceInThreeSizes("chain", x, y);
 }
 
 /* The float pair at an offset. */
@@ -925,17 +935,9 @@ static void PleatsSavedLoadedSaved(void)
     static const char* const names[] = {"pleat", "sidepleat"};
     for (int i = 0; i < 2; ++i)
         for (int graded = 0; graded < 2; ++graded) {
-            char file[64], files[3][64];
+            char files[3][64];
             float rx = 0, ry = 0;
-            snprintf(file, sizeof file, "%s-M.ref", names[i]);
-            ReferenceOf(file, &rx, &ry);
-            snprintf(file, sizeof file, "%s-M.rec", names[i]);
-            Bytes rec = Record(file);
-            uint32_t h = ThreeSizes();
-            void* block = PieceBlock(&rec);
-            CHECK(AddCloth(h, block) == 1);
-            free(block);
-            free(rec.bytes);
+            uint32_t h = PieceInThreeSizes(names[i], &rx, &ry);
             if (graded) {
                 const float base[2] = {100 - rx, 80 - ry}, smaller[2] = {96 - rx, 76 - ry}, larger[2] = {104 - rx, 84 - ry};
                 CHECK(ExtendCloth(h, names[i], "cloth", base, smaller, "S") == 1);
@@ -1094,13 +1096,7 @@ static void PiecesGivenBack(void)
 static void SeamLinesFollowTheGradedOutline(void)
 {
     float rx = 0, ry = 0;
-    ReferenceOf("pleat-M.ref", &rx, &ry);
-    Bytes rec = Record("pleat-M.rec");
-    uint32_t h = ThreeSizes();
-    void* block = PieceBlock(&rec);
-    CHECK(AddCloth(h, block) == 1);
-    free(block);
-    free(rec.bytes);
+    uint32_t h = PieceInThreeSizes("pleat", &rx, &ry);
     static const float corners[2][2] = {{100, 0}, {100, 80}};
     for (int i = 0; i < 2; ++i) {
         const float base[2] = {corners[i][0] - rx, corners[i][1] - ry}, graded[2] = {corners[i][0] + 10 - rx, corners[i][1] - ry};
@@ -1449,13 +1445,7 @@ static void GradedAsTheFileGivesBack(void)
 {
     static const char* const sizes[] = {"S", "M", "L"};
     float rx = 0, ry = 0;
-    ReferenceOf("pleat-M.ref", &rx, &ry);
-    Bytes rec = Record("pleat-M.rec");
-    uint32_t h = ThreeSizes();
-    void* block = PieceBlock(&rec);
-    CHECK(AddCloth(h, block) == 1);
-    free(block);
-    free(rec.bytes);
+    uint32_t h = PieceInThreeSizes("pleat", &rx, &ry);
     CHECK(SaveExtendFile(h, OutPath("given-back-seed.pie")) == 1);
     CHECK(FreeSpaceForExtend(h) == 1);
 

@@ -50,15 +50,7 @@ protected:
     // The program with a fabric widthCm wide and lengthCm long, the pieces loaded into the bar.
     void StartWith(int widthCm, int lengthCm, int grainLimit, const std::vector<CDrawCutPiece*>& pieces)
     {
-        Start();
-        Frame()->resize(1280, 800);
-        shelltest::ProcessEvents();
-        CClothInfo fabric = *Doc()->GetFabric();
-        fabric.m_block.width = widthCm;
-        fabric.m_block.length = lengthCm;
-        fabric.m_block.grainLimit = grainLimit;
-        fabric.UpdateDerived();
-        Frame()->SendMessage(WM_FABRIC_SELECTED, reinterpret_cast<uintptr_t>(&fabric), 0);
+        StartWithFabric(widthCm, lengthCm, grainLimit);
         LoadPieces(WritePieceFile("style.pie", pieces));
         View().m_layBudget.iterations = 150;
         View().m_layBudget.seed = 3;

@@ -52,12 +52,9 @@ protected:
     // A and B made (布料设置); confirmed (布料确认, B selected) when asked.
     void StartWithTwoMaterials(bool confirm)
     {
-        Start();
-        Frame()->resize(1280, 800);
-        shelltest::ProcessEvents();
         auto shell = MarkerPiece("R", "M", "A", 3, 0, "R\nM A");
         auto lining = MarkerPiece("R", "M", "B", 3, 0, "R\nM B");
-        LoadPieces(WritePieceFile("style.pie", {shell.get(), lining.get()}));
+        StartWithPieces({shell.get(), lining.get()});
         Command(ID_MAKE_FABRICS);
         if (confirm) {
             Command(ID_CONFIRM_FABRIC);

@@ -18,13 +18,6 @@ namespace {
 
 class CountBoundTest : public LayoraViewTest {
 protected:
-    void StartWith(const std::vector<CDrawCutPiece*>& pieces)
-    {
-        Start();
-        Frame()->resize(1280, 800);
-        shelltest::ProcessEvents();
-        LoadPieces(WritePieceFile("style.pie", pieces));
-    }
     // A click on the bar's cell of the piece (size M): it shows in the grid and a copy is in hand.
     void Pick(const std::string& heading)
     {
@@ -55,7 +48,7 @@ TEST_F(CountBoundTest, ValuesTypedPastWhatAFileHoldsAreRefusedAndSaid)
     CMessageBoxCapture boxes;
     auto shell = MarkerPiece("R", "M", "A", 3, 0, nullptr, 100, 50);
     auto lining = MarkerPiece("Q", "M", "B", 2, 0, nullptr, 100, 50);
-    StartWith({shell.get(), lining.get()});
+    StartWithPieces({shell.get(), lining.get()});
     Pick("R");
     markertest::GridUser grid(Grid());
     const struct Row {
@@ -126,7 +119,7 @@ TEST_F(CountBoundTest, CopiesGoingBackPastTheBoundAreRefusedAndSaid)
 {
     CMessageBoxCapture boxes;
     auto piece = MarkerPiece("R", "M", "A", 3, 0, nullptr, 100, 50);
-    StartWith({piece.get()});
+    StartWithPieces({piece.get()});
     Command(ID_MAKE_FABRICS);
     Command(ID_CONFIRM_FABRIC);
     Pick("R");

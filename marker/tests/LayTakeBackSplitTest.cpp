@@ -652,12 +652,9 @@ TEST_F(LayTakeBackSplitTest, TheCountPanesFollowTheHandLayAndTheBar)
 // 用时 is the time of the lay in memory: another fabric's lay shows its own, or none.
 TEST_F(LayTakeBackSplitTest, TheLayTimeIsThatOfTheFabricShown)
 {
-    Start();
-    Frame()->resize(1280, 800);
-    shelltest::ProcessEvents();
     auto front = MarkerPiece("Front", "L", "A", 2, 0, "Front\nL A");
     auto back = MarkerPiece("Back", "L", "B", 2, 0, "Back\nL B");
-    LoadPieces(WritePieceFile("style.pie", {front.get(), back.get()}));
+    StartWithPieces({front.get(), back.get()});
     Command(ID_MAKE_FABRICS);
     Command(ID_CONFIRM_FABRIC);
     ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);

@@ -15,6 +15,7 @@
 #include "app/MainFrame.h"
 #include "app/MarkApp.h"
 #include "app/MarkDoc.h"
+#include "app/MarkerMessages.h"
 #include "app/MarkerParts.h"
 #include "app/MessageTarget.h"
 #include "document/FrameworkResources.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -251,6 +253,32 @@ protected:
             Frame()->GetView()->m_layBudget = {0.0, 200, 1, 1};
         shelltest::ProcessEvents();
         return *m_app;
+    }
+    // The program started as main does, its window 1280 × 800.
+    void StartInWindow()
+    {
+        Start();
+        Frame()->resize(1280, 800);
+        shelltest::ProcessEvents();
+    }
+    // The program started in its window with the pieces, written to style.pie, loaded into the
+    // bar (调入裁片).
+    void StartWithPieces(const std::vector<CDrawCutPiece*>& pieces)
+    {
+        StartInWindow();
+        LoadPieces(WritePieceFile("style.pie", pieces));
+    }
+    // The program started in its window with the fabric shown widthCm wide and lengthCm long, of
+    // the grain limit given, selected as the tree selects a fabric.
+    void StartWithFabric(int widthCm, int lengthCm, int grainLimit)
+    {
+        StartInWindow();
+        CClothInfo fabric = *Doc()->GetFabric();
+        fabric.m_block.width = widthCm;
+        fabric.m_block.length = lengthCm;
+        fabric.m_block.grainLimit = grainLimit;
+        fabric.UpdateDerived();
+        Frame()->SendMessage(WM_FABRIC_SELECTED, reinterpret_cast<uintptr_t>(&fabric), 0);
     }
     CMainFrame* Frame() const { return m_app->GetMainWnd(); }
     CMarkDoc* Doc() const { return m_app->GetDocument(); }

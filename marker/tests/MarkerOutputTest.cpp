@@ -967,15 +967,7 @@ TEST_F(MarkerOutputTest, PiecesSewnOnSomeEdgesOnlyAreLaidCountedAndPlottedOnThei
     // their cutting lines, within the fabric; the area counts their seam allowances; the plot
     // (缝边显示 as the program starts) draws their cutting lines within the fabric, none into
     // another copy.
-    Start();
-    Frame()->resize(1280, 800);
-    shelltest::ProcessEvents();
-    CClothInfo fabric = *Doc()->GetFabric();
-    fabric.m_block.width = 15;
-    fabric.m_block.length = 200;
-    fabric.m_block.grainLimit = 0;
-    fabric.UpdateDerived();
-    Frame()->SendMessage(WM_FABRIC_SELECTED, reinterpret_cast<uintptr_t>(&fabric), 0);
+    StartWithFabric(15, 200, 0);
     std::vector<std::unique_ptr<CDrawCutPiece>> style;
     style.push_back(SewnMarkerPiece("Straight", cut_test::Lines({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}), 0, 6, 3));
     style.push_back(SewnMarkerPiece("Sloped", cut_test::Lines({{0, 0}, {100, 0}, {80, 50}, {0, 50}, {0, 0}}), 1, 2, 1));

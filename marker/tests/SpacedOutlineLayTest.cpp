@@ -4,7 +4,6 @@
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
 #include "MessageBox.h"
-#include "app/MarkerMessages.h"
 #include "app/Resource.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
@@ -56,15 +55,7 @@ TEST_F(SpacedOutlineLayTest, TheSpacingHoldsAroundASpikeAndAFigureEightOfEveryCo
             piece->m_info.SetInt(CutPieceInfo::kPieceCount, 4);
             piece->m_info.SetInt(CutPieceInfo::kFlippedCount, 1);
             piece->m_info.StartLayCounts();
-            Start();
-            Frame()->resize(1280, 800);
-            shelltest::ProcessEvents();
-            CClothInfo fabric = *Doc()->GetFabric();
-            fabric.m_block.width = 15;
-            fabric.m_block.length = 200;
-            fabric.m_block.grainLimit = 0;
-            fabric.UpdateDerived();
-            Frame()->SendMessage(WM_FABRIC_SELECTED, reinterpret_cast<uintptr_t>(&fabric), 0);
+            StartWithFabric(15, 200, 0);
             LoadPieces(WritePieceFile("style.pie", {piece.get()}));
             View().m_layBudget.iterations = 100;
 

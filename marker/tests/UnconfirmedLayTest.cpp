@@ -24,12 +24,10 @@ namespace {
 
 class UnconfirmedLayTest : public LayoraViewTest {
 protected:
+    // The program with the pieces in the bar and the fabrics made (布料设置), not confirmed.
     void StartWith(const std::vector<CDrawCutPiece*>& pieces)
     {
-        Start();
-        Frame()->resize(1280, 800);
-        shelltest::ProcessEvents();
-        LoadPieces(WritePieceFile("style.pie", pieces));
+        StartWithPieces(pieces);
         Command(ID_MAKE_FABRICS);
     }
     // The grain-line labels the view paints: two lines a laid piece.

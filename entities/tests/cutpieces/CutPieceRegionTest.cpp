@@ -500,32 +500,21 @@ std::vector<CPoint> Closed(std::vector<CPoint> ring)
     return ring;
 }
 
-} // namespace growth_test
+struct Shape {
+    const char* what;
+    std::vector<CPoint> outline; // closed, tenths of a millimetre
+};
 
-TEST(OutlineGrowth, TheGrownOutlineHoldsExactlyThePointsWhoseBoxReachesTheOutline)
+// The halves of a box, in tenths of a millimetre.
+struct Box {
+    int hx, hy;
+};
+
+// Each shape grown by each box holds exactly the points whose box reaches the shape's area.
+void ExpectGrowthHoldsThePointsItsBoxReaches(const std::vector<Shape>& shapes, const std::vector<Box>& boxes)
 {
-    using namespace growth_test;
-    struct Shape {
-        const char* what;
-        std::vector<CPoint> outline; // closed, tenths of a millimetre
-    };
-    const Shape shapes[] = {
-        {"trapezoid", Closed({{0, 0}, {1000, 0}, {800, 500}, {200, 500}})},
-        {"notched 100 x 60, a 40 x 30 notch from the top, clockwise",
-         Closed({{0, 0}, {0, 600}, {300, 600}, {300, 300}, {700, 300}, {700, 600}, {1000, 600}, {1000, 0}})},
-        {"a narrow slot the growth closes", Closed({{0, 0}, {400, 0}, {400, 300}, {210, 300}, {210, 100},
-                                                    {190, 100}, {190, 300}, {0, 300}})},
-        {"a comb of sloped teeth", Closed({{0, 0}, {600, 0}, {600, 200}, {550, 400}, {500, 200}, {450, 400},
-                                           {400, 200}, {350, 400}, {300, 200}, {250, 400}, {200, 200},
-                                           {150, 400}, {100, 200}, {50, 400}, {0, 200}})},
-        {"a sharp sloped spike", Closed({{0, 0}, {600, 0}, {600, 100}, {340, 100}, {320, 600}, {300, 100}, {0, 100}})},
-        {"lines crossing at a corner", Closed({{0, 0}, {1020, 0}, {1000, -20}, {1000, 500}, {0, 500}})},
-    };
-    const struct {
-        int hx, hy;
-    } boxes[] = {{15, 15}, {5, 15}, {25, 0}, {0, 25}, {40, 7}};
     for (const Shape& s : shapes)
-        for (const auto& box : boxes) {
+        for (const Box& box : boxes) {
             SCOPED_TRACE(std::string(s.what) + " by " + std::to_string(box.hx) + " x " + std::to_string(box.hy));
             const std::vector<CPoint> grown = GrowOutlineByBox(s.outline, box.hx, box.hy);
             ASSERT_GE(grown.size(), 4u);
@@ -550,6 +539,26 @@ TEST(OutlineGrowth, TheGrownOutlineHoldsExactlyThePointsWhoseBoxReachesTheOutlin
                 }
             EXPECT_EQ(wrong, 0);
         }
+}
+
+} // namespace growth_test
+
+TEST(OutlineGrowth, TheGrownOutlineHoldsExactlyThePointsWhoseBoxReachesTheOutline)
+{
+    using namespace growth_test;
+    const std::vector<Shape> shapes = {
+        {"trapezoid", Closed({{0, 0}, {1000, 0}, {800, 500}, {200, 500}})},
+        {"notched 100 x 60, a 40 x 30 notch from the top, clockwise",
+         Closed({{0, 0}, {0, 600}, {300, 600}, {300, 300}, {700, 300}, {700, 600}, {1000, 600}, {1000, 0}})},
+        {"a narrow slot the growth closes", Closed({{0, 0}, {400, 0}, {400, 300}, {210, 300}, {210, 100},
+                                                    {190, 100}, {190, 300}, {0, 300}})},
+        {"a comb of sloped teeth", Closed({{0, 0}, {600, 0}, {600, 200}, {550, 400}, {500, 200}, {450, 400},
+                                           {400, 200}, {350, 400}, {300, 200}, {250, 400}, {200, 200},
+                                           {150, 400}, {100, 200}, {50, 400}, {0, 200}})},
+        {"a sharp sloped spike", Closed({{0, 0}, {600, 0}, {600, 100}, {340, 100}, {320, 600}, {300, 100}, {0, 100}})},
+        {"lines crossing at a corner", Closed({{0, 0}, {1020, 0}, {1000, -20}, {1000, 500}, {0, 500}})},
+    };
+    ExpectGrowthHoldsThePointsItsBoxReaches(shapes, {{15, 15}, {5, 15}, {25, 0}, {0, 25}, {40, 7}});
 }
 
 TEST(OutlineGrowth, NothingToGrowGivesNothing)
@@ -603,11 +612,7 @@ std::vector<CPoint> TallL(int quarters, bool mirror)
 TEST(OutlineGrowth, OutlinesThatMeetThemselvesGrowAroundAllTheyEncloseAndEveryPointOfThem)
 {
     using namespace growth_test;
-    struct Shape {
-        const char* what;
-        std::vector<CPoint> outline;
-    };
-    const Shape shapes[] = {
+    const std::vector<Shape> shapes = {
         {"a figure eight of two equal lobes (its signed area sums to zero)",
          Closed({{0, 0}, {400, 400}, {400, 0}, {0, 400}})},
         {"a figure eight of unequal lobes", Closed({{0, 0}, {300, 300}, {500, 0}, {500, 600}, {300, 300}, {0, 400}})},
@@ -618,33 +623,7 @@ TEST(OutlineGrowth, OutlinesThatMeetThemselvesGrowAroundAllTheyEncloseAndEveryPo
         {"a spike where the outline closes", {{1000, 150}, {500, 150}, {500, 300}, {0, 300}, {0, 0}, {500, 0},
                                               {500, 150}, {1000, 150}}},
     };
-    const struct {
-        int hx, hy;
-    } boxes[] = {{20, 20}, {20, 10}, {0, 25}};
-    for (const Shape& s : shapes)
-        for (const auto& box : boxes) {
-            SCOPED_TRACE(std::string(s.what) + " by " + std::to_string(box.hx) + " x " + std::to_string(box.hy));
-            const std::vector<CPoint> grown = GrowOutlineByBox(s.outline, box.hx, box.hy);
-            ASSERT_GE(grown.size(), 4u);
-            EXPECT_EQ(grown.front(), grown.back());
-            int x0 = grown[0].x, y0 = grown[0].y, x1 = x0, y1 = y0;
-            for (const CPoint& p : grown) {
-                x0 = std::min(x0, p.x);
-                y0 = std::min(y0, p.y);
-                x1 = std::max(x1, p.x);
-                y1 = std::max(y1, p.y);
-            }
-            int wrong = 0;
-            for (double y = y0 - 20.5; y <= y1 + 20.5; y += 5)
-                for (double x = x0 - 20.5; x <= x1 + 20.5; x += 5) {
-                    const bool surely = BoxReaches(s.outline, {x, y}, box.hx - 1.0, box.hy - 1.0);
-                    const bool maybe = BoxReaches(s.outline, {x, y}, box.hx + 1.0, box.hy + 1.0);
-                    const bool in = InsideEvenOdd(grown, {x, y});
-                    if ((surely && !in) || (!maybe && in))
-                        ++wrong;
-                }
-            EXPECT_EQ(wrong, 0);
-        }
+    ExpectGrowthHoldsThePointsItsBoxReaches(shapes, {{20, 20}, {20, 10}, {0, 25}});
 }
 
 TEST(OutlineGrowth, AnOutlineAtTheGridsLimitWoundOnItselfGrowsExactly)
