@@ -10,7 +10,9 @@
 #include "cutpieces/CutPieceData.h"
 
 #include "base/EntityRelationTable.h"
+#include "arcs/DrawArc.h"
 #include "base/PointList.h"
+#include "curves/DrawCurve.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawLineBase.h"
@@ -430,11 +432,40 @@ struct KeyHash {
                 AddShape(chain->GetChild(i));
             return;
         }
+        Add(uint64_t{(e->m_dwState & DOS_VALID) != 0});
         const int n = e->GetPointCount();
         Add(static_cast<uint64_t>(n));
         for (int i = 0; i < n; ++i) {
             Add(e->GetPointX(i));
             Add(e->GetPointY(i));
+        }
+        // What else the points an element gives depend on: a curve's segments and tangents, an
+        // arc's circle and sweep (a full circle's only point is its centre).
+        if (const auto* curve = dynamic_cast<const CDrawCurve*>(e)) {
+            Add(uint64_t{curve->m_bOffsetMode} | uint64_t{curve->m_bClosed} << 8 |
+                uint64_t{curve->m_bTangentsFixed} << 16 | uint64_t{curve->m_bComputed} << 24);
+            Add(curve->m_fOffsetStart);
+            Add(curve->m_fOffsetEnd);
+            Add(static_cast<uint64_t>(curve->m_segments.size()));
+            for (const CurveSegment& s : curve->m_segments)
+                for (float f : {s.ax, s.bx, s.cx, s.dx, s.ay, s.by, s.cy, s.dy, s.length, s.scale})
+                    Add(f);
+            Add(static_cast<uint64_t>(curve->m_tangents.size()));
+            for (const FloatPoint& m : curve->m_tangents) {
+                Add(m.x);
+                Add(m.y);
+            }
+        } else if (const auto* arc = dynamic_cast<const CDrawArc*>(e)) {
+            Add(arc->m_fRadius);
+            Add(arc->m_fStartAngle);
+            Add(arc->m_fEndAngle);
+            Add(static_cast<uint64_t>(static_cast<uint32_t>(arc->m_nDirection)));
+            const FloatPoint* centre = arc->GetCenterPoint();
+            Add(uint64_t{centre != nullptr});
+            if (centre) {
+                Add(centre->x);
+                Add(centre->y);
+            }
         }
     }
 };
@@ -517,6 +548,9 @@ uint64_t CCutPieceData::ShapeKey(const CDrawComposite* outline, const CDrawCompo
                 continue;
             key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a)));
             key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b)));
+            // A seam line may lie outside the seam outline: its shape too.
+            key.AddShape(a);
+            key.AddShape(b);
         }
     // 0 stands for no kept cutting.
     return key.h ? key.h : 1;

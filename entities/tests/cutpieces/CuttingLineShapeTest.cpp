@@ -3,6 +3,8 @@
 // outline, for jogs inside an allowance, short sewn edges and random pieces; and the line a piece
 // keeps is the one its shape gives after every change.
 #include "CutPieceTestSupport.h"
+#include "arcs/DrawArc.h"
+#include "curves/DrawCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -301,11 +303,34 @@ void Sew(CDrawCutPiece& cut, int i, float w)
     SetCurrentDeliverable(was);
 }
 
+// A 100 × 60 piece whose bottom edge is a curve through three nodes, sewn 10 on its right side.
+std::unique_ptr<CDrawCutPiece> CurvedBottom()
+{
+    auto* curve = new CDrawCurve;
+    for (const FloatPoint p : {FloatPoint{0, 0}, FloatPoint{50, -5}, FloatPoint{100, 0}})
+        curve->AppendNode(p.x, p.y, 1.0f, true);
+    std::vector<CDrawObj*> edges{curve};
+    for (CDrawObj* e : Lines({{100, 0}, {100, 60}, {0, 60}, {0, 0}}))
+        edges.push_back(e);
+    return std::make_unique<CDrawCutPiece>(*SewnPiece(edges, {1}, 10.0f), 0);
+}
+
+// A round piece of radius 40 about (50, 50) with a seam outline of radius 50 about the same
+// centre that no element names.
+std::unique_ptr<CDrawCutPiece> RoundWithLooseSeamLine()
+{
+    auto piece = SewnPiece({new CDrawArc(50, 50, 40, 0, 6.2831853f * 1.01f)}, {}, 10.0f);
+    piece->m_pSeamOutline = new CDrawComposite;
+    piece->m_pSeamOutline->AddChild(new CDrawArc(50, 50, 50, 0, 6.2831853f * 1.01f));
+    return std::make_unique<CDrawCutPiece>(*piece, 0);
+}
+
 TEST(CuttingLineShape, TheLineKeptWithThePieceFollowsEveryChangeOfItsShape)
 {
     struct Change {
         const char* name;
         void (*apply)(CDrawCutPiece&);
+        std::unique_ptr<CDrawCutPiece> (*make)() = JoggedL;
     };
     const Change changes[] = {
         {"moved", [](CDrawCutPiece& c) { c.OffsetCutPiece(123.45f, -67.8f); }},
@@ -344,10 +369,23 @@ TEST(CuttingLineShape, TheLineKeptWithThePieceFollowsEveryChangeOfItsShape)
              file.SeekToBegin();
              c.Load(&file);
          }},
+        {"a curve's tangent turned",
+         [](CDrawCutPiece& c) {
+             auto* curve = dynamic_cast<CDrawCurve*>(c.GetOutlineElement(0));
+             ASSERT_NE(curve, nullptr);
+             ASSERT_EQ(curve->m_tangents.size(), 3u);
+             const FloatPoint m = curve->m_tangents[1];
+             curve->m_tangents[1] = {m.x * 0.6f - m.y * 0.8f, m.x * 0.8f + m.y * 0.6f};
+             curve->RecomputeSpline();
+         },
+         CurvedBottom},
+        {"a circle scaled about its centre", [](CDrawCutPiece& c) { c.Scale(50, 50, 1.5f, 1.5f); },
+         RoundWithLooseSeamLine},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
-        auto cut = JoggedL();
+        auto cut = change.make();
+        ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine);
         // The line is kept once asked for (its drawing, its bounds, its region) ...
         const CDrawComposite* before = cut->CuttingOutline();
         ASSERT_NE(before, nullptr);
