@@ -341,10 +341,22 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         areas.push_back(std::move(band));
     }
     if (!seams.unnamed.empty()) {
-        // Seam lines that name no element: one closed line through them in their order.
+        // Seam lines that name no element: one closed line through them in their order, each
+        // run on from the end the line has reached (the first towards the second), whichever way
+        // it was drawn.
+        std::vector<CutPath> members;
+        for (const CDrawObj* line : seams.unnamed)
+            if (CutPath path = PathOf(line); !path.empty())
+                members.push_back(std::move(path));
+        auto nearest = [](FloatPoint p, const CutPath& path) {
+            return std::min(Distance(p, path.front()), Distance(p, path.back()));
+        };
+        if (members.size() > 1 && nearest(members[0].front(), members[1]) < nearest(members[0].back(), members[1]))
+            std::reverse(members[0].begin(), members[0].end());
         CutPath chain;
-        for (const CDrawObj* line : seams.unnamed) {
-            const CutPath path = PathOf(line);
+        for (CutPath& path : members) {
+            if (!chain.empty() && Distance(chain.back(), path.back()) < Distance(chain.back(), path.front()))
+                std::reverse(path.begin(), path.end());
             chain.insert(chain.end(), path.begin(), path.end());
         }
         if (OnGrid(chain)) {
@@ -368,14 +380,23 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     ClipperLib::PolyTree tree;
     if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftPositive, ClipperLib::pftPositive))
         return {};
-    // The outer boundary: the largest outer contour (the allowances all hold on to the piece).
+    // The outer boundary: the outer contour around the piece (the allowances all hold on to it;
+    // seam lines that name no element may close off an area apart from it), the largest when none
+    // holds the piece's start.
+    const IntPoint start(static_cast<ClipperLib::cInt>(std::llround(static_cast<double>(piece.front().x) * kGrid)),
+                         static_cast<ClipperLib::cInt>(std::llround(static_cast<double>(piece.front().y) * kGrid)));
     const ClipperLib::PolyNode* best = nullptr;
     double bestArea = 0.0;
+    bool bestHolds = false;
     for (const ClipperLib::PolyNode* node : tree.Childs) {
+        if (node->IsHole() || node->Contour.size() < 3)
+            continue;
         const double area = std::fabs(ClipperLib::Area(node->Contour));
-        if (!node->IsHole() && node->Contour.size() >= 3 && area > bestArea) {
+        const bool holds = tree.Childs.size() > 1 && ClipperLib::PointInPolygon(start, node->Contour) != 0;
+        if (!best || (holds && !bestHolds) || (holds == bestHolds && area > bestArea)) {
             best = node;
             bestArea = area;
+            bestHolds = holds;
         }
     }
     if (!best)

@@ -237,6 +237,57 @@ TEST(CuttingLineShape, RandomPiecesSewnOnSomeEdgesAreCutOnOneSimpleLineAroundThe
     EXPECT_GT(shortAfterUnsewn, 20);
 }
 
+// The square 0..100 with seam lines 10 out all round that no element names, those whose index is
+// in reversed drawn the other way.
+std::unique_ptr<CDrawCutPiece> LooseSeamLinesAround(const std::vector<int>& reversed)
+{
+    auto piece = SewnPiece(Lines({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}), {}, 10.0f);
+    piece->m_pSeamOutline = new CDrawComposite;
+    const std::vector<FloatPoint> around{{-10, -10}, {110, -10}, {110, 110}, {-10, 110}, {-10, -10}};
+    for (int i = 0; i < 4; ++i) {
+        FloatPoint a = around[static_cast<size_t>(i)], b = around[static_cast<size_t>(i) + 1];
+        if (std::find(reversed.begin(), reversed.end(), i) != reversed.end())
+            std::swap(a, b);
+        piece->m_pSeamOutline->AddChild(new CDrawLine(a.x, a.y, b.x, b.y));
+    }
+    return std::make_unique<CDrawCutPiece>(*piece, 0);
+}
+
+TEST(CuttingLineShape, SeamLinesNamingNoEdgeAreJoinedEndToEndWhicheverWayEachRuns)
+{
+    const std::vector<int> cases[] = {{}, {0}, {1}, {1, 2}, {0, 3}, {0, 1, 2, 3}, {0, 2}};
+    for (const std::vector<int>& reversed : cases) {
+        std::string name;
+        for (int i : reversed)
+            name += std::to_string(i) + " ";
+        SCOPED_TRACE("reversed " + name);
+        auto cut = LooseSeamLinesAround(reversed);
+        ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        const Polygon line = CuttingPolygon(*cut);
+        EXPECT_EQ(SelfContact(line), "");
+        EXPECT_GE(OutlineDepth(*cut, line), 9.98);
+        EXPECT_NEAR(Area(line), 120.0 * 120.0, 1.0);
+    }
+}
+
+TEST(CuttingLineShape, AnAreaApartFromThePieceNeverTakesThePlaceOfItsLine)
+{
+    // The square 0..100 sewn 10 on its bottom edge, and seam lines naming no edge that close off
+    // a square larger than the piece apart from it, before it and beyond it.
+    for (const float x0 : {-400.0f, 200.0f}) {
+        SCOPED_TRACE(x0);
+        auto piece = SewnPiece(Lines({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}), {0}, 10.0f);
+        for (CDrawObj* e : Lines({{x0, 0}, {x0 + 300, 0}, {x0 + 300, 300}, {x0, 300}, {x0, 0}}))
+            piece->m_pSeamOutline->AddChild(e);
+        CDrawCutPiece cut(*piece, 0);
+        ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        const Polygon line = CuttingPolygon(cut);
+        EXPECT_EQ(SelfContact(line), "");
+        EXPECT_GE(OutlineDepth(cut, line), -0.02);
+        EXPECT_NEAR(Area(line), 100.0 * 110.0, 1.0);
+    }
+}
+
 // ---- The line kept with the piece ----
 
 // The farthest any point of a lies from the closed line b.
