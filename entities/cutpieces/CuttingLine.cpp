@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -468,13 +469,22 @@ struct KeyHash {
             Add(curve->m_fOffsetStart);
             Add(curve->m_fOffsetEnd);
             Add(static_cast<uint64_t>(curve->m_segments.size()));
-            for (const CurveSegment& s : curve->m_segments)
-                for (float f : {s.ax, s.bx, s.cx, s.dx, s.ay, s.by, s.cy, s.dy, s.length, s.scale})
-                    Add(f);
-            Add(static_cast<uint64_t>(curve->m_tangents.size()));
-            for (const FloatPoint& m : curve->m_tangents) {
-                Add(m.x);
-                Add(m.y);
+            // A segment's ten numbers, two to a word.
+            static_assert(sizeof(CurveSegment) == 5 * sizeof(uint64_t));
+            for (const CurveSegment& s : curve->m_segments) {
+                uint64_t words[5];
+                std::memcpy(words, &s, sizeof words);
+                for (uint64_t w : words)
+                    Add(w);
+            }
+            // The tangents shape the points only of a curve drawn offset (the others' are in
+            // their segments).
+            if (curve->m_bOffsetMode) {
+                Add(static_cast<uint64_t>(curve->m_tangents.size()));
+                for (const FloatPoint& m : curve->m_tangents) {
+                    Add(m.x);
+                    Add(m.y);
+                }
             }
         } else if (const auto* arc = dynamic_cast<const CDrawArc*>(e)) {
             Add(arc->m_fRadius);
@@ -557,6 +567,12 @@ uint64_t CCutPieceData::ShapeKey(const CDrawComposite* outline, const CDrawCompo
     KeyHash key;
     key.AddShape(outline);
     key.AddShape(seam);
+    // The entities whose shapes the key holds already.
+    std::vector<const CDrawObj*> members;
+    for (const CDrawComposite* chain : {outline, seam})
+        for (int i = 0; chain && i < chain->GetChildCount(); ++i)
+            members.push_back(chain->GetChild(i));
+    std::sort(members.begin(), members.end(), std::less<>());
     // Which entity each seam-line row relates to which: the members by themselves, whose shapes the
     // key holds (a member put in another's place and shaped alike names the same line).
     if (relations)
@@ -570,8 +586,9 @@ uint64_t CCutPieceData::ShapeKey(const CDrawComposite* outline, const CDrawCompo
             key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a)));
             key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b)));
             // A seam line may lie outside the seam outline: its shape too.
-            key.AddShape(a);
-            key.AddShape(b);
+            for (const CDrawObj* e : {a, b})
+                if (!std::binary_search(members.begin(), members.end(), e, std::less<>()))
+                    key.AddShape(e);
         }
     // 0 stands for no kept cutting.
     return key.h ? key.h : 1;
