@@ -452,5 +452,20 @@ TEST(CuttingLineShape, TheLineKeptWithThePieceFollowsEveryChangeOfItsShape)
     }
 }
 
+TEST(CuttingLineShape, TheKeptLineFollowsASeamLineKeptOutsideTheSeamOutline)
+{
+    // The bottom edge names a seam line 10 below it that the seam outline does not hold; the line
+    // then sloped further out, in its place.
+    const auto outside = std::make_unique<CDrawLine>(0.0f, -10.0f, 100.0f, -10.0f);
+    auto cut = JoggedL();
+    ASSERT_NE(cut->CuttingOutline(), nullptr);
+    cut->AddEntityRelation(cut->GetOutlineElement(0), outside.get(), CCutPieceData::kSeamLineRelation);
+    ExpectKeptLineIsFresh(*cut);
+    const double sewn = Area(cut->CuttingPoints());
+    outside->MovePoint(1, 0.0f, -10.0f);
+    ExpectKeptLineIsFresh(*cut);
+    EXPECT_GT(Area(cut->CuttingPoints()), sewn + 100.0);
+}
+
 } // namespace
 } // namespace cutting_line_shape_test
