@@ -10,7 +10,9 @@
 #include "cutpieces/CutPieceData.h"
 
 #include "base/EntityRelationTable.h"
+#include "arcs/DrawArc.h"
 #include "base/PointList.h"
+#include "curves/DrawCurve.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "lines/DrawLineBase.h"
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -339,10 +342,22 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         areas.push_back(std::move(band));
     }
     if (!seams.unnamed.empty()) {
-        // Seam lines that name no element: one closed line through them in their order.
+        // Seam lines that name no element: one closed line through them in their order, each
+        // run on from the end the line has reached (the first towards the second), whichever way
+        // it was drawn.
+        std::vector<CutPath> members;
+        for (const CDrawObj* line : seams.unnamed)
+            if (CutPath path = PathOf(line); !path.empty())
+                members.push_back(std::move(path));
+        auto nearest = [](FloatPoint p, const CutPath& path) {
+            return std::min(Distance(p, path.front()), Distance(p, path.back()));
+        };
+        if (members.size() > 1 && nearest(members[0].front(), members[1]) < nearest(members[0].back(), members[1]))
+            std::reverse(members[0].begin(), members[0].end());
         CutPath chain;
-        for (const CDrawObj* line : seams.unnamed) {
-            const CutPath path = PathOf(line);
+        for (CutPath& path : members) {
+            if (!chain.empty() && Distance(chain.back(), path.back()) < Distance(chain.back(), path.front()))
+                std::reverse(path.begin(), path.end());
             chain.insert(chain.end(), path.begin(), path.end());
         }
         if (OnGrid(chain)) {
@@ -366,14 +381,23 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     ClipperLib::PolyTree tree;
     if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftPositive, ClipperLib::pftPositive))
         return {};
-    // The outer boundary: the largest outer contour (the allowances all hold on to the piece).
+    // The outer boundary: the outer contour around the piece (the allowances all hold on to it;
+    // seam lines that name no element may close off an area apart from it), the largest when none
+    // holds the piece's start.
+    const IntPoint start(static_cast<ClipperLib::cInt>(std::llround(static_cast<double>(piece.front().x) * kGrid)),
+                         static_cast<ClipperLib::cInt>(std::llround(static_cast<double>(piece.front().y) * kGrid)));
     const ClipperLib::PolyNode* best = nullptr;
     double bestArea = 0.0;
+    bool bestHolds = false;
     for (const ClipperLib::PolyNode* node : tree.Childs) {
+        if (node->IsHole() || node->Contour.size() < 3)
+            continue;
         const double area = std::fabs(ClipperLib::Area(node->Contour));
-        if (!node->IsHole() && node->Contour.size() >= 3 && area > bestArea) {
+        const bool holds = tree.Childs.size() > 1 && ClipperLib::PointInPolygon(start, node->Contour) != 0;
+        if (!best || (holds && !bestHolds) || (holds == bestHolds && area > bestArea)) {
             best = node;
             bestArea = area;
+            bestHolds = holds;
         }
     }
     if (!best)
@@ -430,11 +454,49 @@ struct KeyHash {
                 AddShape(chain->GetChild(i));
             return;
         }
+        Add(uint64_t{(e->m_dwState & DOS_VALID) != 0});
         const int n = e->GetPointCount();
         Add(static_cast<uint64_t>(n));
         for (int i = 0; i < n; ++i) {
             Add(e->GetPointX(i));
             Add(e->GetPointY(i));
+        }
+        // What else the points an element gives depend on: a curve's segments and tangents, an
+        // arc's circle and sweep (a full circle's only point is its centre).
+        if (const auto* curve = dynamic_cast<const CDrawCurve*>(e)) {
+            Add(uint64_t{curve->m_bOffsetMode} | uint64_t{curve->m_bClosed} << 8 |
+                uint64_t{curve->m_bTangentsFixed} << 16 | uint64_t{curve->m_bComputed} << 24);
+            Add(curve->m_fOffsetStart);
+            Add(curve->m_fOffsetEnd);
+            Add(static_cast<uint64_t>(curve->m_segments.size()));
+            // A segment's ten numbers, two to a word.
+            static_assert(sizeof(CurveSegment) == 5 * sizeof(uint64_t));
+            for (const CurveSegment& s : curve->m_segments) {
+                uint64_t words[5];
+                std::memcpy(words, &s, sizeof words);
+                for (uint64_t w : words)
+                    Add(w);
+            }
+            // The tangents shape the points only of a curve drawn offset (the others' are in
+            // their segments).
+            if (curve->m_bOffsetMode) {
+                Add(static_cast<uint64_t>(curve->m_tangents.size()));
+                for (const FloatPoint& m : curve->m_tangents) {
+                    Add(m.x);
+                    Add(m.y);
+                }
+            }
+        } else if (const auto* arc = dynamic_cast<const CDrawArc*>(e)) {
+            Add(arc->m_fRadius);
+            Add(arc->m_fStartAngle);
+            Add(arc->m_fEndAngle);
+            Add(static_cast<uint64_t>(static_cast<uint32_t>(arc->m_nDirection)));
+            const FloatPoint* centre = arc->GetCenterPoint();
+            Add(uint64_t{centre != nullptr});
+            if (centre) {
+                Add(centre->x);
+                Add(centre->y);
+            }
         }
     }
 };
@@ -505,6 +567,12 @@ uint64_t CCutPieceData::ShapeKey(const CDrawComposite* outline, const CDrawCompo
     KeyHash key;
     key.AddShape(outline);
     key.AddShape(seam);
+    // The entities whose shapes the key holds already.
+    std::vector<const CDrawObj*> members;
+    for (const CDrawComposite* chain : {outline, seam})
+        for (int i = 0; chain && i < chain->GetChildCount(); ++i)
+            members.push_back(chain->GetChild(i));
+    std::sort(members.begin(), members.end(), std::less<>());
     // Which entity each seam-line row relates to which: the members by themselves, whose shapes the
     // key holds (a member put in another's place and shaped alike names the same line).
     if (relations)
@@ -517,6 +585,10 @@ uint64_t CCutPieceData::ShapeKey(const CDrawComposite* outline, const CDrawCompo
                 continue;
             key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a)));
             key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b)));
+            // A seam line may lie outside the seam outline: its shape too.
+            for (const CDrawObj* e : {a, b})
+                if (!std::binary_search(members.begin(), members.end(), e, std::less<>()))
+                    key.AddShape(e);
         }
     // 0 stands for no kept cutting.
     return key.h ? key.h : 1;

@@ -3,6 +3,8 @@
 // outline, for jogs inside an allowance, short sewn edges and random pieces; and the line a piece
 // keeps is the one its shape gives after every change.
 #include "CutPieceTestSupport.h"
+#include "arcs/DrawArc.h"
+#include "curves/DrawCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +237,57 @@ TEST(CuttingLineShape, RandomPiecesSewnOnSomeEdgesAreCutOnOneSimpleLineAroundThe
     EXPECT_GT(shortAfterUnsewn, 20);
 }
 
+// The square 0..100 with seam lines 10 out all round that no element names, those whose index is
+// in reversed drawn the other way.
+std::unique_ptr<CDrawCutPiece> LooseSeamLinesAround(const std::vector<int>& reversed)
+{
+    auto piece = SewnPiece(Lines({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}), {}, 10.0f);
+    piece->m_pSeamOutline = new CDrawComposite;
+    const std::vector<FloatPoint> around{{-10, -10}, {110, -10}, {110, 110}, {-10, 110}, {-10, -10}};
+    for (int i = 0; i < 4; ++i) {
+        FloatPoint a = around[static_cast<size_t>(i)], b = around[static_cast<size_t>(i) + 1];
+        if (std::find(reversed.begin(), reversed.end(), i) != reversed.end())
+            std::swap(a, b);
+        piece->m_pSeamOutline->AddChild(new CDrawLine(a.x, a.y, b.x, b.y));
+    }
+    return std::make_unique<CDrawCutPiece>(*piece, 0);
+}
+
+TEST(CuttingLineShape, SeamLinesNamingNoEdgeAreJoinedEndToEndWhicheverWayEachRuns)
+{
+    const std::vector<int> cases[] = {{}, {0}, {1}, {1, 2}, {0, 3}, {0, 1, 2, 3}, {0, 2}};
+    for (const std::vector<int>& reversed : cases) {
+        std::string name;
+        for (int i : reversed)
+            name += std::to_string(i) + " ";
+        SCOPED_TRACE("reversed " + name);
+        auto cut = LooseSeamLinesAround(reversed);
+        ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        const Polygon line = CuttingPolygon(*cut);
+        EXPECT_EQ(SelfContact(line), "");
+        EXPECT_GE(OutlineDepth(*cut, line), 9.98);
+        EXPECT_NEAR(Area(line), 120.0 * 120.0, 1.0);
+    }
+}
+
+TEST(CuttingLineShape, AnAreaApartFromThePieceNeverTakesThePlaceOfItsLine)
+{
+    // The square 0..100 sewn 10 on its bottom edge, and seam lines naming no edge that close off
+    // a square larger than the piece apart from it, before it and beyond it.
+    for (const float x0 : {-400.0f, 200.0f}) {
+        SCOPED_TRACE(x0);
+        auto piece = SewnPiece(Lines({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}), {0}, 10.0f);
+        for (CDrawObj* e : Lines({{x0, 0}, {x0 + 300, 0}, {x0 + 300, 300}, {x0, 300}, {x0, 0}}))
+            piece->m_pSeamOutline->AddChild(e);
+        CDrawCutPiece cut(*piece, 0);
+        ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        const Polygon line = CuttingPolygon(cut);
+        EXPECT_EQ(SelfContact(line), "");
+        EXPECT_GE(OutlineDepth(cut, line), -0.02);
+        EXPECT_NEAR(Area(line), 100.0 * 110.0, 1.0);
+    }
+}
+
 // ---- The line kept with the piece ----
 
 // The farthest any point of a lies from the closed line b.
@@ -301,11 +354,34 @@ void Sew(CDrawCutPiece& cut, int i, float w)
     SetCurrentDeliverable(was);
 }
 
+// A 100 × 60 piece whose bottom edge is a curve through three nodes, sewn 10 on its right side.
+std::unique_ptr<CDrawCutPiece> CurvedBottom()
+{
+    auto* curve = new CDrawCurve;
+    for (const FloatPoint p : {FloatPoint{0, 0}, FloatPoint{50, -5}, FloatPoint{100, 0}})
+        curve->AppendNode(p.x, p.y, 1.0f, true);
+    std::vector<CDrawObj*> edges{curve};
+    for (CDrawObj* e : Lines({{100, 0}, {100, 60}, {0, 60}, {0, 0}}))
+        edges.push_back(e);
+    return std::make_unique<CDrawCutPiece>(*SewnPiece(edges, {1}, 10.0f), 0);
+}
+
+// A round piece of radius 40 about (50, 50) with a seam outline of radius 50 about the same
+// centre that no element names.
+std::unique_ptr<CDrawCutPiece> RoundWithLooseSeamLine()
+{
+    auto piece = SewnPiece({new CDrawArc(50, 50, 40, 0, 6.2831853f * 1.01f)}, {}, 10.0f);
+    piece->m_pSeamOutline = new CDrawComposite;
+    piece->m_pSeamOutline->AddChild(new CDrawArc(50, 50, 50, 0, 6.2831853f * 1.01f));
+    return std::make_unique<CDrawCutPiece>(*piece, 0);
+}
+
 TEST(CuttingLineShape, TheLineKeptWithThePieceFollowsEveryChangeOfItsShape)
 {
     struct Change {
         const char* name;
         void (*apply)(CDrawCutPiece&);
+        std::unique_ptr<CDrawCutPiece> (*make)() = JoggedL;
     };
     const Change changes[] = {
         {"moved", [](CDrawCutPiece& c) { c.OffsetCutPiece(123.45f, -67.8f); }},
@@ -344,10 +420,23 @@ TEST(CuttingLineShape, TheLineKeptWithThePieceFollowsEveryChangeOfItsShape)
              file.SeekToBegin();
              c.Load(&file);
          }},
+        {"a curve's tangent turned",
+         [](CDrawCutPiece& c) {
+             auto* curve = dynamic_cast<CDrawCurve*>(c.GetOutlineElement(0));
+             ASSERT_NE(curve, nullptr);
+             ASSERT_EQ(curve->m_tangents.size(), 3u);
+             const FloatPoint m = curve->m_tangents[1];
+             curve->m_tangents[1] = {m.x * 0.6f - m.y * 0.8f, m.x * 0.8f + m.y * 0.6f};
+             curve->RecomputeSpline();
+         },
+         CurvedBottom},
+        {"a circle scaled about its centre", [](CDrawCutPiece& c) { c.Scale(50, 50, 1.5f, 1.5f); },
+         RoundWithLooseSeamLine},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
-        auto cut = JoggedL();
+        auto cut = change.make();
+        ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine);
         // The line is kept once asked for (its drawing, its bounds, its region) ...
         const CDrawComposite* before = cut->CuttingOutline();
         ASSERT_NE(before, nullptr);
@@ -361,6 +450,21 @@ TEST(CuttingLineShape, TheLineKeptWithThePieceFollowsEveryChangeOfItsShape)
         CDrawCutPiece copy(*cut);
         ExpectKeptLineIsFresh(copy);
     }
+}
+
+TEST(CuttingLineShape, TheKeptLineFollowsASeamLineKeptOutsideTheSeamOutline)
+{
+    // The bottom edge names a seam line 10 below it that the seam outline does not hold; the line
+    // then sloped further out, in its place.
+    const auto outside = std::make_unique<CDrawLine>(0.0f, -10.0f, 100.0f, -10.0f);
+    auto cut = JoggedL();
+    ASSERT_NE(cut->CuttingOutline(), nullptr);
+    cut->AddEntityRelation(cut->GetOutlineElement(0), outside.get(), CCutPieceData::kSeamLineRelation);
+    ExpectKeptLineIsFresh(*cut);
+    const double sewn = Area(cut->CuttingPoints());
+    outside->MovePoint(1, 0.0f, -10.0f);
+    ExpectKeptLineIsFresh(*cut);
+    EXPECT_GT(Area(cut->CuttingPoints()), sewn + 100.0);
 }
 
 } // namespace
