@@ -68,11 +68,10 @@ inline std::unique_ptr<CDrawCutPiece> MarkerPiece(const std::string& name, const
     return p;
 }
 
-// A marker piece sewn on one edge only (10 mm), with its texts and counts.
-inline std::unique_ptr<CDrawCutPiece> SewnMarkerPiece(const std::string& name, std::vector<CDrawObj*> elements, int sewn,
-                                               int count, int flipped)
+// A marker piece of size M in material A with its name and counts, ready for the bar.
+inline std::unique_ptr<CDrawCutPiece> StyledMarkerPiece(std::unique_ptr<CDrawCutPiece> piece, const std::string& name,
+                                                        int count, int flipped)
 {
-    auto piece = std::make_unique<CDrawCutPiece>(*cut_test::SewnPiece(elements, {sewn}, 10.0f), 0);
     piece->m_info.SetText(CutPieceInfo::kName, name);
     piece->m_info.SetText(CutPieceInfo::kSizeName, "M");
     piece->m_info.SetText(CutPieceInfo::kMaterial, "A");
@@ -80,6 +79,14 @@ inline std::unique_ptr<CDrawCutPiece> SewnMarkerPiece(const std::string& name, s
     piece->m_info.SetInt(CutPieceInfo::kFlippedCount, flipped);
     piece->m_info.StartLayCounts();
     return piece;
+}
+
+// A marker piece sewn on one edge only (10 mm), with its texts and counts.
+inline std::unique_ptr<CDrawCutPiece> SewnMarkerPiece(const std::string& name, std::vector<CDrawObj*> elements, int sewn,
+                                               int count, int flipped)
+{
+    return StyledMarkerPiece(std::make_unique<CDrawCutPiece>(*cut_test::SewnPiece(elements, {sewn}, 10.0f), 0), name,
+                             count, flipped);
 }
 
 // What a cutter cuts of a laid convex copy with straight edges: the polygon bounded by each

@@ -1093,26 +1093,13 @@ bool CrossesItself(const std::vector<FloatPoint>& poly)
     return false;
 }
 
-// A piece of the style with its texts and counts.
-std::unique_ptr<CDrawCutPiece> StylePiece(std::unique_ptr<CDrawCutPiece> piece, const std::string& name, int count,
-                                          int flipped)
-{
-    piece->m_info.SetText(CutPieceInfo::kName, name);
-    piece->m_info.SetText(CutPieceInfo::kSizeName, "M");
-    piece->m_info.SetText(CutPieceInfo::kMaterial, "A");
-    piece->m_info.SetInt(CutPieceInfo::kPieceCount, count);
-    piece->m_info.SetInt(CutPieceInfo::kFlippedCount, flipped);
-    piece->m_info.StartLayCounts();
-    return piece;
-}
-
 // The L whose two long edges beside its 5 × 5 mm jog are sewn 10.
 std::unique_ptr<CDrawCutPiece> JoggedL(int count, int flipped)
 {
     const auto path =
         cut_test::Lines({{0, 0}, {100, 0}, {100, 40}, {60, 40}, {60, 45}, {55, 45}, {55, 100}, {0, 100}, {0, 0}});
     auto piece = std::make_unique<CDrawCutPiece>(*cut_test::SewnPiece(path, {2, 5}, 10.0f), 0);
-    return StylePiece(std::move(piece), "R", count, flipped);
+    return StyledMarkerPiece(std::move(piece), "R", count, flipped);
 }
 
 // A 100 × 50 piece whose seam lines name none of its edges, as a file from elsewhere may hold
@@ -1126,7 +1113,7 @@ std::unique_ptr<CDrawCutPiece> SeamLinesNamingNoEdge(int count, int flipped)
                                {{100, 60}, {0, 60}}, {{0, 50}, {0, 0}}})
         piece->m_pSeamOutline->AddChild(new CDrawLine(a.x, a.y, b.x, b.y));
     piece->MarkMembers();
-    return StylePiece(std::move(piece), "R", count, flipped);
+    return StyledMarkerPiece(std::move(piece), "R", count, flipped);
 }
 
 TEST_F(MarkerOutputTest, PiecesAreLaidAndPlottedOnTheOuterBoundaryOfThemAndTheirSeamAllowances)
