@@ -31,6 +31,19 @@
 
 namespace {
 
+// Calls visit(a, b) for each seam-line row of the table, in the table's order.
+template <typename Visit> void ForEachSeamLineRow(const CEntityRelationTable* relations, Visit visit)
+{
+    for (int row = 0; relations && row < relations->GetCount(); ++row) {
+        CDrawObj* a = nullptr;
+        CDrawObj* b = nullptr;
+        int type = 0;
+        relations->GetAt(row, &a, &b, &type, nullptr);
+        if (type == CCutPieceData::kSeamLineRelation)
+            visit(a, b);
+    }
+}
+
 using CutPath = std::vector<FloatPoint>;
 
 // The points of an element (or its seam line), 1.0 apart, in the element's own direction.
@@ -218,25 +231,17 @@ SeamLines FindSeamLines(const CDrawComposite* outline, const CDrawComposite* sea
         memberAt.emplace(seam->GetChild(j), j);
     // The first seam-line row naming an element gives its seam line, as a lookup from the start of
     // the table finds it.
-    if (relations)
-        for (int row = 0; row < relations->GetCount(); ++row) {
-            CDrawObj* a = nullptr;
-            CDrawObj* b = nullptr;
-            int type = 0;
-            relations->GetAt(row, &a, &b, &type, nullptr);
-            if (type != CCutPieceData::kSeamLineRelation)
+    ForEachSeamLineRow(relations, [&](CDrawObj* a, CDrawObj* b) {
+        for (auto [element, other] : {std::pair{a, b}, std::pair{b, a}}) {
+            const auto at = elementAt.find(element);
+            if (at == elementAt.end() || found.of[static_cast<size_t>(at->second)] || !other || other == element)
                 continue;
-            for (auto [element, other] : {std::pair{a, b}, std::pair{b, a}}) {
-                const auto at = elementAt.find(element);
-                if (at == elementAt.end() || found.of[static_cast<size_t>(at->second)] || !other ||
-                    other == element)
-                    continue;
-                if (dynamic_cast<const CDrawLineBase*>(other))
-                    found.of[static_cast<size_t>(at->second)] = other;
-                // A row is looked at from both ends, but an element keeps its first row only.
-                break;
-            }
+            if (dynamic_cast<const CDrawLineBase*>(other))
+                found.of[static_cast<size_t>(at->second)] = other;
+            // A row is looked at from both ends, but an element keeps its first row only.
+            break;
         }
+    });
     std::vector<bool> named(static_cast<size_t>(m), false);
     bool own = n > 0 && m == n;
     for (const CDrawObj* line : found.of) {
@@ -575,21 +580,14 @@ uint64_t CCutPieceData::ShapeKey(const CDrawComposite* outline, const CDrawCompo
     std::sort(members.begin(), members.end(), std::less<>());
     // Which entity each seam-line row relates to which: the members by themselves, whose shapes the
     // key holds (a member put in another's place and shaped alike names the same line).
-    if (relations)
-        for (int row = 0; row < relations->GetCount(); ++row) {
-            CDrawObj* a = nullptr;
-            CDrawObj* b = nullptr;
-            int type = 0;
-            relations->GetAt(row, &a, &b, &type, nullptr);
-            if (type != kSeamLineRelation)
-                continue;
-            key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a)));
-            key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b)));
-            // A seam line may lie outside the seam outline: its shape too.
-            for (const CDrawObj* e : {a, b})
-                if (!std::binary_search(members.begin(), members.end(), e, std::less<>()))
-                    key.AddShape(e);
-        }
+    ForEachSeamLineRow(relations, [&](const CDrawObj* a, const CDrawObj* b) {
+        key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a)));
+        key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b)));
+        // A seam line may lie outside the seam outline: its shape too.
+        for (const CDrawObj* e : {a, b})
+            if (!std::binary_search(members.begin(), members.end(), e, std::less<>()))
+                key.AddShape(e);
+    });
     // 0 stands for no kept cutting.
     return key.h ? key.h : 1;
 }
@@ -597,11 +595,7 @@ uint64_t CCutPieceData::ShapeKey(const CDrawComposite* outline, const CDrawCompo
 int CCutPieceData::SeamLineRows(const CEntityRelationTable* relations)
 {
     int rows = 0;
-    for (int row = 0; relations && row < relations->GetCount(); ++row) {
-        int type = 0;
-        relations->GetAt(row, nullptr, nullptr, &type, nullptr);
-        rows += type == kSeamLineRelation;
-    }
+    ForEachSeamLineRow(relations, [&](const CDrawObj*, const CDrawObj*) { ++rows; });
     return rows;
 }
 

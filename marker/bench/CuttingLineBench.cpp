@@ -9,6 +9,7 @@
 #include "cutpieces/CutPieceInfo.h"
 #include "curves/DrawCurve.h"
 #include "view/MarkView.h"
+#include "MarkerBenchView.h"
 
 #include <QApplication>
 #include <QImage>
@@ -59,43 +60,22 @@ std::unique_ptr<CDrawCutPiece> LargePiece(bool allRound)
     return p;
 }
 
-// 30 copies in 6 columns and 5 rows, 330 mm apart along and 230 mm across, in a view of
-// 1280 × 800 at a tenth of full size with the whole lay in sight.
-struct Lay {
-    explicit Lay(bool allRound) : view(&doc)
-    {
-        const auto model = LargePiece(allRound);
-        for (int i = 0; i < 30; ++i) {
-            auto* copy = new CDrawCutPiece(*model);
-            copy->OffsetCutPiece(20.0f + 330.0f * static_cast<float>(i % 6),
-                                 20.0f + 230.0f * static_cast<float>(i / 6));
-            doc.AddPiece(copy);
-        }
-        view.resize(1280, 800);
-        view.show();
-        QCoreApplication::processEvents();
-        CClothInfo fabric = *doc.GetFabric();
-        view.SetFabric(&fabric);
-        view.ApplyZoom(0.1f);
-        FloatPoint middle{1000, 600};
-        view.ModelToLogicalF(&middle, 1);
-        view.ScrollToLogical(static_cast<int>(middle.x), static_cast<int>(middle.y));
-        QCoreApplication::processEvents();
+// 30 copies in 6 columns and 5 rows, 330 mm apart along and 230 mm across.
+void LayThirtyCopies(CMarkDoc& doc, bool allRound)
+{
+    const auto model = LargePiece(allRound);
+    for (int i = 0; i < 30; ++i) {
+        auto* copy = new CDrawCutPiece(*model);
+        copy->OffsetCutPiece(20.0f + 330.0f * static_cast<float>(i % 6), 20.0f + 230.0f * static_cast<float>(i / 6));
+        doc.AddPiece(copy);
     }
-    CPoint At(float x, float y) const
-    {
-        FloatPoint m{x, y};
-        CPoint c;
-        view.ModelToClient(&m, 1, &c);
-        return c;
-    }
-    CMarkDoc doc;
-    CMarkView view;
-};
+}
 
 void BM_DragStepOver30LargeCopies(benchmark::State& state)
 {
-    Lay lay(state.range(0) != 0);
+    CMarkDoc doc;
+    LayThirtyCopies(doc, state.range(0) != 0);
+    BenchView lay(doc, 0.1f, {1000, 600}); // the whole lay in sight at a tenth of full size
     CMarkView& view = lay.view;
     // The copy in the middle picked up; the pointer then goes back and forth over its neighbours.
     const FloatPoint centre{20.0f + 330.0f * 2 + 150, 20.0f + 230.0f * 2 + 100};
@@ -119,7 +99,9 @@ BENCHMARK(BM_DragStepOver30LargeCopies)
 
 void BM_RepaintOf30LargeCopies(benchmark::State& state)
 {
-    Lay lay(state.range(0) != 0);
+    CMarkDoc doc;
+    LayThirtyCopies(doc, state.range(0) != 0);
+    BenchView lay(doc, 0.1f, {1000, 600}); // the whole lay in sight at a tenth of full size
     CMarkView& view = lay.view;
     QImage image(view.viewport()->size(), QImage::Format_RGB32);
     for (auto _ : state) {

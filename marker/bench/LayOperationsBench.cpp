@@ -7,6 +7,7 @@
 #include "app/MarkDoc.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "view/MarkView.h"
+#include "MarkerBenchView.h"
 
 #include <QApplication>
 
@@ -38,30 +39,6 @@ std::unique_ptr<CDrawCutPiece> RowPiece(int i, float w, float h)
     return p;
 }
 
-// A view of 1280 × 800 on the document, the fabric's start in sight at a third of full size.
-struct BenchView {
-    explicit BenchView(CMarkDoc& doc) : view(&doc)
-    {
-        view.resize(1280, 800);
-        view.show();
-        QCoreApplication::processEvents();
-        CClothInfo fabric = *doc.GetFabric();
-        view.SetFabric(&fabric);
-        view.ApplyZoom(0.3f);
-        FloatPoint middle{600, 600};
-        view.ModelToLogicalF(&middle, 1);
-        view.ScrollToLogical(static_cast<int>(middle.x), static_cast<int>(middle.y));
-        QCoreApplication::processEvents();
-    }
-    CPoint At(float x, float y) const
-    {
-        FloatPoint m{x, y};
-        CPoint c;
-        view.ModelToClient(&m, 1, &c);
-        return c;
-    }
-    CMarkView view;
-};
 
 void LayAt(CMarkDoc& doc, CDrawCutPiece* piece, float x, float y)
 {
@@ -77,7 +54,7 @@ void BM_DragStepOver400Pieces(benchmark::State& state)
         auto p = RowPiece(i, 40, 30);
         LayAt(doc, p.get(), 20.0f + 50.0f * static_cast<float>(i % 20), 20.0f + 60.0f * static_cast<float>(i / 20));
     }
-    BenchView bench(doc);
+    BenchView bench(doc, 0.3f, {600, 600}); // the fabric's start in sight at a third of full size
     CMarkView& view = bench.view;
     // The piece in the middle picked up; the pointer then goes back and forth, over its
     // neighbours and between them.
@@ -106,7 +83,7 @@ void BM_PushAlongARowOf100Pieces(benchmark::State& state)
     }
     auto mover = RowPiece(100, 80, 50);
     LayAt(doc, mover.get(), 85.0f * 100 + 1000, 110);
-    BenchView bench(doc);
+    BenchView bench(doc, 0.3f, {600, 600}); // the fabric's start in sight at a third of full size
     CMarkView& view = bench.view;
     CDrawCutPiece* pushed = doc.GetPieceAt(100);
     view.SelectPieces({pushed});

@@ -208,6 +208,15 @@ protected:
             Command(ID_SHOW_NET_EDGE);
     }
 
+    // The whole lay plotted on a sheet 2 m long, the message boxes on the way answered.
+    hpglread::ReadPlot PlotOnALongSheet()
+    {
+        CMessageBoxCapture boxes;
+        MarkerPlotChoice choice;
+        choice.paperLength = 2000;
+        return hpglread::ReadHpgl(Plot(choice), 20000, 16000);
+    }
+
     // 打印到绘图仪 through the frame, the plotter dialog answered; the writer's job runs to its end
     // and the file holds what it wrote.
     std::string Plot(MarkerPlotChoice& c)
@@ -1012,10 +1021,7 @@ TEST_F(MarkerOutputTest, PiecesSewnOnSomeEdgesOnlyAreLaidCountedAndPlottedOnThei
     EXPECT_NEAR(percent, 100.0 * area / (std::round(usedMm) * (band.end - band.start)), 1.0) << used << " " << share;
 
     // The plot: every stroke within the fabric and none inside another copy.
-    CMessageBoxCapture boxes;
-    MarkerPlotChoice choice;
-    choice.paperLength = 2000;
-    const hpglread::ReadPlot plot = hpglread::ReadHpgl(Plot(choice), 20000, 16000);
+    const hpglread::ReadPlot plot = PlotOnALongSheet();
     EXPECT_TRUE(plot.wellFormed);
     // Four sides at least to each copy's cutting line.
     ASSERT_GE(plot.strokes.size(), 4u * laid.size());
@@ -1208,10 +1214,7 @@ TEST_F(MarkerOutputTest, PiecesAreLaidAndPlottedOnTheOuterBoundaryOfThemAndTheir
                     << a << " and " << b;
 
         // The plot (缝边显示 as the program starts): each copy's cutting line, none into a copy.
-        CMessageBoxCapture boxes;
-        MarkerPlotChoice choice;
-        choice.paperLength = 2000;
-        const hpglread::ReadPlot plot = hpglread::ReadHpgl(Plot(choice), 20000, 16000);
+        const hpglread::ReadPlot plot = PlotOnALongSheet();
         EXPECT_TRUE(plot.wellFormed);
         ASSERT_GE(plot.strokes.size(), 4u * laid.size());
         int inside = 0;
