@@ -396,6 +396,15 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         // copy in hand, which is the bar's again; one the bar refuses stops the command.
         if (!GiveCopyInHandBack())
             return 1;
+        // Once the fabrics are confirmed each piece goes to its own material's fabric.
+        if (pieceBar->m_bFabricsConfirmed && pieceBar == m_wndPieceBar && treeBar == m_wndTreeBar) {
+            if (LoadPiecesToFabrics(message == WM_ADD_PIECE_FILE ? 1 : 0)) {
+                MarkChanged();
+                FollowLayCounts();
+                FollowShownCounts();
+            }
+            return 1;
+        }
         if (pieceBar->LoadPieces(message == WM_ADD_PIECE_FILE ? 1 : 0)) {
             MarkChanged();
             FollowLayCounts();

@@ -246,6 +246,19 @@ bool CMainFrame::LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::st
     const bool confirmed = markfile::WasConfirmed(fabrics);
     if (!confirmed)
         markfile::GatherIntoFirst(fabrics);
+    // Every fabric's pieces to lay within the bar's rule as the file is read: a later fabric's lay
+    // file is written from its lay as brought within it, not as the file's bytes stand.
+    CPieceBar::CountFixes fixes;
+    for (size_t k = 1; k < fabrics.size(); ++k) {
+        CPieceBar::CountFixes own;
+        std::vector<std::unique_ptr<CDrawCutPiece>> bar;
+        CPieceBar::MergeInto(bar, std::move(fabrics[k].lay.bar), own);
+        fabrics[k].lay.bar = std::move(bar);
+        if (own.Any())
+            fabrics[k].layBytes.clear();
+        fixes.Add(own);
+    }
+    m_bMarkerReadWithFixes = false;
     // The fabrics after the first, in the file's order, each with its lay file.
     for (size_t k = 1; k < fabrics.size(); ++k) {
         SendMessage(WM_ADD_FABRIC_ITEM, reinterpret_cast<uintptr_t>(&fabrics[k].fabric), 0);
@@ -270,12 +283,16 @@ bool CMainFrame::LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::st
     *m_pDoc->GetFabric() = first.fabric;
     m_pViewPart->SetFabric(&first.fabric);
     SendMessage(WM_ADD_FABRIC_ITEM, reinterpret_cast<uintptr_t>(m_pDoc->GetFabric()), 0);
-    if (!m_wndPieceBar->TakePieces(std::move(first.lay.bar))) {
+    if (!m_wndPieceBar->TakePieces(std::move(first.lay.bar), &fixes)) {
         *error = markfile::kDamagedText;
         return false;
     }
     m_pDoc->TakeLay(std::move(first.lay));
     SendMessage(WM_SET_LOADED, confirmed ? 1 : 0, 0);
+    // The marker differs from its file where counts were brought within the rule: the user is told,
+    // and the marker is one to save.
+    CPieceBar::TellFixes(std::string(), fixes);
+    m_bMarkerReadWithFixes = fixes.Any();
     ShowLayCounts();
     if (m_pView)
         m_pView->Invalidate();
@@ -372,4 +389,111 @@ void CMainFrame::OnFileOpen()
         m_pDoc->SetPathName(*path);
     else
         m_pDoc->ClearPathName();
+}
+
+intptr_t CMainFrame::LoadPiecesToFabrics(int add)
+{
+    if (!m_pDoc || m_pPieceBarPart != m_wndPieceBar || m_pTreeBarPart != m_wndTreeBar)
+        return 0;
+    const auto path = CPieceBar::AskPieceFile();
+    if (!path)
+        return 0;
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    CPieceBar::CountFixes fixes;
+    if (!CPieceBar::ReadPiecesToLay(*path, pieces, fixes))
+        return 0;
+    // Each piece to the fabric of its material, as 布料确认 matched them: the fabric of its name.
+    const auto& entries = m_wndTreeBar->Entries();
+    CTreeBar::FabricEntry* shown = m_wndTreeBar->SelectedEntry();
+    std::vector<std::vector<std::unique_ptr<CDrawCutPiece>>> to(entries.size());
+    std::vector<std::string> without; // materials no fabric has
+    int refused = 0;
+    for (auto& piece : pieces) {
+        const std::string material = MaterialOf(*piece);
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&](const auto& e) { return e->fabric->GetName() == material; });
+        if (it == entries.end()) {
+            ++refused;
+            if (std::find(without.begin(), without.end(), material) == without.end())
+                without.push_back(material);
+            continue;
+        }
+        to[static_cast<size_t>(it - entries.begin())].push_back(std::move(piece));
+    }
+    std::string told;
+    if (refused > 0) {
+        std::string names;
+        for (const std::string& m : without)
+            names += (names.empty() ? "“" : "、“") + Shown(m) + "”";
+        told = std::to_string(refused) + " 个裁片的材料" + names + "没有同名的布料，未调入。";
+    }
+    const bool any = std::any_of(to.begin(), to.end(), [](const auto& v) { return !v.empty(); });
+    if (!any) {
+        // Nothing of the file to take: every fabric keeps its pieces.
+        const std::string text = fixes.Text();
+        ShowMessageBox(*path + "\n" + (told.empty() ? "文件中没有裁片。" : told) + (text.empty() ? "" : "\n" + text),
+                       MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    // The other fabrics' lays with their new pieces to lay, each file read before any is written.
+    struct Rewrite {
+        CTreeBar::FabricEntry* entry;
+        std::vector<uint8_t> before, after;
+    };
+    std::vector<Rewrite> rewrites;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        CTreeBar::FabricEntry* e = entries[k].get();
+        if (e == shown || (add != 0 && to[k].empty()))
+            continue;
+        Rewrite r{e, {}, {}};
+        markfile::Lay lay;
+        try {
+            r.before = markfile::ReadAllBytes(e->layFile);
+            CMemFile file(r.before);
+            lay = markfile::ReadLayFile(file);
+        } catch (const CFileException& ex) {
+            ShowMessageBox("布料“" + Shown(e->fabric->GetName()) + "”的排料文件无法读取，裁片未调入：" +
+                               FileErrorText(ex),
+                           MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
+        if (add == 0) {
+            if (lay.bar.empty() && to[k].empty())
+                continue;
+            lay.bar.clear();
+        }
+        CPieceBar::MergeInto(lay.bar, std::move(to[k]), fixes);
+        r.after = markfile::LayFileBytes(markfile::SourceOf(lay));
+        rewrites.push_back(std::move(r));
+    }
+    for (size_t i = 0; i < rewrites.size(); ++i) {
+        try {
+            WriteFileAtomically(rewrites[i].entry->layFile, rewrites[i].after);
+        } catch (const CFileException& ex) {
+            // The files written so far go back as they were: no fabric takes part of the file.
+            for (size_t j = 0; j < i; ++j) {
+                try {
+                    WriteFileAtomically(rewrites[j].entry->layFile, rewrites[j].before);
+                } catch (const CFileException&) {
+                }
+            }
+            ShowMessageBox("布料“" + Shown(rewrites[i].entry->fabric->GetName()) + "”的排料文件无法写入，裁片未调入：" +
+                               FileErrorText(ex),
+                           MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
+    }
+    if (shown) {
+        const size_t k = static_cast<size_t>(
+            std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.get() == shown; }) -
+            entries.begin());
+        if (k < to.size())
+            m_wndPieceBar->TakeFilePieces(std::move(to[k]), add, fixes);
+    }
+    const std::string text = fixes.Text();
+    if (!told.empty() || !text.empty())
+        ShowMessageBox(*path + "\n" + told + (!told.empty() && !text.empty() ? "\n" : "") + text,
+                       MB_OK | MB_ICONEXCLAMATION);
+    ShowLayCounts();
+    return 1;
 }
