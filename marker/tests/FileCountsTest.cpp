@@ -7,12 +7,14 @@
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
 #include "MessageBox.h"
-#include "AtomicFile.h"
 #include "app/MarkFile.h"
 #include "app/Resource.h"
+#include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
 #include "view/MarkView.h"
+
+#include <QTest>
 
 #include <string>
 #include <utility>
@@ -264,6 +266,59 @@ TEST_F(FileCountsTest, AMergePastTheBoundKeepsWhatTheBarHeldAndSaysWhatItDropped
         EXPECT_NE(boxes.m_requests[0].text.find("已有的片数不变"), std::string::npos) << boxes.m_requests[0].text;
         EndProgramAndSettings();
     }
+}
+
+} // namespace
+} // namespace layora_test
+
+namespace layora_test {
+namespace {
+
+// What the guide tells of replacing a value in the fabric grid, as the built grid does it: a click
+// on a cell that is not current makes it current, and typing then replaces its value; a click on
+// the current cell opens it with the caret after its text, so what is typed is appended, unless
+// the text is selected first (Ctrl+A); Esc in the open cell keeps the value.
+TEST_F(FileCountsTest, AValueInTheGridIsReplacedAsTheGuideSays)
+{
+    StartWithPieces({MarkerPiece("R", "M", "A").get()});
+    Command(ID_MAKE_FABRICS);
+    CGridCtrl& grid = Frame()->m_wndGridBar->Grid();
+    markertest::GridUser user(grid);
+    const int width = CClothInfo::RowWidth;
+    auto widthNow = [&] { return Doc()->GetFabric()->m_block.width; };
+    // Another cell current: one click on 幅宽 makes it current, the number typed replaces 140.
+    user.ClickCell(width + 1, 1);
+    user.ClickCell(width, 1);
+    user.Type("150");
+    user.Key(Qt::Key_Return);
+    EXPECT_EQ(grid.GetCellText(width, 1), "150");
+    EXPECT_EQ(widthNow(), 150);
+    // A click on the current cell: the 2 typed is appended.
+    ASSERT_TRUE(grid.GetCurrentCell() == (GridCellId{width, 1}));
+    user.ClickCell(width, 1);
+    user.Type("2");
+    user.Key(Qt::Key_Return);
+    EXPECT_EQ(grid.GetCellText(width, 1), "1502");
+    // The same with the text selected first (Ctrl+A): replaced.
+    user.ClickCell(width, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    user.Type("160");
+    user.Key(Qt::Key_Return);
+    EXPECT_EQ(grid.GetCellText(width, 1), "160");
+    EXPECT_EQ(widthNow(), 160);
+    // Esc in the open cell: the value stays.
+    user.ClickCell(width, 1);
+    user.Type("9");
+    user.Key(Qt::Key_Escape);
+    user.Key(Qt::Key_Return);
+    EXPECT_EQ(grid.GetCellText(width, 1), "160");
+    // Arrow keys move the current cell; typing then replaces its value too.
+    user.Key(Qt::Key_Down);
+    user.Key(Qt::Key_Up);
+    user.Type("170");
+    user.Key(Qt::Key_Return);
+    EXPECT_EQ(grid.GetCellText(width, 1), "170");
+    EXPECT_EQ(widthNow(), 170);
 }
 
 } // namespace
