@@ -402,23 +402,59 @@ intptr_t CMainFrame::LoadPiecesToFabrics(int add)
     CPieceBar::CountFixes fixes;
     if (!CPieceBar::ReadPiecesToLay(*path, pieces, fixes))
         return 0;
-    // Each piece to the fabric of its material, as 布料确认 matched them: the fabric of its name.
     const auto& entries = m_wndTreeBar->Entries();
     CTreeBar::FabricEntry* shown = m_wndTreeBar->SelectedEntry();
+    // Every other fabric's lay, read before anything changes.
+    std::vector<markfile::Lay> lays(entries.size());
+    std::vector<std::vector<uint8_t>> before(entries.size());
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (entries[k].get() == shown)
+            continue;
+        try {
+            before[k] = markfile::ReadAllBytes(entries[k]->layFile);
+            CMemFile file(before[k]);
+            lays[k] = markfile::ReadLayFile(file);
+        } catch (const CFileException& e) {
+            ShowMessageBox("布料“" + Shown(entries[k]->fabric->GetName()) + "”的排料文件无法读取，裁片未调入：" +
+                               FileErrorText(e),
+                           MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
+    }
+    // Each fabric's material as 布料确认 gave it: its name, the material of its pieces; a fabric
+    // renamed since, that of the pieces it holds (to lay or laid).
+    std::vector<std::string> materials;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        std::vector<CDrawCutPiece*> held;
+        if (entries[k].get() == shown) {
+            held = m_wndPieceBar->GetPieces();
+            for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
+                if (CDrawCutPiece* p = m_pDoc->GetPieceAt(i))
+                    held.push_back(p);
+        } else {
+            for (const auto* list : {&lays[k].bar, &lays[k].laid})
+                for (const auto& p : *list)
+                    held.push_back(p.get());
+        }
+        const std::string name = entries[k]->fabric->GetName();
+        const bool named = held.empty() || std::any_of(held.begin(), held.end(), [&](const CDrawCutPiece* p) {
+                               return MaterialOf(*p) == name;
+                           });
+        materials.push_back(named ? name : MaterialOf(*held.front()));
+    }
     std::vector<std::vector<std::unique_ptr<CDrawCutPiece>>> to(entries.size());
     std::vector<std::string> without; // materials no fabric has
     int refused = 0;
     for (auto& piece : pieces) {
         const std::string material = MaterialOf(*piece);
-        const auto it = std::find_if(entries.begin(), entries.end(),
-                                     [&](const auto& e) { return e->fabric->GetName() == material; });
-        if (it == entries.end()) {
+        const auto it = std::find(materials.begin(), materials.end(), material);
+        if (it == materials.end()) {
             ++refused;
             if (std::find(without.begin(), without.end(), material) == without.end())
                 without.push_back(material);
             continue;
         }
-        to[static_cast<size_t>(it - entries.begin())].push_back(std::move(piece));
+        to[static_cast<size_t>(it - materials.begin())].push_back(std::move(piece));
     }
     std::string told;
     if (refused > 0) {
@@ -427,73 +463,53 @@ intptr_t CMainFrame::LoadPiecesToFabrics(int add)
             names += (names.empty() ? "“" : "、“") + Shown(m) + "”";
         told = std::to_string(refused) + " 个裁片的材料" + names + "没有同名的布料，未调入。";
     }
-    const bool any = std::any_of(to.begin(), to.end(), [](const auto& v) { return !v.empty(); });
-    if (!any) {
+    auto tell = [&](const std::string& text) {
+        if (!told.empty() || !text.empty())
+            ShowMessageBox(*path + "\n" + told + (!told.empty() && !text.empty() ? "\n" : "") + text,
+                           MB_OK | MB_ICONEXCLAMATION);
+    };
+    if (std::all_of(to.begin(), to.end(), [](const auto& v) { return v.empty(); })) {
         // Nothing of the file to take: every fabric keeps its pieces.
-        const std::string text = fixes.Text();
-        ShowMessageBox(*path + "\n" + (told.empty() ? "文件中没有裁片。" : told) + (text.empty() ? "" : "\n" + text),
-                       MB_OK | MB_ICONEXCLAMATION);
+        if (told.empty() && !fixes.Any())
+            told = "文件中没有裁片，未调入。";
+        tell(fixes.Text());
         return 0;
     }
-    // The other fabrics' lays with their new pieces to lay, each file read before any is written.
-    struct Rewrite {
-        CTreeBar::FabricEntry* entry;
-        std::vector<uint8_t> before, after;
-    };
-    std::vector<Rewrite> rewrites;
+    // The other fabrics' lays with their new pieces to lay (调入: in place of those they held).
+    std::vector<std::pair<size_t, std::vector<uint8_t>>> rewrites;
     for (size_t k = 0; k < entries.size(); ++k) {
-        CTreeBar::FabricEntry* e = entries[k].get();
-        if (e == shown || (add != 0 && to[k].empty()))
+        if (entries[k].get() == shown || (add != 0 && to[k].empty()))
             continue;
-        Rewrite r{e, {}, {}};
-        markfile::Lay lay;
-        try {
-            r.before = markfile::ReadAllBytes(e->layFile);
-            CMemFile file(r.before);
-            lay = markfile::ReadLayFile(file);
-        } catch (const CFileException& ex) {
-            ShowMessageBox("布料“" + Shown(e->fabric->GetName()) + "”的排料文件无法读取，裁片未调入：" +
-                               FileErrorText(ex),
-                           MB_OK | MB_ICONEXCLAMATION);
-            return 0;
-        }
         if (add == 0) {
-            if (lay.bar.empty() && to[k].empty())
+            if (lays[k].bar.empty() && to[k].empty())
                 continue;
-            lay.bar.clear();
+            lays[k].bar.clear();
         }
-        CPieceBar::MergeInto(lay.bar, std::move(to[k]), fixes);
-        r.after = markfile::LayFileBytes(markfile::SourceOf(lay));
-        rewrites.push_back(std::move(r));
+        CPieceBar::MergeInto(lays[k].bar, std::move(to[k]), fixes);
+        rewrites.emplace_back(k, markfile::LayFileBytes(markfile::SourceOf(lays[k])));
     }
     for (size_t i = 0; i < rewrites.size(); ++i) {
+        CTreeBar::FabricEntry& entry = *entries[rewrites[i].first];
         try {
-            WriteFileAtomically(rewrites[i].entry->layFile, rewrites[i].after);
-        } catch (const CFileException& ex) {
+            WriteFileAtomically(entry.layFile, rewrites[i].second);
+        } catch (const CFileException& e) {
             // The files written so far go back as they were: no fabric takes part of the file.
             for (size_t j = 0; j < i; ++j) {
                 try {
-                    WriteFileAtomically(rewrites[j].entry->layFile, rewrites[j].before);
+                    WriteFileAtomically(entries[rewrites[j].first]->layFile, before[rewrites[j].first]);
                 } catch (const CFileException&) {
                 }
             }
-            ShowMessageBox("布料“" + Shown(rewrites[i].entry->fabric->GetName()) + "”的排料文件无法写入，裁片未调入：" +
-                               FileErrorText(ex),
+            ShowMessageBox("布料“" + Shown(entry.fabric->GetName()) + "”的排料文件无法写入，裁片未调入：" +
+                               FileErrorText(e),
                            MB_OK | MB_ICONEXCLAMATION);
             return 0;
         }
     }
-    if (shown) {
-        const size_t k = static_cast<size_t>(
-            std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.get() == shown; }) -
-            entries.begin());
-        if (k < to.size())
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (entries[k].get() == shown)
             m_wndPieceBar->TakeFilePieces(std::move(to[k]), add, fixes);
-    }
-    const std::string text = fixes.Text();
-    if (!told.empty() || !text.empty())
-        ShowMessageBox(*path + "\n" + told + (!told.empty() && !text.empty() ? "\n" : "") + text,
-                       MB_OK | MB_ICONEXCLAMATION);
+    tell(fixes.Text());
     ShowLayCounts();
     return 1;
 }

@@ -123,6 +123,32 @@ TEST_F(FileCountsTest, APieceFileWithMoreMirroredCopiesThanCopiesIsBroughtWithin
     }
 }
 
+// 反转片数 typed into the grid past 套中片数 is refused as a value past its row's bound is: the cell
+// shows the stored value again and the status line names the row, its range and the value.
+TEST_F(FileCountsTest, MirroredCopiesTypedPastTheCopiesAreRefusedLikeTheOtherBounds)
+{
+    auto piece = MarkerPiece("R", "M", "A", 3, 1, nullptr, 100, 50);
+    StartWithPieces({piece.get()});
+    markertest::GridUser(Bar().Grid()).ClickCell(CPieceBar::kFirstSizeRow, 1);
+    ASSERT_TRUE(View().IsPlacing());
+    CGridCtrl& grid = Frame()->m_wndGridBar->Grid();
+    const struct {
+        const char* typed;
+        const char* said;
+    } rows[] = {
+        {"4", "反转片数不能多于套中片数：须在0到3之间，4未采用"},
+        {"101", "反转片数须在0到100之间，101未采用"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        markertest::GridUser(grid).EnterValue(5, row.typed);
+        EXPECT_EQ(grid.GetCellText(5, 1), "1");
+        EXPECT_EQ(Prompt(), row.said);
+    }
+    ClickAt(600, 900, Qt::RightButton);
+    EXPECT_EQ(Counts("A"), std::make_pair(3, 1));
+}
+
 // A mark file whose first or second fabric holds counts past 100 is refused and told, whether its
 // fabrics were confirmed or not; one holding more mirrored copies than copies opens with them
 // brought within, told, the marker one to save; saved, it opens again without a word.

@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "app/MarkFile.h"
 #include "app/Resource.h"
+#include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
 #include "view/MarkView.h"
@@ -146,6 +147,25 @@ TEST_F(LoadMaterialTest, AMergeIntoAFabricNotShownKeepsWhatItHeld)
         << boxes.m_requests[0].text;
     PickFabric("Shell");
     EXPECT_EQ(BarCounts(), (Counts{{"Front/Shell", {100, 0}}}));
+}
+
+// A fabric renamed after 布料确认 keeps the material 布料确认 gave it: the pieces of that material
+// loaded later go to it.
+TEST_F(LoadMaterialTest, AFabricRenamedSinceTakesThePiecesOfItsMaterial)
+{
+    CMessageBoxCapture boxes;
+    ConfirmShellAndLining();
+    PickFabric("Shell");
+    Command(ID_FABRIC_INFO);
+    markertest::GridUser(Frame()->m_wndGridBar->Grid()).EnterValue(CClothInfo::RowName, "Outer");
+    ASSERT_EQ(Frame()->m_wndTreeBar->SelectedEntry()->fabric->GetName(), "Outer");
+    PickFabric("Lining");
+    auto front = MarkerPiece("Front", "M", "Shell", 2, 1, nullptr, 100, 50);
+    LoadPieces(WritePieceFile("shell.pie", {front.get()}), true);
+    EXPECT_EQ(BarCounts(), (Counts{{"Front/Lining", {1, 0}}}));
+    PickFabric("Outer");
+    EXPECT_EQ(BarCounts(), (Counts{{"Front/Shell", {3, 1}}}));
+    EXPECT_TRUE(boxes.m_requests.empty());
 }
 
 } // namespace
