@@ -138,8 +138,9 @@ public:
     // it differs from its file, a marker to save.
     bool MarkerReadWithFixes() const { return m_bMarkerReadWithFixes; }
     // 调入裁片 (add 0) or 添加裁片 (add 1) once the fabrics are confirmed: the file dialog, then each
-    // piece of the file goes to the fabric of its material (as 布料确认 gives them: the fabric whose
-    // name is the material), the selected fabric's to the bar in memory, the others' to their lay
+    // piece of the file goes to the fabric of its material (as 布料确认 gave them: the fabric whose
+    // name is the material, or, renamed since, whose pieces are of it), the selected fabric's to
+    // the bar in memory, the others' to their lay
     // files; 调入 replaces every fabric's pieces to lay. A piece of a material no fabric has is
     // refused and told. 0 when nothing changed (a cancelled dialog, a file that cannot be read or
     // gives nothing to take, a lay file that cannot be read or written: told).
