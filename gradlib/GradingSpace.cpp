@@ -181,8 +181,20 @@ void FollowBaseSizePiece(GradingSpace* space, const std::pair<std::string, std::
                 linked[static_cast<size_t>(e)][static_cast<size_t>(p)] = 1;
         }
     }
-    for (const std::vector<char>& points : linked)
-        fits = fits && std::all_of(points.begin(), points.end(), [](char c) { return c != 0; });
+    // A vertex no record links lies at the place of a linked one (the list links one point of a
+    // part to a record, and a vertex at its place moves with it), or the records miss it.
+    std::vector<FloatPoint> at;
+    std::vector<FloatPoint> missed;
+    for (int e = 0; e < outline && fits; ++e) {
+        const CDrawObj* element = base->GetOutlineElement(e);
+        for (size_t p = 0; p < linked[static_cast<size_t>(e)].size(); ++p)
+            (linked[static_cast<size_t>(e)][p] ? at : missed)
+                .push_back({element->GetPointX(static_cast<int>(p)), element->GetPointY(static_cast<int>(p))});
+    }
+    for (size_t i = 0; i < missed.size() && fits; ++i)
+        fits = std::any_of(at.begin(), at.end(), [&](FloatPoint q) {
+            return std::fabs(std::trunc(q.x - missed[i].x)) <= 1.0f && std::fabs(std::trunc(q.y - missed[i].y)) <= 1.0f;
+        });
     if (fits) {
         space->points.RefreshPositions(
             [&](const GradePointRecord& r) -> const CDrawObj* {
