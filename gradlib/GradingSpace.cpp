@@ -839,8 +839,9 @@ bool NumberedAsBase(const CDrawCutPiece* piece, const CDrawCutPiece* base)
     // The squared distances from each base vertex to the piece's vertex that a numbering gives it:
     // the piece's own numbering, or its outline read from another element on (shift) or the other
     // way round (reversed). The piece is numbered as the base is unless another reading of its
-    // outline lies far closer to the base (a quarter of the distances): a graded size lies by its
-    // grades from the base, a piece numbered from another corner by the piece's sides.
+    // outline lies closer to the base: a graded size lies off the base by its grades, a piece
+    // numbered from another corner by the lengths of its sides (where grades are as large as the
+    // distances between corners the two cannot be told apart).
     const auto cost = [&](int shift, bool reversed, double bound) {
         double sum = 0.0;
         for (int e = 0; e < n; ++e) {
@@ -868,8 +869,8 @@ bool NumberedAsBase(const CDrawCutPiece* piece, const CDrawCutPiece* base)
         for (int shift = 0; shift < n; ++shift) {
             if (!reversed && shift == 0)
                 continue;
-            const double other = cost(shift, reversed != 0, own0 / 4.0);
-            if (other >= 0.0 && other < own0 / 4.0)
+            const double other = cost(shift, reversed != 0, own0);
+            if (other >= 0.0 && other < own0)
                 return false;
         }
     return true;

@@ -190,10 +190,10 @@ bool LinksMeetIn(const GradePointRecord& r, const CDrawCutPiece* piece, const CD
 // of the base's kind with as many points. A size's piece is its base-size piece with moved points.
 bool HoldsPartsOf(const CDrawCutPiece* piece, const CDrawCutPiece* base);
 // Whether the piece has the base piece's parts numbered as the base numbers them: HoldsPartsOf,
-// and its outline does not lie far closer to the base's (a quarter of the sum of the squared
-// distances of the vertices) when read from another element on or the other way round, as the
-// outline of a piece that starts at another corner does. A graded size lies off its base-size
-// piece by its grades, a piece numbered from another corner by the length of its sides.
+// and its outline does not lie closer to the base's (the sum of the squared distances of the
+// vertices) when read from another element on or the other way round, as the outline of a piece
+// that starts at another corner does. A graded size lies off its base-size piece by its grades, a
+// piece numbered from another corner by the lengths of its sides.
 bool NumberedAsBase(const CDrawCutPiece* piece, const CDrawCutPiece* base);
 // The distance from the end of each outline element to the start of the next (the last element's
 // to the first's): zeros for a closed outline.

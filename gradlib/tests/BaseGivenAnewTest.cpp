@@ -18,12 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -318,6 +320,85 @@ TEST(BaseGivenAnewAlike, SizesNumberedAlikeAreStillGraded)
             EXPECT_TRUE(HasVertexAt(*w.Piece(size), {p.x + move.x, p.y + move.y}));
         }
     ExpectEverySizeSound(w.space, "graded after the corners moved");
+}
+
+// Random convex outlines of 4 to 12 sides on a circle of radius 60 to 150 about (300, 300), no
+// two corners less than 12 degrees apart. Their size L graded at every corner, by a move of its
+// own of at most 0.3 times the shortest side or by scaling the outline about its centre by 0.7
+// to 1.4, is graded everywhere: each corner lands where it was sent, the outline stays closed and
+// simple. Then the base size given anew, traced from another corner or the other way round: L,
+// of the old shape, is graded nowhere and stays as it was.
+TEST(BaseGivenAnewRandom, GradedWhereNumberedAlikeAndNowhereElse)
+{
+    DeliverableGuard library(Deliverable::Gradlib);
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int shape = 0; shape < 1000; ++shape) {
+        SCOPED_TRACE("shape " + std::to_string(shape));
+        const int n = 4 + static_cast<int>(random() % 9);
+        std::vector<float> angles;
+        while (static_cast<int>(angles.size()) < n) {
+            const float a = unit(random) * 360.0f;
+            bool apart = true;
+            for (float b : angles) {
+                const float d = std::fabs(a - b);
+                apart = apart && std::fmin(d, 360.0f - d) >= 12.0f;
+            }
+            if (apart)
+                angles.push_back(a);
+        }
+        std::sort(angles.begin(), angles.end());
+        const float radius = 60.0f + 90.0f * unit(random);
+        std::vector<FloatPoint> corners;
+        for (float a : angles) {
+            const double t = a * 3.14159265358979 / 180.0;
+            corners.push_back({std::round(static_cast<float>(300 + radius * std::cos(t)) * 16) / 16,
+                               std::round(static_cast<float>(300 + radius * std::sin(t)) * 16) / 16});
+        }
+        float shortest = 1e9f;
+        for (int i = 0; i < n; ++i)
+            shortest = std::fmin(shortest, std::hypot(corners[(i + 1) % n].x - corners[i].x,
+                                                      corners[(i + 1) % n].y - corners[i].y));
+        std::vector<FloatPoint> path = corners;
+        path.push_back(corners.front());
+
+        GradingSpace space;
+        ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+        auto cut = CutOf(cut_test::PathPiece(path), "anew", "cloth", "M");
+        ASSERT_TRUE(AddCutPiece(cut, &space));
+        const CDrawCutPiece* base = FindPieceOfSize("anew", "cloth", "M", &space);
+        const FloatPoint ref{base->m_ptReference.GetPointX(0), base->m_ptReference.GetPointY(0)};
+        const bool scaled = shape % 2 == 1;
+        const float factor = 0.7f + 0.7f * unit(random);
+        for (const FloatPoint p : corners) {
+            FloatPoint move{factor * (p.x - 300) + 300 - p.x, factor * (p.y - 300) + 300 - p.y};
+            if (!scaled) {
+                const float length = 0.3f * shortest * unit(random), turn = 6.2831853f * unit(random);
+                move = {length * std::cos(turn), length * std::sin(turn)};
+            }
+            const FloatPoint at{p.x - ref.x, p.y - ref.y};
+            ASSERT_EQ(ApplyGradedPoint("anew", "cloth", at, {at.x + move.x, at.y + move.y}, "L", &space), 1);
+            const CDrawCutPiece* l = FindPieceOfSize("anew", "cloth", "L", &space);
+            ASSERT_TRUE(HasVertexAt(*l, {p.x + move.x, p.y + move.y}));
+        }
+        CDrawCutPiece* l = FindPieceOfSize("anew", "cloth", "L", &space);
+        ASSERT_EQ(OutlineFault(*l), "");
+
+        // Given anew from another corner, or the other way round.
+        const int from = 1 + static_cast<int>(random() % static_cast<unsigned>(n - 1));
+        std::vector<FloatPoint> other;
+        const bool reversed = shape % 3 == 0;
+        for (int i = 0; i <= n; ++i)
+            other.push_back(corners[static_cast<size_t>(reversed ? (from - i + n) % n : (from + i) % n)]);
+        auto anew = CutOf(cut_test::PathPiece(other), "anew", "cloth", "M");
+        ASSERT_TRUE(AddCutPiece(anew, &space));
+        const std::vector<uint8_t> before = RecordOf(*l);
+        for (const FloatPoint p : corners) {
+            const FloatPoint at{p.x - ref.x, p.y - ref.y};
+            ASSERT_EQ(ApplyGradedPoint("anew", "cloth", at, {at.x + 2, at.y + 1}, "L", &space), 0);
+        }
+        ASSERT_TRUE(RecordOf(*FindPieceOfSize("anew", "cloth", "L", &space)) == before);
+    }
 }
 
 // Writes the file the C harness reads, or compares it (GRADLIB_WRITE_HARNESS_DATA=1 writes).
