@@ -75,9 +75,12 @@ bool SetSizeTable(std::vector<PieceSizeRecord> sizes, GradingSpace* space);
 // there is deleted). A new group (or one without a group record) is filled in every other size with
 // copies, each with its size's name and colour, and gets the grading points of its base-size piece
 // unless it has some. A group's base-size piece given anew takes the group's grading points with
-// it: each takes the point its first link names in the new piece; where a link names a part or a
-// point the new piece lacks, the points are made anew from it. Then the group records are made
-// again and the grading points numbered. True,
+// it: each takes the point its first link names in the new piece, where every record's links meet
+// there at the same corner as in the piece it replaces and every vertex of the new outline is
+// linked (or lies at a linked one's place); otherwise (a part or point the new piece lacks, a
+// vertex put in beside a corner, a curve for a line) the points are made anew from it. The other
+// sizes stay as they were. Then the group records are made again and the grading points
+// numbered. True,
 // the workspace owning the piece (piece is null then). False, nothing changed and the piece left
 // with the caller: a workspace without sizes or with more than kMaxGradingSizes, a piece whose size
 // name matches no size, a table without a base size, or a slot that holds another group's piece (a
