@@ -2,7 +2,9 @@
 
 #include "File.h"
 #include "base/DrawObj.h"
+#include "chains/DrawPoly.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawRect.h"
 #include "marks/DrawNotches.h"
@@ -800,41 +802,86 @@ bool LinksMeetIn(const GradePointRecord& r, const CDrawCutPiece* piece, const CD
     return true;
 }
 
+namespace {
+
+// The members of a block as its parts are numbered (its empty slots left out), in one walk.
+std::vector<const CDrawObj*> Members(const ChildList* children)
+{
+    std::vector<const CDrawObj*> out;
+    if (children)
+        for (const CDrawObj* child : *children)
+            if (child)
+                out.push_back(child);
+    return out;
+}
+
+std::vector<const CDrawObj*> OutlineOf(const CDrawPiece* piece)
+{
+    return Members(piece && piece->m_pOutline ? &piece->m_pOutline->GetChildren() : nullptr);
+}
+
+// The points of a part in one walk: a chain finds a point by walking its elements at every call,
+// so its elements' points are taken in turn (a joint once).
+std::vector<FloatPoint> PointsOf(const CDrawObj* part)
+{
+    std::vector<FloatPoint> out;
+    const int n = part->GetPointCount();
+    if (typeid(*part) == typeid(CDrawPoly)) {
+        const auto* chain = static_cast<const CDrawPoly*>(part);
+        for (const CDrawObj* element : chain->GetChildren()) {
+            if (!element || element->GetPointCount() < 2) {
+                out.clear();
+                break;
+            }
+            for (int j = out.empty() ? 0 : 1; j < element->GetPointCount(); ++j)
+                out.push_back({element->GetPointX(j), element->GetPointY(j)});
+        }
+        if (static_cast<int>(out.size()) == n)
+            return out;
+        out.clear();
+    }
+    out.reserve(static_cast<size_t>(std::max(0, n)));
+    for (int i = 0; i < n; ++i)
+        out.push_back({part->GetPointX(i), part->GetPointY(i)});
+    return out;
+}
+
+} // namespace
+
 bool HoldsPartsOf(const CDrawCutPiece* piece, const CDrawCutPiece* base)
 {
     if (!piece || !base)
         return false;
-    for (int block : {CDrawPiece::PART_OUTLINE, CDrawPiece::PART_SEAM, CDrawPiece::PART_INNER,
-                      CDrawPiece::PART_FEATURES, CDrawPiece::PART_MARKS})
+    for (int block : {CDrawPiece::PART_SEAM, CDrawPiece::PART_FEATURES})
         if (piece->GetEntityCount(block) != base->GetEntityCount(block))
             return false;
-    for (int i = 0; i < base->GetEntityCount(CDrawPiece::PART_OUTLINE); ++i)
-        if (!SameKind(piece->GetOutlineElement(i), base->GetOutlineElement(i)))
+    const auto alike = [](const std::vector<const CDrawObj*>& a, const std::vector<const CDrawObj*>& b, bool notchesOnly) {
+        if (a.size() != b.size())
             return false;
-    for (int i = 0; i < base->GetEntityCount(CDrawPiece::PART_INNER); ++i)
-        if (!SameKind(piece->GetInnerEntity(i), base->GetInnerEntity(i)))
-            return false;
-    if (base->m_pMarks && piece->m_pMarks)
-        for (size_t i = 0; i < base->m_pMarks->m_children.size() && i < piece->m_pMarks->m_children.size(); ++i) {
-            const CDrawObj* a = base->m_pMarks->m_children[i];
-            const CDrawObj* b = piece->m_pMarks->m_children[i];
-            if (a && (a->m_dwType & DOT_NOTCHES) && !SameKind(a, b))
+        for (size_t i = 0; i < a.size(); ++i)
+            if ((!notchesOnly || (b[i]->m_dwType & DOT_NOTCHES)) && !SameKind(a[i], b[i]))
                 return false;
-        }
-    return true;
+        return true;
+    };
+    return alike(OutlineOf(piece), OutlineOf(base), false) &&
+           alike(Members(piece->m_pInner ? &piece->m_pInner->m_children : nullptr),
+                 Members(base->m_pInner ? &base->m_pInner->m_children : nullptr), false) &&
+           alike(Members(piece->m_pMarks ? &piece->m_pMarks->m_children : nullptr),
+                 Members(base->m_pMarks ? &base->m_pMarks->m_children : nullptr), true);
 }
 
 bool NumberedAsBase(const CDrawCutPiece* piece, const CDrawCutPiece* base)
 {
     if (!HoldsPartsOf(piece, base))
         return false;
-    const int n = base->GetEntityCount(CDrawPiece::PART_OUTLINE);
+    const std::vector<const CDrawObj*> own = OutlineOf(piece), from = OutlineOf(base);
+    const int n = static_cast<int>(from.size());
     if (n < 2)
         return true;
-    std::vector<const CDrawObj*> own(static_cast<size_t>(n)), from(static_cast<size_t>(n));
+    std::vector<std::vector<FloatPoint>> ownPoints, fromPoints;
     for (int e = 0; e < n; ++e) {
-        own[static_cast<size_t>(e)] = piece->GetOutlineElement(e);
-        from[static_cast<size_t>(e)] = base->GetOutlineElement(e);
+        ownPoints.push_back(PointsOf(own[static_cast<size_t>(e)]));
+        fromPoints.push_back(PointsOf(from[static_cast<size_t>(e)]));
     }
     // The squared distances from each base vertex to the piece's vertex that a numbering gives it:
     // the piece's own numbering, or its outline read from another element on (shift) or the other
@@ -846,15 +893,15 @@ bool NumberedAsBase(const CDrawCutPiece* piece, const CDrawCutPiece* base)
         double sum = 0.0;
         for (int e = 0; e < n; ++e) {
             const int o = reversed ? ((shift - e) % n + n) % n : (e + shift) % n;
-            const CDrawObj* a = from[static_cast<size_t>(e)];
-            const CDrawObj* b = own[static_cast<size_t>(o)];
-            if (!SameKind(a, b))
+            if (!SameKind(from[static_cast<size_t>(e)], own[static_cast<size_t>(o)]))
                 return -1.0;
-            const int c = a->GetPointCount();
-            for (int j = 0; j < c; ++j) {
-                const int k = reversed ? c - 1 - j : j;
-                const double dx = double(b->GetPointX(k)) - a->GetPointX(j);
-                const double dy = double(b->GetPointY(k)) - a->GetPointY(j);
+            const std::vector<FloatPoint>& a = fromPoints[static_cast<size_t>(e)];
+            const std::vector<FloatPoint>& b = ownPoints[static_cast<size_t>(o)];
+            const size_t c = std::min(a.size(), b.size());
+            for (size_t j = 0; j < c; ++j) {
+                const size_t k = reversed ? c - 1 - j : j;
+                const double dx = double(b[k].x) - a[j].x;
+                const double dy = double(b[k].y) - a[j].y;
                 sum += dx * dx + dy * dy;
                 if (sum >= bound)
                     return sum;
@@ -879,11 +926,12 @@ bool NumberedAsBase(const CDrawCutPiece* piece, const CDrawCutPiece* base)
 std::vector<float> OutlineJointGaps(const CDrawPiece* piece)
 {
     std::vector<float> gaps;
-    const int n = piece ? piece->GetEntityCount(CDrawPiece::PART_OUTLINE) : 0;
-    for (int e = 0; e < n; ++e) {
-        const CDrawObj* a = piece->GetOutlineElement(e);
-        const CDrawObj* b = piece->GetOutlineElement((e + 1) % n);
-        if (!a || !b || a->GetPointCount() < 1 || b->GetPointCount() < 1) {
+    const std::vector<const CDrawObj*> outline = OutlineOf(piece);
+    const size_t n = outline.size();
+    for (size_t e = 0; e < n; ++e) {
+        const CDrawObj* a = outline[e];
+        const CDrawObj* b = outline[(e + 1) % n];
+        if (a->GetPointCount() < 1 || b->GetPointCount() < 1) {
             gaps.push_back(std::numeric_limits<float>::infinity());
             continue;
         }
