@@ -155,22 +155,64 @@ std::unique_ptr<CDrawCutPiece> PieceFromRecord(const std::vector<uint8_t>& recor
     }
 }
 
+// The members of a block as its parts are numbered (its empty slots left out), in one walk.
+std::vector<const CDrawObj*> Members(const ChildList* children)
+{
+    std::vector<const CDrawObj*> out;
+    if (children)
+        for (const CDrawObj* child : *children)
+            if (child)
+                out.push_back(child);
+    return out;
+}
+
+std::vector<const CDrawObj*> OutlineOf(const CDrawPiece* piece)
+{
+    return Members(piece && piece->m_pOutline ? &piece->m_pOutline->GetChildren() : nullptr);
+}
+
+// The points of a part in one walk: a chain finds a point by walking its elements at every call,
+// so its elements' points are taken in turn (a joint once).
+std::vector<FloatPoint> PointsOf(const CDrawObj* part)
+{
+    std::vector<FloatPoint> out;
+    const int n = part->GetPointCount();
+    if (typeid(*part) == typeid(CDrawPoly)) {
+        const auto* chain = static_cast<const CDrawPoly*>(part);
+        for (const CDrawObj* element : chain->GetChildren()) {
+            if (!element || element->GetPointCount() < 2) {
+                out.clear();
+                break;
+            }
+            for (int j = out.empty() ? 0 : 1; j < element->GetPointCount(); ++j)
+                out.push_back({element->GetPointX(j), element->GetPointY(j)});
+        }
+        if (static_cast<int>(out.size()) == n)
+            return out;
+        out.clear();
+    }
+    out.reserve(static_cast<size_t>(std::max(0, n)));
+    for (int i = 0; i < n; ++i)
+        out.push_back({part->GetPointX(i), part->GetPointY(i)});
+    return out;
+}
+
 // The grading points of a group follow its base-size piece given anew, as a reader of the
 // workspace's file places them: each takes the point its first link names in the new piece (one
 // whose first link names no point of the part keeps its position). They do so only where they
 // still describe the new piece as they described the one before it (old): every record's links
 // meet in the new piece at the same corner as in the old one (a vertex put in beside a corner, or
 // an element of other points, gives another corner), and every vertex of the new outline is
-// linked. Otherwise (a piece of other parts, an element put in or split, a curve where there was
+// linked or lies at a linked one's place. Otherwise (a piece of other parts, an element put in or split, a curve where there was
 // a line) they are made anew from it, as for a new group.
 void FollowBaseSizePiece(GradingSpace* space, const std::pair<std::string, std::string>& key, CDrawCutPiece* base,
                          const CDrawCutPiece* old)
 {
-    const int outline = base->GetEntityCount(CDrawPiece::PART_OUTLINE);
-    std::vector<std::vector<char>> linked(static_cast<size_t>(outline));
-    for (int e = 0; e < outline; ++e)
-        if (const CDrawObj* element = base->GetOutlineElement(e))
-            linked[static_cast<size_t>(e)].assign(static_cast<size_t>(std::max(0, element->GetPointCount())), 0);
+    const std::vector<const CDrawObj*> elements = OutlineOf(base);
+    const int outline = static_cast<int>(elements.size());
+    std::vector<std::vector<char>> linked(elements.size());
+    for (size_t e = 0; e < elements.size(); ++e)
+        linked[e].assign(static_cast<size_t>(std::max(0, elements[e]->GetPointCount())), 0);
     bool fits = true;
     for (auto pos = space->points.GetHeadPosition(); pos && fits; pos = CGradePointList::GetNext(pos)) {
         const GradePointRecord& r = *CGradePointList::GetRecord(pos);
@@ -187,11 +229,10 @@ void FollowBaseSizePiece(GradingSpace* space, const std::pair<std::string, std::
     // part to a record, and a vertex at its place moves with it), or the records miss it.
     std::vector<FloatPoint> at;
     std::vector<FloatPoint> missed;
-    for (int e = 0; e < outline && fits; ++e) {
-        const CDrawObj* element = base->GetOutlineElement(e);
-        for (size_t p = 0; p < linked[static_cast<size_t>(e)].size(); ++p)
-            (linked[static_cast<size_t>(e)][p] ? at : missed)
-                .push_back({element->GetPointX(static_cast<int>(p)), element->GetPointY(static_cast<int>(p))});
+    for (size_t e = 0; e < elements.size() && fits; ++e) {
+        const std::vector<FloatPoint> points = PointsOf(elements[e]);
+        for (size_t p = 0; p < linked[e].size() && p < points.size(); ++p)
+            (linked[e][p] ? at : missed).push_back(points[p]);
     }
     for (size_t i = 0; i < missed.size() && fits; ++i)
         fits = std::any_of(at.begin(), at.end(), [&](FloatPoint q) {
@@ -801,52 +842,6 @@ bool LinksMeetIn(const GradePointRecord& r, const CDrawCutPiece* piece, const CD
             return false;
     return true;
 }
-
-namespace {
-
-// The members of a block as its parts are numbered (its empty slots left out), in one walk.
-std::vector<const CDrawObj*> Members(const ChildList* children)
-{
-    std::vector<const CDrawObj*> out;
-    if (children)
-        for (const CDrawObj* child : *children)
-            if (child)
-                out.push_back(child);
-    return out;
-}
-
-std::vector<const CDrawObj*> OutlineOf(const CDrawPiece* piece)
-{
-    return Members(piece && piece->m_pOutline ? &piece->m_pOutline->GetChildren() : nullptr);
-}
-
-// The points of a part in one walk: a chain finds a point by walking its elements at every call,
-// so its elements' points are taken in turn (a joint once).
-std::vector<FloatPoint> PointsOf(const CDrawObj* part)
-{
-    std::vector<FloatPoint> out;
-    const int n = part->GetPointCount();
-    if (typeid(*part) == typeid(CDrawPoly)) {
-        const auto* chain = static_cast<const CDrawPoly*>(part);
-        for (const CDrawObj* element : chain->GetChildren()) {
-            if (!element || element->GetPointCount() < 2) {
-                out.clear();
-                break;
-            }
-            for (int j = out.empty() ? 0 : 1; j < element->GetPointCount(); ++j)
-                out.push_back({element->GetPointX(j), element->GetPointY(j)});
-        }
-        if (static_cast<int>(out.size()) == n)
-            return out;
-        out.clear();
-    }
-    out.reserve(static_cast<size_t>(std::max(0, n)));
-    for (int i = 0; i < n; ++i)
-        out.push_back({part->GetPointX(i), part->GetPointY(i)});
-    return out;
-}
-
-} // namespace
 
 bool HoldsPartsOf(const CDrawCutPiece* piece, const CDrawCutPiece* base)
 {
