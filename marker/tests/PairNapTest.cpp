@@ -270,6 +270,37 @@ TEST_F(PairNapTest, FlipMirrorsALaidCopyAboutItsGrainLine)
     }
 }
 
+// The mirrored copy of a pair taken back (取回裁片) after 清除 emptied the bar comes back as the
+// piece it was laid from, unturned and unmirrored: its grain line points as the piece's did.
+TEST_F(PairNapTest, AMirroredCopyTakenBackWithoutItsEntryComesBackAsThePiece)
+{
+    struct Case {
+        bool upright;
+        const char* grain;
+    };
+    for (const Case& c : {Case{true, "0"}, Case{true, "90"}, Case{false, "0"}, Case{false, "90"}}) {
+        SCOPED_TRACE(std::string(c.upright ? "upright L" : "L lying down") + ", 纱向 " + c.grain);
+        const auto piece = LPiece(c.upright, 1, 0);
+        StartOnFabric(*piece, c.grain, 3);
+        TypeCounts("2", "1");
+        LayByHandAt({400, 500});
+        LayByHandAt({900, 500});
+        CDrawCutPiece *plain = nullptr, *mirrored = nullptr;
+        Pair(&plain, &mirrored);
+        ASSERT_NE(mirrored, nullptr);
+        Command(ID_CLEAR_PIECES);
+        ASSERT_TRUE(Bar().GetPieces().empty());
+        ClickAt((mirrored->m_pGrainLine->GetPointX(0) + mirrored->m_pGrainLine->GetPointX(1)) / 2,
+                (mirrored->m_pGrainLine->GetPointY(0) + mirrored->m_pGrainLine->GetPointY(1)) / 2);
+        Command(ID_LAY_TAKE_BACK);
+        ASSERT_EQ(Bar().GetPieces().size(), 1u) << Frame()->GetPaneText(0).toStdString();
+        const CDrawCutPiece& entry = *Bar().GetPieces().front();
+        EXPECT_GT(Dot(GrainOf(entry), GrainOf(*piece)), 0.9999);
+        EXPECT_TRUE(SameSetMoved(CornersOf(entry), CornersOf(*piece), 0.05));
+        EndProgramAndSettings();
+    }
+}
+
 // The rule against a construction of the test's own, over random shapes: a piece mirrored is its
 // reflection about the line along its grain line through the middle of its bounds, its grain line
 // pointing as before and its bounds around it; a piece without a grain line is reflected about the
@@ -329,8 +360,9 @@ TEST(PairNapRule, AMirroredPieceIsItsReflectionAboutItsGrainLine)
             });
             ASSERT_TRUE(found) << "kind " << kind << ": (" << e.x << ", " << e.y << ")";
         }
-        if (kind != 0)
+        if (kind != 0) {
             EXPECT_GT(Dot(GrainOf(*piece), grain), 1 - 1e-6) << "kind " << kind;
+        }
         double bx0 = INFINITY, by0 = INFINITY, bx1 = -INFINITY, by1 = -INFINITY;
         for (const Vec& v : got)
             bx0 = std::min(bx0, v.x), by0 = std::min(by0, v.y), bx1 = std::max(bx1, v.x), by1 = std::max(by1, v.y);
