@@ -114,7 +114,7 @@ public:
     // level or upright.
     struct MirrorLine {
         enum Kind { Level, Upright, Sloped } kind = Level;
-        FloatPoint through;            // the centre of the bounds
+        FloatPoint through;               // the centre of the bounds
         FloatPoint direction{1.0f, 0.0f}; // unit
         // The point's mirror image about the line.
         FloatPoint Image(FloatPoint p) const;

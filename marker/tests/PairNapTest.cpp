@@ -246,8 +246,8 @@ TEST_F(PairNapTest, FlipMirrorsALaidCopyAboutItsGrainLine)
         bool upright;
         const char* grain;
     };
-    for (const Case& c : {Case{true, "0"}, Case{true, "90"}, Case{true, "45"}, Case{false, "0"},
-                          Case{false, "90"}, Case{false, "-30"}}) {
+    for (const Case& c : {Case{true, "0"}, Case{true, "90"}, Case{true, "45"}, Case{false, "0"}, Case{false, "90"},
+                          Case{false, "-30"}}) {
         SCOPED_TRACE(std::string(c.upright ? "upright L" : "L lying down") + ", 纱向 " + c.grain);
         StartOnFabric(*LPiece(c.upright, 1, 0), c.grain, 3);
         LayByHandAt({600, 600});
@@ -330,7 +330,8 @@ TEST(PairNapRule, AMirroredPieceIsItsReflectionAboutItsGrainLine)
         // No grain line, or one along x, along y, or at any angle, either way.
         const int kind = shape % 5;
         const double quarter[] = {0, 0, pi / 2, 0, 0};
-        const double ga = kind == 3 || kind == 4 ? unit(random) * 2 * pi : quarter[kind] + (unit(random) < 0.5 ? pi : 0);
+        const double ga =
+            kind == 3 || kind == 4 ? unit(random) * 2 * pi : quarter[kind] + (unit(random) < 0.5 ? pi : 0);
         if (kind != 0) {
             const double len = 50 + unit(random) * 200;
             const float gx = static_cast<float>(cx), gy = static_cast<float>(cy);
