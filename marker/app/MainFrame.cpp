@@ -786,8 +786,8 @@ static FloatPoint PointOnBarPiece(const CDrawCutPiece& laid, CDrawCutPiece& barP
             const FloatPoint found = barPoints[nearest];
             if (!mirror)
                 return found;
-            // The bar piece's mirror is about the middle of its bounds, which it keeps.
-            return {found.x, barPiece.m_bounds.GetPointY(0) + barPiece.m_bounds.GetPointY(1) - found.y};
+            // Back about the line the bar piece was mirrored about.
+            return barPiece.GetMirrorLine().Image(found);
         }
     }
     return {at.x - laid.m_bounds.GetPointX(0) + barPiece.m_bounds.GetPointX(0),
