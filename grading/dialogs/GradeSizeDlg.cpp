@@ -494,6 +494,7 @@ void CGradeSizeDlg::OnOK()
         ShowMessageBox("系统将把基准码的颜色设为白色(以后不再出现此消息)");
         store.SetString(GradoraProfileKey("Extend"), "bHaveSaveSize", "Yes");
     }
+    m_okContent = m_table.Content();
     m_table.SetColor(m_table.GetBaseRow(), kWhite);
     m_pGrid->SetCellColor(m_table.GetBaseRow() + 1, 1, kWhite);
 

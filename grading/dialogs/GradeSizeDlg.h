@@ -62,8 +62,10 @@ public:
     const CSizeTable& Table();
     CGridCtrl* Grid() const { return m_pGrid; }
 
-    // The table as OK took it, for the document's size table file.
-    CSizeTableFile TableContent() const { return m_table.Content(); }
+    // The table as the user left it when OK took it (the base size in the colour the user gave
+    // it, not the white the program draws it in), for the document's size table file; empty
+    // before an OK.
+    const CSizeTableFile& TableContent() const { return m_okContent; }
 
     // 0 none, 1 the size edit has the focus, 2 the part edit has it.
     int m_nEditFocus = 0;
@@ -101,6 +103,7 @@ private:
 
     GradingSpace* m_pSpace;
     std::string m_strDocumentPath;
+    CSizeTableFile m_okContent;
     CSizeTable m_table;
     CGridCtrl* m_pGrid = nullptr;
 };
