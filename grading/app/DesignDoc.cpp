@@ -203,7 +203,15 @@ void CDesignDoc::OnEditSizes()
     CloseGradeDialogs();
     CGradeSizeDlg dlg(GetMainFrame(), &theGradingSpace, GetPathName());
     if (dlg.DoModal() == IDOK) {
-        m_userTable = dlg.TableContent();
+        // The dialog showed the workspace's sizes, the base size in the white the program draws it
+        // in: left so, it keeps the user's colour of the table it came from.
+        CSizeTableFile table = dlg.TableContent();
+        const int base = table.BaseIndex();
+        if (m_userTable && base >= 0 && (table.m_sizes[static_cast<size_t>(base)].m_crColor & 0xFFFFFF) == 0xFFFFFF)
+            for (const SizeRecord& size : m_userTable->m_sizes)
+                if (size.m_strName == table.m_strBaseName)
+                    table.m_sizes[static_cast<size_t>(base)].m_crColor = size.m_crColor;
+        m_userTable = std::move(table);
         m_bSizeTableToWrite = true;
         NoteGradingWorkChanged();
     }
