@@ -88,6 +88,15 @@ std::vector<std::string> AskedTexts(const CMessageBoxCapture& box)
     return out;
 }
 
+// All it asked, one text a line.
+std::string Joined(const CMessageBoxCapture& box)
+{
+    std::string out;
+    for (const auto& r : box.m_requests)
+        out += r.text + "\n";
+    return out;
+}
+
 const char* const kBaseNotice = "系统将把基准码的颜色设为白色(以后不再出现此消息)";
 
 class SizeTableBesideTest : public GradingCommandsTest {
@@ -170,7 +179,7 @@ TEST_F(SizeTableBesideTest, ATableStandingBesideTheNewNameIsKeptUnlessTheUserSay
         EXPECT_EQ(Frame()->GetActiveDocument()->GetPathName(), pie);
         EXPECT_TRUE(std::filesystem::exists(pie));
         EXPECT_FALSE(Modified());
-        ASSERT_EQ(box.m_requests.size(), c.asked ? 1u : 0u) << AskedTexts(box)[0];
+        ASSERT_EQ(box.m_requests.size(), c.asked ? 1u : 0u) << Joined(box);
         if (c.asked) {
             EXPECT_NE(box.m_requests[0].text.find(psn), std::string::npos);
             EXPECT_EQ(box.m_requests[0].type, static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION));
@@ -248,7 +257,7 @@ TEST_F(SizeTableBesideTest, SavingInPlaceAfterTheSizeDialogLeavesTheTableAsItWas
         Frame()->OnCommand(ID_GRADE_EDIT_SIZES);
         Frame()->OnCommand(ID_FILE_SAVE);
         shelltest::ProcessEvents();
-        EXPECT_TRUE(box.m_requests.empty()) << AskedTexts(box)[0];
+        EXPECT_TRUE(box.m_requests.empty()) << Joined(box);
         EXPECT_EQ(shelltest::ReadBytes(psn), table);
 
         // A size's colour changed in the grid: 保存 asks; No keeps the table, and the next 保存 in
@@ -356,7 +365,7 @@ TEST_F(SizeTableBesideTest, ANameEndingOtherwiseIsSavedWithThePieceFileEnding)
         SCOPED_TRACE(c.typed);
         CMessageBoxCapture box;
         TypeIntoSaveDialog(ID_FILE_SAVE_AS, c.typed); // the dialog opens in the file's folder
-        EXPECT_TRUE(box.m_requests.empty()) << AskedTexts(box)[0];
+        EXPECT_TRUE(box.m_requests.empty()) << Joined(box);
         const std::string saved = Path(c.saved);
         ASSERT_TRUE(std::filesystem::is_regular_file(saved));
         const Bytes written = shelltest::ReadBytes(saved);
