@@ -2,9 +2,9 @@
 // picks sizes from a standard series or types them, orders them, marks the base size, adds
 // standard or typed parts (measurement variables) and types each size's measurements as absolute
 // steps, net sizes or relative steps. OK turns the table into the workspace's size records and
-// re-grades every piece for them (RegradeAllPieces); the table stands ready for the document's
-// own size table file (".psn" beside the piece file), which is written when the piece file is
-// saved; the pattern program's "Size File Name" is only read. The table itself is a CSizeTable
+// re-grades every piece for them (RegradeAllPieces); the table as the user left it stands ready
+// for the document's own size table file (".psn" beside the piece file), which the piece file's
+// save sees to; the pattern program's "Size File Name" is only read. The table itself is a CSizeTable
 // held in millimetres; the grid shows it in the display unit.
 #pragma once
 
