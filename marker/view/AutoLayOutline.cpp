@@ -166,11 +166,11 @@ ClipperLib::Path Hull(ClipperLib::Path points)
     return hull;
 }
 
-// The outer contours of the band within `delta` (grid steps) of every edge of the closed path.
-ClipperLib::Paths OuterContoursOfBand(const ClipperLib::Path& path, double delta)
+// The outer contours of the band within `delta` (grid steps) of every edge of the closed paths.
+ClipperLib::Paths OuterContoursOfBand(const ClipperLib::Paths& paths, double delta)
 {
     ClipperLib::ClipperOffset offset(2.0);
-    offset.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedLine);
+    offset.AddPaths(paths, ClipperLib::jtMiter, ClipperLib::etClosedLine);
     ClipperLib::Paths band;
     offset.Execute(band, delta);
     // Strictly simple: a contour that would touch itself at a corner comes out as two.
@@ -199,19 +199,24 @@ bool IsSimpleOutline(const nest::COutline& outline)
     return IsSimplePath(path);
 }
 
-nest::COutline GrowOutline(const nest::COutline& given, double distance)
+nest::COutline GrowOutline(const nest::COutline& given, double distance, const nest::COutline& alsoHeld)
 {
-    ClipperLib::Path path;
-    for (const nest::SPoint& p : given) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kLargest || std::fabs(p.y) > kLargest)
-            return given;
-        const ClipperLib::IntPoint q = ToGrid(p);
-        if (path.empty() || path.back() != q)
-            path.push_back(q);
+    ClipperLib::Paths paths;
+    for (const nest::COutline* outline : {&given, &alsoHeld}) {
+        ClipperLib::Path path;
+        for (const nest::SPoint& p : *outline) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kLargest || std::fabs(p.y) > kLargest)
+                return given;
+            const ClipperLib::IntPoint q = ToGrid(p);
+            if (path.empty() || path.back() != q)
+                path.push_back(q);
+        }
+        while (path.size() > 1 && path.front() == path.back())
+            path.pop_back();
+        if (!path.empty())
+            paths.push_back(std::move(path));
     }
-    while (path.size() > 1 && path.front() == path.back())
-        path.pop_back();
-    if (path.size() < 3 || !(distance > 0))
+    if (paths.empty() || paths.front().size() < 3 || !(distance > 0))
         return given;
     // Two grid steps more than asked: the offset's corners are rounded to the grid.
     const double delta = std::ceil(distance * kScale) + 2;
@@ -219,7 +224,7 @@ nest::COutline GrowOutline(const nest::COutline& given, double distance)
     // The band of a connected outline is one part; should rounding pinch it where two of its
     // stretches just meet, a hair more growth joins them.
     for (int attempt = 0; attempt < 3 && grown.empty(); ++attempt) {
-        const ClipperLib::Paths outer = OuterContoursOfBand(path, delta + 4.0 * attempt);
+        const ClipperLib::Paths outer = OuterContoursOfBand(paths, delta + 4.0 * attempt);
         if (outer.size() != 1)
             continue;
         ClipperLib::Path contour = WithoutStraightRuns(outer.front());
@@ -230,18 +235,17 @@ nest::COutline GrowOutline(const nest::COutline& given, double distance)
     }
     if (grown.empty()) {
         // Every point of the band, and so of the outline grown, lies within their hull.
-        ClipperLib::Paths outer = OuterContoursOfBand(path, delta);
-        ClipperLib::Path all = path;
+        const ClipperLib::Paths outer = OuterContoursOfBand(paths, delta);
+        ClipperLib::Path all;
         for (const ClipperLib::Path& contour : outer)
             all.insert(all.end(), contour.begin(), contour.end());
-        if (outer.empty()) {
-            // No band came out: the outline's own hull grown by a square of the distance.
-            const Int d = static_cast<Int>(delta);
+        // The paths' own points, each grown by a square of the distance, hold the band too.
+        const Int d = static_cast<Int>(delta);
+        for (const ClipperLib::Path& path : paths)
             for (const ClipperLib::IntPoint& p : path)
                 for (const Int dx : {-d, d})
                     for (const Int dy : {-d, d})
                         all.push_back({p.X + dx, p.Y + dy});
-        }
         grown = Hull(std::move(all));
     }
     nest::COutline out;

@@ -211,17 +211,35 @@ std::string AutoLayPieceName(const AutoLayItem& item, const CPieceBar* bar)
     return GbToUtf8(item.size.empty() ? name : name + "(" + item.size + ")");
 }
 
-// The outline of the piece's region, in millimetres from the region's origin; empty when the
-// region cannot be made.
-nest::COutline AutoLayRegionOutline(CDrawCutPiece* piece)
+// What the hand lay tests of a piece: the outline of its region (the cells no other piece may
+// share), and the points of its cutting line (its bounds, which the band must hold, reach them: a
+// spike out and back has no cells), both in millimetres from the region's origin. The region
+// outline is empty when the region cannot be made.
+struct AutoLayShape {
+    nest::COutline region, line;
+};
+
+AutoLayShape AutoLayShapeOf(CDrawCutPiece* piece)
 {
-    nest::COutline outline;
+    AutoLayShape shape;
     if (!piece->MakeRegion(true))
-        return outline;
+        return shape;
     for (const CPoint& p : piece->GetRegionOutline())
-        outline.push_back({p.x * 0.1, p.y * 0.1});
+        shape.region.push_back({p.x * 0.1, p.y * 0.1});
+    const FloatPoint origin = piece->GetRegionOrigin();
+    for (const FloatPoint& p : piece->CuttingPoints())
+        shape.line.push_back({static_cast<double>(p.x) - origin.x, static_cast<double>(p.y) - origin.y});
     piece->DeleteRegion();
-    return outline;
+    return shape;
+}
+
+// The engine's outline of the shape: one simple outline holding the region and the cutting line,
+// grown by the lay's margin; empty when the region cannot be made.
+nest::COutline AutoLayGrown(const AutoLayShape& shape)
+{
+    if (shape.region.size() < 3)
+        return {};
+    return GrowOutline(shape.region, kAutoLayGrowth, shape.line);
 }
 
 // Turns the piece as a laid copy is turned: about its region's origin, counter-clockwise by
@@ -237,17 +255,17 @@ void AutoLayTurn(CDrawCutPiece* piece, double degrees)
     piece->RotateIfAllowed(origin.x, origin.y, static_cast<float>(turn * std::numbers::pi / 180.0), true);
 }
 
-// The outline of a copy of the piece at the turn, as the copy will lie (turned, then its region made
-// where it lies, which grows it in the fabric's axes); empty when the region cannot be made. The
-// piece itself is not turned.
+// The engine's outline of a copy of the piece at the turn, as the copy will lie (turned, then its
+// region made where it lies, which grows it in the fabric's axes); empty when the region cannot be
+// made. The piece itself is not turned.
 nest::COutline AutoLayOutlineAt(CDrawCutPiece* piece, double degrees)
 {
     if (std::fmod(degrees, 360.0) == 0)
-        return AutoLayRegionOutline(piece);
+        return AutoLayGrown(AutoLayShapeOf(piece));
     piece->NumberParts();
     CDrawCutPiece copy(*piece);
     AutoLayTurn(&copy, degrees);
-    return AutoLayRegionOutline(&copy);
+    return AutoLayGrown(AutoLayShapeOf(&copy));
 }
 
 struct AutoLayOutcome {
@@ -439,10 +457,10 @@ void CMarkView::AutoLay(int firstNew)
             item.engineTurns = AutoLayWideningTurnsWithThePiece(item.spacingX, item.spacingY, item.turns);
             for (double turn : item.engineTurns ? std::vector<double>{0.0} : item.turns) {
                 nest::COutline outline = AutoLayOutlineAt(p, turn);
-                item.noRegion = outline.size() < 3;
+                item.noRegion = outline.empty();
                 if (item.noRegion)
                     break; // refused below; the region's complaint once
-                item.outlines.push_back(GrowOutline(outline, kAutoLayGrowth));
+                item.outlines.push_back(std::move(outline));
             }
             items.push_back(std::move(item));
             it = items.end() - 1;
@@ -545,37 +563,43 @@ void CMarkView::AutoLay(int firstNew)
         return;
     }
     // The pieces laid before stay where they are: the engine lays around them. Copies of one piece
-    // share their outline (from the region's origin), checked once.
-    std::vector<std::pair<nest::COutline, nest::COutline>> fixedChecked; // outline -> the one taken
-    auto sameOutline = [](const nest::COutline& a, const nest::COutline& b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& p, const auto& q) {
-                   return p.x == q.x && p.y == q.y;
-               });
+    // share their outline (from the region's origin), grown and checked once: the same region
+    // outline, and cutting lines a hundredth of a millimetre apart at most (the copies' points lie
+    // at other places in single precision), which the growth's margin takes.
+    std::vector<std::pair<AutoLayShape, nest::COutline>> fixedChecked; // shape -> the outline taken
+    auto sameShape = [](const AutoLayShape& a, const AutoLayShape& b) {
+        auto near = [](const nest::COutline& u, const nest::COutline& v, double tolerance) {
+            return u.size() == v.size() &&
+                   std::equal(u.begin(), u.end(), v.begin(), [tolerance](const auto& p, const auto& q) {
+                       return std::fabs(p.x - q.x) <= tolerance && std::fabs(p.y - q.y) <= tolerance;
+                   });
+        };
+        return near(a.region, b.region, 0) && near(a.line, b.line, 0.01);
     };
     for (size_t f = 0; f < laid.size(); ++f) {
         CDrawCutPiece* p = laid[f];
-        nest::COutline outline = AutoLayRegionOutline(p);
+        AutoLayShape shape = AutoLayShapeOf(p);
         const FloatPoint origin = p->GetRegionOrigin();
-        if (outline.size() < 3) {
+        if (shape.region.size() < 3) {
             sendAllBack("已排裁片的区域不能建立，未排料");
             return;
         }
-        outline = GrowOutline(outline, kAutoLayGrowth);
-        if (outline.size() > nest::kMaxOutlinePoints)
-            outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
+        nest::COutline outline;
         auto checked = std::find_if(fixedChecked.begin(), fixedChecked.end(),
-                                    [&](const auto& c) { return sameOutline(c.first, outline); });
+                                    [&](const auto& c) { return sameShape(c.first, shape); });
         if (checked != fixedChecked.end()) {
             outline = checked->second;
         } else {
-            nest::COutline given = outline;
+            outline = AutoLayGrown(shape);
+            if (outline.size() > nest::kMaxOutlinePoints)
+                outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
             std::vector<nest::COutline> taken{outline};
             if (!acceptedAlone(taken, {0}, true, nullptr)) {
                 sendAllBack("已排裁片的轮廓不能用于自动排料，未排料");
                 return;
             }
             outline = taken.front();
-            fixedChecked.emplace_back(std::move(given), outline);
+            fixedChecked.emplace_back(std::move(shape), outline);
         }
         for (nest::SPoint& q : outline) {
             q.x += origin.x;
