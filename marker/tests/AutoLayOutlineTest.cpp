@@ -376,8 +376,9 @@ TEST(AutoLayGrowth, RandomOutlinesGrowIntoOneSimpleOutlineThatHoldsThem)
         std::uniform_real_distribution<double> ux(x0, x1), uy(y0, y1);
         for (int k = 0; k < 40; ++k) {
             const Pt p{ux(rng), uy(rng)};
-            if (Inside(ring, p) || Wound(ring, p))
+            if (Inside(ring, p) || Wound(ring, p)) {
                 ASSERT_TRUE(Inside(grown, p)) << p.x << ", " << p.y;
+            }
         }
         for (const Pt& corner : grown)
             ASSERT_LE(BoundaryDistance(ring, corner), 2 * kGrowth + 1e-3) << corner.x << ", " << corner.y;

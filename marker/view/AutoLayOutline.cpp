@@ -167,23 +167,72 @@ ClipperLib::Path Hull(ClipperLib::Path points)
 }
 
 // The outer contours of the band within `delta` (grid steps) of every edge of the closed paths.
-ClipperLib::Paths OuterContoursOfBand(const ClipperLib::Paths& paths, double delta)
+// Strictly simple, a contour that would touch itself at a corner comes out as two (which costs
+// time of the square of the points: only when the plain union touches itself).
+ClipperLib::Paths OuterContoursOfBand(const ClipperLib::Paths& paths, double delta, bool strictly)
 {
     ClipperLib::ClipperOffset offset(2.0);
     offset.AddPaths(paths, ClipperLib::jtMiter, ClipperLib::etClosedLine);
-    ClipperLib::Paths band;
-    offset.Execute(band, delta);
-    // Strictly simple: a contour that would touch itself at a corner comes out as two.
-    ClipperLib::Clipper clipper;
-    clipper.StrictlySimple(true);
-    clipper.AddPaths(band, ClipperLib::ptSubject, true);
     ClipperLib::PolyTree tree;
-    clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    if (strictly) {
+        ClipperLib::Paths band;
+        offset.Execute(band, delta);
+        ClipperLib::Clipper clipper;
+        clipper.StrictlySimple(true);
+        clipper.AddPaths(band, ClipperLib::ptSubject, true);
+        clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    } else {
+        // Without the tree, whose nesting is found by testing contours inside one another: the
+        // outer contours are those wound counter-clockwise.
+        ClipperLib::Paths band;
+        offset.Execute(band, delta);
+        ClipperLib::Paths outer;
+        for (ClipperLib::Path& contour : band)
+            if (contour.size() >= 3 && ClipperLib::Orientation(contour))
+                outer.push_back(std::move(contour));
+        return outer;
+    }
     ClipperLib::Paths outer;
     for (const ClipperLib::PolyNode* node : tree.Childs)
         if (!node->IsHole() && node->Contour.size() >= 3)
             outer.push_back(node->Contour);
     return outer;
+}
+
+// The outer contour of the band within `delta` (grid steps) of the closed paths, simple and
+// counter-clockwise; their hull where that cannot be had.
+ClipperLib::Path GrowPaths(const ClipperLib::Paths& paths, double delta)
+{
+    ClipperLib::Path grown;
+    // The band of a connected outline is one part; should its outer contour touch itself where two
+    // of its stretches just meet, a hair more growth joins them, and at last the contour is split
+    // there and the attempt made once more.
+    for (int attempt = 0; attempt < 3 && grown.empty(); ++attempt) {
+        const ClipperLib::Paths outer = OuterContoursOfBand(paths, delta + 4.0 * attempt, attempt == 2);
+        if (outer.size() != 1)
+            continue;
+        ClipperLib::Path contour = WithoutStraightRuns(outer.front());
+        if (!ClipperLib::Orientation(contour))
+            std::reverse(contour.begin(), contour.end());
+        if (IsSimplePath(contour))
+            grown = std::move(contour);
+    }
+    if (grown.empty()) {
+        // Every point of the band, and so of the outline grown, lies within their hull.
+        const ClipperLib::Paths outer = OuterContoursOfBand(paths, delta, true);
+        ClipperLib::Path all;
+        for (const ClipperLib::Path& contour : outer)
+            all.insert(all.end(), contour.begin(), contour.end());
+        // The paths' own points, each grown by a square of the distance, hold the band too.
+        const Int d = static_cast<Int>(delta);
+        for (const ClipperLib::Path& path : paths)
+            for (const ClipperLib::IntPoint& p : path)
+                for (const Int dx : {-d, d})
+                    for (const Int dy : {-d, d})
+                        all.push_back({p.X + dx, p.Y + dy});
+        grown = Hull(std::move(all));
+    }
+    return grown;
 }
 
 } // namespace
@@ -220,34 +269,13 @@ nest::COutline GrowOutline(const nest::COutline& given, double distance, const n
         return given;
     // Two grid steps more than asked: the offset's corners are rounded to the grid.
     const double delta = std::ceil(distance * kScale) + 2;
-    ClipperLib::Path grown;
-    // The band of a connected outline is one part; should rounding pinch it where two of its
-    // stretches just meet, a hair more growth joins them.
-    for (int attempt = 0; attempt < 3 && grown.empty(); ++attempt) {
-        const ClipperLib::Paths outer = OuterContoursOfBand(paths, delta + 4.0 * attempt);
-        if (outer.size() != 1)
-            continue;
-        ClipperLib::Path contour = WithoutStraightRuns(outer.front());
-        if (!ClipperLib::Orientation(contour))
-            std::reverse(contour.begin(), contour.end());
-        if (IsSimplePath(contour))
-            grown = std::move(contour);
-    }
-    if (grown.empty()) {
-        // Every point of the band, and so of the outline grown, lies within their hull.
-        const ClipperLib::Paths outer = OuterContoursOfBand(paths, delta);
-        ClipperLib::Path all;
-        for (const ClipperLib::Path& contour : outer)
-            all.insert(all.end(), contour.begin(), contour.end());
-        // The paths' own points, each grown by a square of the distance, hold the band too.
-        const Int d = static_cast<Int>(delta);
-        for (const ClipperLib::Path& path : paths)
-            for (const ClipperLib::IntPoint& p : path)
-                for (const Int dx : {-d, d})
-                    for (const Int dy : {-d, d})
-                        all.push_back({p.X + dx, p.Y + dy});
-        grown = Hull(std::move(all));
-    }
+    ClipperLib::Path grown = GrowPaths({paths.front()}, delta);
+    // The other path is grown with it only where it reaches out of that (a spike of the cutting
+    // line, which the region does not hold): growing both costs about three times as much.
+    if (paths.size() > 1 && std::any_of(paths.back().begin(), paths.back().end(), [&](const auto& p) {
+            return ClipperLib::PointInPolygon(p, grown) != 1;
+        }))
+        grown = GrowPaths(paths, delta);
     nest::COutline out;
     out.reserve(grown.size());
     for (const ClipperLib::IntPoint& p : grown)

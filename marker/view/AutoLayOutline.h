@@ -6,8 +6,9 @@
 // The outline grown outward by `distance` (> 0): one simple outline, counter-clockwise, that holds
 // every point within `distance` of the area the outline encloses (by either fill rule: both lobes
 // of a figure eight, a part wound twice) and of each of its edges (a spike out and back, the walls
-// of a slit), its holes and slits filled; and likewise of the closed path `alsoHeld` (none when
-// empty). Parts that would come out apart are joined by their hull. The outline as given when it
+// of a slit), its holes and slits filled. Where a point of the closed path `alsoHeld` (none when
+// empty) lies outside that, the path is grown with the outline, and held likewise. Parts that
+// would come out apart are joined by their hull. The outline as given when it
 // has fewer than three distinct points or a coordinate (of either) that is not a finite number or
 // lies beyond the engine's range.
 nest::COutline GrowOutline(const nest::COutline& outline, double distance, const nest::COutline& alsoHeld = {});
