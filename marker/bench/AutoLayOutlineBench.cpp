@@ -1,16 +1,14 @@
-// What the automatic lay costs for ordinary pieces: 取下所有裁片 of 16 copies of curved and straight
-// pieces, sewn all round and on some edges, laid on a fixed budget of the engine's steps (one
-// thread, one seed), from the bar to the lay; the outlines the engine is given are made there.
+// What the automatic lay costs for ordinary pieces: the outlines it hands the lay engine for eight
+// curved and straight pieces, sewn all round, on some edges and not at all (each region outline
+// grown into one simple outline), and the engine's lay of two copies of each on those outlines on a
+// fixed budget of its steps (one thread, one seed).
 #include "CutPieceTestSupport.h"
-#include "app/MainFrame.h"
-#include "app/MarkDoc.h"
-#include "app/Resource.h"
-#include "bars/PieceBar.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "curves/DrawCurve.h"
+#include "NestInstance.h"
+#include "Nester.h"
+#include "view/AutoLayOutline.h"
 #include "view/MarkView.h"
-
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +64,13 @@ std::unique_ptr<CDrawCutPiece> StraightPiece(const std::string& name)
     return p;
 }
 
-void BM_TakeDownAndLayOrdinaryPieces(benchmark::State& state)
+// The outlines the automatic lay hands the engine for the eight pieces (region outline and cutting
+// line, from the region's origin).
+struct Shape {
+    nest::COutline region, line;
+};
+
+std::vector<Shape> Shapes()
 {
     std::vector<std::unique_ptr<CDrawCutPiece>> style;
     for (int i = 0; i < 3; ++i)
@@ -75,34 +79,103 @@ void BM_TakeDownAndLayOrdinaryPieces(benchmark::State& state)
         style.push_back(CurvedPiece("S" + std::to_string(i), false));
     for (int i = 0; i < 2; ++i)
         style.push_back(StraightPiece("R" + std::to_string(i)));
+    std::vector<Shape> shapes;
     for (auto& p : style) {
-        p->m_info.SetText(CutPieceInfo::kSizeName, "M");
-        p->m_info.SetText(CutPieceInfo::kMaterial, "A");
-        p->m_info.SetInt(CutPieceInfo::kPieceCount, 2);
-        p->m_info.SetInt(CutPieceInfo::kFlippedCount, 1);
-        p->m_info.StartLayCounts();
+        Shape s;
+        if (!p->MakeRegion(true))
+            continue;
+        for (const CPoint& q : p->GetRegionOutline())
+            s.region.push_back({q.x * 0.1, q.y * 0.1});
+        const FloatPoint o = p->GetRegionOrigin();
+        for (const FloatPoint& q : p->CuttingPoints())
+            s.line.push_back({static_cast<double>(q.x) - o.x, static_cast<double>(q.y) - o.y});
+        p->DeleteRegion();
+        shapes.push_back(std::move(s));
     }
-    int laid = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto doc = std::make_unique<CMarkDoc>();
-        auto frame = std::make_unique<CMainFrame>(doc.get());
-        frame->OnCreate();
-        for (const auto& p : style)
-            frame->m_wndPieceBar->AddPiece(new CDrawCutPiece(*p));
-        frame->GetView()->m_layBudget = {0.0, 100, 1, 1};
-        state.ResumeTiming();
-        frame->OnCommand(ID_TAKE_DOWN_ALL);
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        laid = doc->GetObjectCount();
-        frame.reset();
-        doc.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["laid"] = laid;
+    return shapes;
 }
-BENCHMARK(BM_TakeDownAndLayOrdinaryPieces)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+nest::COutline Grown(const Shape& s)
+{
+    return GrowOutline(s.region, 0.15, s.line);
+}
+
+// As the automatic lay takes an outline: as it is when the engine lays one copy of it alone, else
+// simplified outward within 0.1 mm; the count of those simplified in *simplified.
+nest::COutline Taken(nest::COutline outline, int* simplified)
+{
+    auto accepts = [](const nest::COutline& o) {
+        nest::CNestInstance alone;
+        alone.m_stripWidth = 1499.9;
+        nest::CNestItem item;
+        item.m_id = 1;
+        item.m_angles = {0, 180};
+        item.m_outline = o;
+        alone.m_items.push_back(std::move(item));
+        nest::CNestOptions check;
+        check.m_gap = 0.2;
+        check.m_iterations = 1;
+        check.m_threads = 1;
+        try {
+            alone.Validate();
+            (void)nest::CNester::Nest(alone, check);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    if (accepts(outline))
+        return outline;
+    ++*simplified;
+    return SimplifyOutlineOutward(outline, 0.1);
+}
+
+// The growth alone, of the eight pieces' region outlines.
+void BM_GrowOrdinaryRegionOutlines(benchmark::State& state)
+{
+    const std::vector<Shape> shapes = Shapes();
+    size_t points = 0;
+    for (auto _ : state) {
+        points = 0;
+        for (const Shape& s : shapes)
+            points += Grown(s).size();
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_GrowOrdinaryRegionOutlines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The outlines grown, checked as the automatic lay checks them, and laid: two copies of each, at no turn or a half turn, on a fabric 1.5 m
+// wide, on a budget of 200 steps on one thread.
+void BM_LayOrdinaryGrownOutlines(benchmark::State& state)
+{
+    const std::vector<Shape> shapes = Shapes();
+    double length = 0;
+    int simplified = 0;
+    for (auto _ : state) {
+        simplified = 0;
+        nest::CNestInstance instance;
+        instance.m_stripWidth = 1499.9;
+        int id = 0;
+        for (const Shape& s : shapes) {
+            nest::CNestItem item;
+            item.m_id = ++id;
+            item.m_demand = 2;
+            item.m_angles = {0, 180};
+            item.m_outline = Taken(Grown(s), &simplified);
+            instance.m_items.push_back(std::move(item));
+        }
+        instance.Validate();
+        nest::CNestOptions options;
+        options.m_gap = 0.2;
+        options.m_iterations = 200;
+        options.m_threads = 1;
+        options.m_seed = 1;
+        options.m_seconds = 600;
+        length = nest::CNester::Nest(instance, options).m_usedLength;
+    }
+    state.counters["length"] = length;
+    state.counters["simplified"] = simplified;
+}
+BENCHMARK(BM_LayOrdinaryGrownOutlines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -24,6 +24,10 @@ constexpr double kScale = 10000.0;
 // The largest coordinate (mm) put on that grid: the engine's own limit.
 constexpr double kLargest = 1e7;
 
+// How far (grid steps) the grown outline's corners may be moved when those lying nearly on one
+// line or nearly on one another are dropped: a thousandth of a millimetre.
+constexpr double kClean = 10.0;
+
 using Int = ClipperLib::cInt;
 using Wide = __int128;
 
@@ -214,8 +218,15 @@ ClipperLib::Path GrowPaths(const ClipperLib::Paths& paths, double delta)
         ClipperLib::Path contour = WithoutStraightRuns(outer.front());
         if (!ClipperLib::Orientation(contour))
             std::reverse(contour.begin(), contour.end());
-        if (IsSimplePath(contour))
-            grown = std::move(contour);
+        if (!IsSimplePath(contour))
+            continue;
+        // Corners closer than kClean to their neighbours, or to the line through them, are
+        // dropped: the engine's own widening of an outline for the gap is not sure of itself on
+        // edges a few ten-thousandths of a millimetre long, which the union leaves where offset
+        // edges cross at a shallow angle. What is dropped moves the outline by at most kClean.
+        ClipperLib::Path cleaned;
+        ClipperLib::CleanPolygon(contour, cleaned, kClean);
+        grown = cleaned.size() >= 3 && IsSimplePath(cleaned) ? std::move(cleaned) : std::move(contour);
     }
     if (grown.empty()) {
         // Every point of the band, and so of the outline grown, lies within their hull.
@@ -267,8 +278,9 @@ nest::COutline GrowOutline(const nest::COutline& given, double distance, const n
     }
     if (paths.empty() || paths.front().size() < 3 || !(distance > 0))
         return given;
-    // Two grid steps more than asked: the offset's corners are rounded to the grid.
-    const double delta = std::ceil(distance * kScale) + 2;
+    // Two grid steps more than asked, for the offset's corners rounded to the grid, and as much as
+    // the cleaning may move the outline inward.
+    const double delta = std::ceil(distance * kScale) + 2 + kClean;
     ClipperLib::Path grown = GrowPaths({paths.front()}, delta);
     // The other path is grown with it only where it reaches out of that (a spike of the cutting
     // line, which the region does not hold): growing both costs about three times as much.
