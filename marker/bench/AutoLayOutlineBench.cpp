@@ -64,16 +64,18 @@ std::unique_ptr<CDrawCutPiece> StraightPiece(const std::string& name)
     return p;
 }
 
-// The outlines the automatic lay hands the engine for the eight pieces (region outline and cutting
-// line, from the region's origin).
+// The outlines the automatic lay hands the engine for the pieces (region outline and cutting line,
+// from the region's origin): the five sewn on some edges or none, and with with_all_round the three
+// sewn all round (加缝边 given edge by edge, so their seam lines cross at the corners where curves
+// meet: the lay refused them before its outlines were grown into simple ones).
 struct Shape {
     nest::COutline region, line;
 };
 
-std::vector<Shape> Shapes()
+std::vector<Shape> Shapes(bool allRound)
 {
     std::vector<std::unique_ptr<CDrawCutPiece>> style;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < (allRound ? 3 : 0); ++i)
         style.push_back(CurvedPiece("C" + std::to_string(i), true));
     for (int i = 0; i < 3; ++i)
         style.push_back(CurvedPiece("S" + std::to_string(i), false));
@@ -133,7 +135,7 @@ nest::COutline Taken(nest::COutline outline, int* simplified)
 // The growth alone, of the eight pieces' region outlines.
 void BM_GrowOrdinaryRegionOutlines(benchmark::State& state)
 {
-    const std::vector<Shape> shapes = Shapes();
+    const std::vector<Shape> shapes = Shapes(state.range(0) != 0);
     size_t points = 0;
     for (auto _ : state) {
         points = 0;
@@ -142,13 +144,13 @@ void BM_GrowOrdinaryRegionOutlines(benchmark::State& state)
     }
     state.counters["points"] = static_cast<double>(points);
 }
-BENCHMARK(BM_GrowOrdinaryRegionOutlines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GrowOrdinaryRegionOutlines)->ArgName("with_all_round")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The outlines grown, checked as the automatic lay checks them, and laid: two copies of each, at no turn or a half turn, on a fabric 1.5 m
 // wide, on a budget of 200 steps on one thread.
 void BM_LayOrdinaryGrownOutlines(benchmark::State& state)
 {
-    const std::vector<Shape> shapes = Shapes();
+    const std::vector<Shape> shapes = Shapes(state.range(0) != 0);
     double length = 0;
     int simplified = 0;
     for (auto _ : state) {
@@ -176,6 +178,6 @@ void BM_LayOrdinaryGrownOutlines(benchmark::State& state)
     state.counters["length"] = length;
     state.counters["simplified"] = simplified;
 }
-BENCHMARK(BM_LayOrdinaryGrownOutlines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayOrdinaryGrownOutlines)->ArgName("with_all_round")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
