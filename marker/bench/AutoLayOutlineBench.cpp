@@ -66,8 +66,8 @@ std::unique_ptr<CDrawCutPiece> StraightPiece(const std::string& name)
 
 // The outlines the automatic lay hands the engine for the pieces (region outline and cutting line,
 // from the region's origin): the five sewn on some edges or none, and with with_all_round the three
-// sewn all round (加缝边 given edge by edge, so their seam lines cross at the corners where curves
-// meet: the lay refused them before its outlines were grown into simple ones).
+// sewn all round (加缝边 given edge by edge, so that their seam lines cross at the corners where
+// curves meet and their region outlines cross themselves).
 struct Shape {
     nest::COutline region, line;
 };
