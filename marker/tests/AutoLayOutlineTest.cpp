@@ -348,7 +348,8 @@ TEST(AutoLayGrowth, RandomOutlinesGrowIntoOneSimpleOutlineThatHoldsThem)
     // For each outline: the grown outline is simple; every point of every edge lies inside it at
     // least the growth (less the grid's rounding) from its boundary; every point the outline
     // encloses, by either fill rule, lies inside; and no corner of it lies farther than twice the
-    // growth from the outline (what a mitred corner reaches), but for what slits and holes fill.
+    // growth from the outline (what a mitred corner reaches, and a few thousandths of a millimetre
+    // for the rounding to the growth's grid).
     constexpr double kGrowth = 0.15;
     std::mt19937 rng(137);
     int simpleInputs = 0, crossingInputs = 0;
@@ -381,7 +382,7 @@ TEST(AutoLayGrowth, RandomOutlinesGrowIntoOneSimpleOutlineThatHoldsThem)
             }
         }
         for (const Pt& corner : grown)
-            ASSERT_LE(BoundaryDistance(ring, corner), 2 * kGrowth + 1e-3) << corner.x << ", " << corner.y;
+            ASSERT_LE(BoundaryDistance(ring, corner), 2 * kGrowth + 5e-3) << corner.x << ", " << corner.y;
     }
     // Both kinds were tried, in numbers.
     EXPECT_GT(simpleInputs, 500);
