@@ -58,7 +58,15 @@ int CEntityRelationTable::Add(CDrawObj* a, CDrawObj* b, int type, std::unique_pt
         if ((m_arrEntityA[i] == lo && m_arrEntityB[i] == hi) || (m_arrEntityA[i] == hi && m_arrEntityB[i] == lo))
             return i;
     }
+    return AddNewPair(a, b, type, std::move(extra));
+}
 
+int CEntityRelationTable::AddNewPair(CDrawObj* a, CDrawObj* b, int type, std::unique_ptr<CRelationInfo> extra)
+{
+    CDrawObj* lo = a;
+    CDrawObj* hi = b;
+    if (b == nullptr)
+        std::swap(lo, hi);
     // Make room in every column first, so that the appends below cannot throw half-way and leave
     // the columns of unequal length.
     Reserve();

@@ -40,6 +40,10 @@ public:
     // two entities already exists, whatever its type (answer that row's index); extra is then
     // deleted on return, since the table does not keep it and the caller gave it away.
     int Add(CDrawObj* a, CDrawObj* b, int type, std::unique_ptr<CRelationInfo> extra = nullptr);
+    // Add for a caller that knows no row holds the two entities and that they differ (a reader
+    // that keeps the pairs it has stored): the row is stored as Add stores it, without looking
+    // through the rows. Answers its index.
+    int AddNewPair(CDrawObj* a, CDrawObj* b, int type, std::unique_ptr<CRelationInfo> extra = nullptr);
 
     // Copies row i into the out-parameters that are not null. extra stays the table's.
     // Throws std::out_of_range for an index that is not a row.

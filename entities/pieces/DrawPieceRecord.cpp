@@ -25,9 +25,11 @@
 #include "marks/DrawGrainLine.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +63,14 @@ CDrawObj* ChainMember(const CDrawObj* chain, int64_t k)
     const CDrawComposite* c = AsChainComposite(chain);
     return c ? NthChild(c->GetChildren(), k) : nullptr;
 }
+
+struct PairHash {
+    size_t operator()(const std::pair<const CDrawObj*, const CDrawObj*>& p) const
+    {
+        const size_t a = std::hash<const CDrawObj*>()(p.first), b = std::hash<const CDrawObj*>()(p.second);
+        return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+    }
+};
 
 // A part read by its class's load constructor must carry that class's type word.
 template <typename T> T* ReadPart(CFile* file, uint32_t classBit)
@@ -428,6 +438,9 @@ void CDrawPiece::ReadRecord(CFile* file, bool* hadTexts)
             m_pRelations = new CEntityRelationTable;
             const uint32_t count = file->ReadU32();
             file->CheckCount(count, kMinRelationRow);
+            // The pairs of the rows kept, each the lower address first: one pair, one row.
+            std::unordered_set<std::pair<const CDrawObj*, const CDrawObj*>, PairHash> pairs;
+            pairs.reserve(count);
             for (uint32_t i = 0; i < count; ++i) {
                 int32_t r[4];
                 for (int32_t& word : r)
@@ -443,18 +456,14 @@ void CDrawPiece::ReadRecord(CFile* file, bool* hadTexts)
                     ++m_nDroppedOnLoad;
                     continue;
                 }
-                const int before = m_pRelations->GetCount();
-                CRelationInfo* kept = extra.get();
-                const int row = m_pRelations->Add(a, b, type, std::move(extra));
-                if (row != before) {
+                const bool aFirst = std::less<const CDrawObj*>()(a, b);
+                if (!pairs.emplace(aFirst ? a : b, aFirst ? b : a).second) {
                     ++m_nDroppedOnLoad; // a second row for one pair
                     continue;
                 }
                 // The row keeps its ends as the record gives them (a null end first), so that the
                 // record is written back as it was read.
-                if (!b)
-                    std::swap(a, b);
-                m_pRelations->SetAt(row, a, b, type, std::unique_ptr<CRelationInfo>(kept));
+                m_pRelations->AddNewPair(a, b, type, std::move(extra));
             }
         }
         if (m_pFeatures)
