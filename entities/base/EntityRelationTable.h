@@ -81,7 +81,7 @@ public:
 
 private:
     void CheckIndex(int i) const;
-    void Reserve(); // room for one more row in every column, 20 rows at a time
+    void Reserve(); // room for one more row in every column, by half the rows held (20 at least)
 
     // The four columns, always of one length: row i is element i of each.
     std::vector<CDrawObj*> m_arrEntityA;

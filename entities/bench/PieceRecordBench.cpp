@@ -18,13 +18,15 @@ void WritePieceRecord(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     std::unique_ptr<CDrawPiece> piece = LargeSewnPiece(n);
-    size_t bytes = 0;
+    // One buffer written over at each step, so that what is timed is the writing, not the
+    // growing of a new buffer.
+    CMemFile file;
     for (auto _ : state) {
-        CMemFile file;
+        file.Seek(0, CFile::begin);
         piece->Save(&file, true);
-        bytes = file.Data().size();
         benchmark::DoNotOptimize(file.Data().data());
     }
+    const size_t bytes = file.Data().size();
     state.counters["rows"] = piece->GetEntityCount(CDrawPiece::PART_RELATIONS);
     state.counters["bytes"] = static_cast<double>(bytes);
     state.SetComplexityN(n);
@@ -35,8 +37,9 @@ void WriteCutPieceRecord(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     CDrawCutPiece cut(*LargeSewnPiece(n), 0);
+    CMemFile file;
     for (auto _ : state) {
-        CMemFile file;
+        file.Seek(0, CFile::begin);
         cut.Save(&file, true);
         benchmark::DoNotOptimize(file.Data().data());
     }
