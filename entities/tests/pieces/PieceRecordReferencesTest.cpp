@@ -206,8 +206,9 @@ std::unique_ptr<CDrawPiece> LongPleatedPiece(int parts, int pleats, bool close)
         piece->MarkMembers();
         EXPECT_NE(piece->MakePleats(line, 6.0f, 6.0f, 12, nullptr, false), nullptr) << "pleat " << k;
     }
-    if (close)
+    if (close) {
         EXPECT_TRUE(piece->ClosePleat(nullptr));
+    }
     piece->MarkMembers();
     piece->RefitMarks(true);
     return piece;
@@ -264,7 +265,7 @@ std::unique_ptr<CDrawPiece> SlotsAndStrangerPiece(std::unique_ptr<CDrawObj>* str
     return piece;
 }
 
-std::vector<uint8_t> DataFile(const char* name)
+std::vector<uint8_t> TestDataFile(const char* name)
 {
     std::ifstream in(std::string(SUITE_TEST_DATA_DIR) + "/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -286,7 +287,7 @@ TEST(PieceRecordReferencesTest, EveryReferenceIsWrittenAsAPlainSearchOfThePartsF
         {"402 elements sewn all round, notched, two box pleats open", LongPleatedPiece(200, 2, false), true},
         {"the same with the pleats closed", LongPleatedPiece(200, 2, true), true},
         {"empty slots and a row naming no member", SlotsAndStrangerPiece(&stranger), false},
-        {"an unfolded half as read from its file", ReadPieceRecord(DataFile("unfolded-half.piece")), true},
+        {"an unfolded half as read from its file", ReadPieceRecord(TestDataFile("unfolded-half.piece")), true},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
