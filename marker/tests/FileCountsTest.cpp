@@ -290,6 +290,10 @@ TEST_F(FileCountsTest, AMergePastTheBoundKeepsWhatTheBarHeldAndSaysWhatItDropped
         ASSERT_EQ(boxes.m_requests.size(), 1u);
         EXPECT_NE(boxes.m_requests[0].text.find(row.dropped), std::string::npos) << boxes.m_requests[0].text;
         EXPECT_NE(boxes.m_requests[0].text.find("已有的片数不变"), std::string::npos) << boxes.m_requests[0].text;
+        Command(ID_TAKE_DOWN_ALL);
+        EXPECT_EQ(Laid().size(), static_cast<size_t>(row.kept.first));
+        EXPECT_EQ(Mirrored(), row.kept.second);
+        EXPECT_EQ(Counts("A"), std::make_pair(0, 0));
         EndProgramAndSettings();
     }
 }

@@ -149,6 +149,28 @@ TEST_F(LoadMaterialTest, AMergeIntoAFabricNotShownKeepsWhatItHeld)
     EXPECT_EQ(BarCounts(), (Counts{{"Front/Shell", {100, 0}}}));
 }
 
+// A file giving more mirrored copies than copies, loaded after 布料确认 with the lining shown: each
+// fabric takes its pieces with as many mirrored copies as copies, and one message says so; the
+// lining's 取下所有裁片 lays its copies with no mirrored copy left counted.
+TEST_F(LoadMaterialTest, MoreMirroredCopiesThanCopiesAreBroughtWithinOnEveryFabric)
+{
+    CMessageBoxCapture boxes;
+    ConfirmShellAndLining();
+    auto shell = MarkerPiece("Front", "M", "Shell", 3, 5, nullptr, 100, 50);
+    auto lining = MarkerPiece("Front", "M", "Lining", 2, 4, nullptr, 90, 40);
+    LoadPieces(WritePieceFile("mirrored.pie", {shell.get(), lining.get()}), true);
+    EXPECT_EQ(BarCounts(), (Counts{{"Front/Lining", {3, 2}}}));
+    ASSERT_EQ(boxes.m_requests.size(), 1u);
+    EXPECT_NE(boxes.m_requests[0].text.find("2 个裁片的反转片数多于套中片数"), std::string::npos)
+        << boxes.m_requests[0].text;
+    Command(ID_TAKE_DOWN_ALL);
+    EXPECT_EQ(Laid().size(), 3u);
+    EXPECT_EQ(BarCounts(), (Counts{{"Front/Lining", {0, 0}}}));
+    PickFabric("Shell");
+    EXPECT_EQ(BarCounts(), (Counts{{"Front/Shell", {4, 3}}}));
+    EXPECT_EQ(boxes.m_requests.size(), 1u);
+}
+
 // A fabric renamed after 布料确认 keeps the material 布料确认 gave it: the pieces of that material
 // loaded later go to it.
 TEST_F(LoadMaterialTest, AFabricRenamedSinceTakesThePiecesOfItsMaterial)

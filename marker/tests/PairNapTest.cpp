@@ -145,6 +145,23 @@ protected:
         Command(ID_CONFIRM_FABRIC);
         ASSERT_EQ(Bar().GetPieces().size(), 1u);
     }
+    // The program with the pieces of sizes M and L loaded from one piece file, on a fabric made and
+    // confirmed as StartOnFabric does.
+    void StartOnFabricWithSizes(const std::vector<CDrawCutPiece*>& pieces, const char* grain, int grainLimit)
+    {
+        Start();
+        Frame()->resize(1280, 800);
+        shelltest::ProcessEvents();
+        LoadPieces(WritePieceFile("sizes.pie", pieces));
+        Command(ID_MAKE_FABRICS);
+        markertest::GridUser fabric(Frame()->m_wndGridBar->Grid());
+        fabric.EnterValue(CClothInfo::RowWidth, "150");
+        fabric.EnterValue(CClothInfo::RowGrainAngle, grain);
+        fabric.PickChoice(CClothInfo::RowGrainLimit, grainLimit);
+        ASSERT_EQ(Doc()->GetFabric()->m_block.grainLimit, grainLimit);
+        Command(ID_CONFIRM_FABRIC);
+        ASSERT_EQ(Bar().GetPieces().size(), pieces.size());
+    }
     // A click on the bar's only piece: a copy follows the pointer.
     void PickFromBar() { markertest::GridUser(Bar().Grid()).ClickCell(CPieceBar::kFirstSizeRow, 1); }
     // The bar's piece shown in the grid (its cell clicked, the copy in hand given back with a right
@@ -234,6 +251,56 @@ TEST_F(PairNapTest, APairsGrainLinesPointOneWayAndTheMirroredCopyIsTheMirrorImag
             SCOPED_TRACE("opened");
             ExpectPairOneWay();
         }
+        EndProgramAndSettings();
+    }
+}
+
+// Under 同号型裁片180度旋转 with two sizes, each a pair as the piece file gives it (套内片数 2,
+// 翻转片数 1): in every size the mirrored copy is the plain one mirrored about its grain line and the
+// two grain lines point one way, laid by hand (two clicks on each size's cell) or by 取下所有裁片.
+TEST_F(PairNapTest, UnderOneWayPerSizeEverySizesPairPointsOneWay)
+{
+    struct Case {
+        bool upright;
+        const char* grain;
+        Lay lay;
+    };
+    std::vector<Case> cases;
+    for (bool upright : {true, false})
+        for (const char* grain : {"0", "90"})
+            for (Lay lay : {Lay::ByHand, Lay::TakeDown})
+                cases.push_back({upright, grain, lay});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.upright ? "upright L" : "L lying down") + ", 纱向 " + c.grain +
+                     (c.lay == Lay::ByHand ? ", by hand" : ", 取下所有裁片"));
+        auto m = LPiece(c.upright, 2, 1);
+        auto l = LPiece(c.upright, 2, 1);
+        l->m_info.SetText(CutPieceInfo::kSizeName, "L");
+        StartOnFabricWithSizes({m.get(), l.get()}, c.grain, 1);
+        if (c.lay == Lay::ByHand) {
+            const FloatPoint at[] = {{400, 400}, {900, 400}, {400, 1000}, {900, 1000}};
+            for (int k = 0; k < 4; ++k) {
+                markertest::GridUser(Bar().Grid()).ClickCell(CPieceBar::kFirstSizeRow + k / 2, 1);
+                ASSERT_TRUE(View().IsPlacing()) << Frame()->GetPaneText(0).toStdString();
+                ClickAt(at[k].x, at[k].y);
+                ASSERT_EQ(Laid().size(), static_cast<size_t>(k + 1)) << Frame()->GetPaneText(0).toStdString();
+            }
+        } else {
+            Command(ID_TAKE_DOWN_ALL);
+        }
+        ASSERT_EQ(Laid().size(), 4u) << Frame()->GetPaneText(0).toStdString();
+        for (const char* size : {"M", "L"}) {
+            SCOPED_TRACE(size);
+            const CDrawCutPiece *plain = nullptr, *mirrored = nullptr;
+            for (const CDrawCutPiece* p : Laid())
+                if (p->m_info.GetText(CutPieceInfo::kSizeName) == size)
+                    ((p->m_info.GetInt(CutPieceInfo::kOrientation) & 0x2) ? mirrored : plain) = p;
+            ASSERT_NE(plain, nullptr);
+            ASSERT_NE(mirrored, nullptr);
+            EXPECT_EQ(MirrorImageFault(*plain, *mirrored), "");
+        }
+        for (const CDrawCutPiece* p : Laid())
+            EXPECT_TRUE(Doc()->GetFabric()->HoldsPiece(*p));
         EndProgramAndSettings();
     }
 }
