@@ -377,6 +377,27 @@ TEST_F(SizeTableBesideTest, ANameEndingOtherwiseIsSavedWithThePieceFileEnding)
     }
     EXPECT_FALSE(std::filesystem::exists(Path("coat.v2")));
 
+    // The name of the size table beside a saved file typed (coat.psn, written with coat.pie): a
+    // piece file coat.psn.pie is written beside it, the table stays byte for byte, nothing asked.
+    {
+        const Bytes table = shelltest::ReadBytes(Path("coat.psn"));
+        ASSERT_FALSE(table.empty());
+        CMessageBoxCapture box;
+        {
+            TypedName name("coat.psn", QMessageBox::Yes);
+            Frame()->OnCommand(ID_FILE_SAVE_AS);
+            shelltest::ProcessEvents();
+            EXPECT_TRUE(name.m_bPlayed);
+            EXPECT_TRUE(name.m_questions.empty());
+        }
+        EXPECT_TRUE(box.m_requests.empty()) << Joined(box);
+        EXPECT_EQ(shelltest::ReadBytes(Path("coat.psn")), table);
+        const Bytes written = shelltest::ReadBytes(Path("coat.psn.pie"));
+        ASSERT_GE(written.size(), 20u);
+        EXPECT_EQ(Bytes(written.begin(), written.begin() + 20), piece_file_test::Header(true, "PF1.0"));
+        EXPECT_EQ(Frame()->GetActiveDocument()->GetPathName(), Path("coat.psn.pie"));
+    }
+
     // coat.v2.pie stands: the overwrite question names it, and No leaves it.
     const Bytes kept = shelltest::ReadBytes(Path("coat.v2.pie"));
     const std::string before = Frame()->GetActiveDocument()->GetPathName();
