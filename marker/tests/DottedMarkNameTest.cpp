@@ -4,9 +4,9 @@
 // ending in ".sff", in any case, is saved as typed.
 #include "LayoraTestSupport.h"
 
+#include "../../grading/tests/TypedFileName.h"
 #include "MessageBox.h"
 #include "app/Resource.h"
-#include "../../grading/tests/TypedFileName.h"
 
 #include <filesystem>
 #include <set>

@@ -3,6 +3,7 @@
 // coat.v2.bpd), so the files kept beside the pattern (the piece file, the size table, the fashion
 // sketch) are named from it and never take the places of another pattern's (coat.pie, coat.psn and
 // coat.bmp of coat.bpd). A name ending in ".bpd", in any case, is saved as typed.
+#include "../../grading/tests/TypedFileName.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "PictureWnd.h"
@@ -17,7 +18,6 @@
 #include "document/FrameworkResources.h"
 #include "lines/DrawLine.h"
 #include "process/FilePaths.h"
-#include "../../grading/tests/TypedFileName.h"
 
 #include <QImage>
 
