@@ -36,6 +36,7 @@
 #include <utility>
 
 using namespace gradora_test;
+using typed_file_name::TypedName;
 using piece_file_test::Bytes;
 
 namespace {

@@ -24,6 +24,7 @@
 #include <optional>
 
 using namespace gradora_test;
+using typed_file_name::TypedName;
 using piece_file_test::Bytes;
 
 namespace {

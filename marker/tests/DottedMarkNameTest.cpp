@@ -4,7 +4,7 @@
 // ending in ".sff", in any case, is saved as typed.
 #include "LayoraTestSupport.h"
 
-#include "../../grading/tests/TypedFileName.h"
+#include "TypedFileName.h"
 #include "MessageBox.h"
 #include "app/Resource.h"
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 using namespace layora_test;
-using gradora_test::TypedName;
+using typed_file_name::TypedName;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // coat.v2.bpd), so the files kept beside the pattern (the piece file, the size table, the fashion
 // sketch) are named from it and never take the places of another pattern's (coat.pie, coat.psn and
 // coat.bmp of coat.bpd). A name ending in ".bpd", in any case, is saved as typed.
-#include "../../grading/tests/TypedFileName.h"
+#include "TypedFileName.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "PictureWnd.h"
@@ -32,7 +32,7 @@ namespace dottedsavenametest {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-using gradora_test::TypedName;
+using typed_file_name::TypedName;
 
 // The source tree's samples/<name>.
 std::string SampleFile(const std::string& name)

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace gradora_test {
+namespace typed_file_name {
 
 class TypedName {
 public:
@@ -105,4 +105,4 @@ private:
     QElapsedTimer m_deadline;
 };
 
-} // namespace gradora_test
+} // namespace typed_file_name
