@@ -287,8 +287,12 @@ void RebuildOnOutline(CDrawCutPiece& piece)
 
 void RebuildOutlineNotches(CDrawCutPiece& piece)
 {
-    for (int i = 0; piece.m_pOutline && i < piece.GetEntityCount(CDrawPiece::PART_OUTLINE); ++i) {
-        CDrawObj* element = piece.GetOutlineElement(i);
+    if (!piece.m_pOutline)
+        return;
+    // One walk of the outline's elements in order (its empty slots passed over); laying a notch
+    // group's marks changes no part of the piece.
+    const std::vector<CDrawObj*> elements = piece.m_pOutline->GetChildren();
+    for (CDrawObj* element : elements) {
         if (!element || piece.FindRelation(element, PRT_NOTCH) < 0)
             continue;
         auto* notches = dynamic_cast<CDrawNotches*>(piece.GetRelationPartner(element, PRT_NOTCH));

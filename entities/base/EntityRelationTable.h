@@ -8,12 +8,19 @@
 //
 // Add stores a null member first and two real entities in the order it is given them (never by
 // address, so that the same piece always writes the same bytes); every search finds a pair either
-// way round. SetAt and ReplaceEntity store what they are given. Every search is a linear scan.
+// way round. SetAt and ReplaceEntity store what they are given.
+//
+// A table of kIndexFrom rows or more keeps, for every entity it names (null included), the
+// indices of the rows naming it in ascending order, so that a search looks only at those rows and
+// finds the same row a scan of all rows finds; a smaller table is scanned. Every change of a row
+// keeps the index right at once, so the const searches only read it (a table may be searched from
+// several threads).
 #pragma once
 
 #include "base/RelationInfo.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CDrawObj;
@@ -79,8 +86,21 @@ public:
     // s_pfnRepointNotches.
     void ReplaceEntity(const CDrawObj* oldEntity, CDrawObj* newEntity);
 
+    // From this many rows on the table keeps its index of the rows naming each entity.
+    static constexpr int kIndexFrom = 48;
+
 private:
+    using RowList = std::vector<int>;
+
     void CheckIndex(int i) const;
+    // The index: built anew from the rows, a row entered into or dropped from the lists of its
+    // two members. RowsOf answers null for an entity no row names.
+    void BuildIndex();
+    void IndexRow(int i);
+    void UnindexRow(int i);
+    const RowList* RowsOf(const CDrawObj* entity) const;
+    // ReplaceEntity's work on row i, which names oldEntity.
+    void ReplaceInRow(int i, const CDrawObj* oldEntity, CDrawObj* newEntity);
     void Reserve(); // room for one more row in every column, by half the rows held (20 at least)
 
     // The four columns, always of one length: row i is element i of each.
@@ -88,4 +108,9 @@ private:
     std::vector<CDrawObj*> m_arrEntityB;
     std::vector<int> m_arrType;
     std::vector<std::unique_ptr<CRelationInfo>> m_arrInfo;
+
+    // The rows naming each entity, ascending; kept while m_bIndexed (from kIndexFrom rows on,
+    // until the table is emptied).
+    std::unordered_map<const CDrawObj*, RowList> m_rowsOf;
+    bool m_bIndexed = false;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -347,4 +348,125 @@ TEST(RelationInfoTest, ShortRecordThrows)
     const std::vector<uint8_t> bytes(27, 0);
     CMemFile in(bytes);
     EXPECT_THROW(CRelationInfo info(&in), CFileException);
+}
+
+// A table large enough to keep its index of the rows naming each entity answers every search as
+// a scan of its rows does, through thousands of random additions, overwrites, replacements and
+// removals (the model below is a plain list of rows searched from end to end).
+TEST_F(EntityRelationTableTest, SearchesOfALargeTableAnswerAsAScanOfItsRows)
+{
+    struct ModelRow {
+        CDrawObj* a;
+        CDrawObj* b;
+        int type;
+    };
+    std::vector<ModelRow> model;
+    CEntityRelationTable table;
+    std::vector<CDrawObj> objects(30);
+    std::vector<CDrawObj*> entities{nullptr};
+    for (CDrawObj& obj : objects)
+        entities.push_back(&obj);
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % bound);
+    };
+    auto anyEntity = [&]() { return entities[static_cast<size_t>(next(static_cast<uint32_t>(entities.size())))]; };
+    auto holdsPair = [&](const ModelRow& r, const CDrawObj* x, const CDrawObj* y) {
+        return (r.a == x && r.b == y) || (r.a == y && r.b == x);
+    };
+    auto modelAdd = [&](CDrawObj* a, CDrawObj* b, int type) {
+        if (a == b)
+            return -1;
+        for (size_t i = 0; i < model.size(); ++i)
+            if (holdsPair(model[i], a, b))
+                return static_cast<int>(i);
+        model.push_back(b == nullptr ? ModelRow{nullptr, a, type} : ModelRow{a, b, type});
+        return static_cast<int>(model.size()) - 1;
+    };
+
+    int largest = 0;
+    for (int step = 0; step < 6000; ++step) {
+        // Mostly additions, so that the table grows past the size from which it keeps its index
+        // and removals of many rows at once come now and then.
+        const int op = next(1000);
+        const int count = static_cast<int>(model.size());
+        if (op < 700 || count == 0) {
+            CDrawObj* a = anyEntity();
+            CDrawObj* b = anyEntity();
+            const int type = next(5);
+            const bool isNew = a != b && std::none_of(model.begin(), model.end(),
+                                                      [&](const ModelRow& r) { return holdsPair(r, a, b); });
+            if (isNew && next(2) == 0) {
+                ASSERT_EQ(table.AddNewPair(a, b, type), modelAdd(a, b, type));
+            } else {
+                ASSERT_EQ(table.Add(a, b, type), modelAdd(a, b, type));
+            }
+        } else if (op < 780) {
+            const int i = next(static_cast<uint32_t>(count));
+            ModelRow r{anyEntity(), anyEntity(), next(5)};
+            table.SetAt(i, r.a, r.b, r.type, nullptr);
+            model[static_cast<size_t>(i)] = r;
+        } else if (op < 860) {
+            CDrawObj* from = anyEntity();
+            CDrawObj* to = anyEntity();
+            table.ReplaceEntity(from, to);
+            for (ModelRow& r : model) {
+                if (r.a == from)
+                    r.a = to;
+                if (r.b == from)
+                    r.b = to;
+            }
+        } else if (op < 960) {
+            const int i = next(static_cast<uint32_t>(count));
+            const int n = next(static_cast<uint32_t>(std::min(4, count - i) + 1));
+            table.RemoveAt(i, n);
+            model.erase(model.begin() + i, model.begin() + i + n);
+        } else if (op < 985) {
+            const CDrawObj* e = anyEntity();
+            table.RemoveEntity(e);
+            std::erase_if(model, [&](const ModelRow& r) { return r.a == e || r.b == e; });
+        } else if (op < 998) {
+            const int type = next(5);
+            table.RemoveType(type);
+            std::erase_if(model, [&](const ModelRow& r) { return r.type == type; });
+        } else {
+            table.RemoveAll();
+            model.clear();
+        }
+
+        const int rows = static_cast<int>(model.size());
+        largest = std::max(largest, rows);
+        ASSERT_EQ(table.GetCount(), rows) << "step " << step;
+        for (int i = 0; i < rows; ++i) {
+            const Row row = RowAt(table, i);
+            ASSERT_TRUE(row.a == model[static_cast<size_t>(i)].a && row.b == model[static_cast<size_t>(i)].b &&
+                        row.type == model[static_cast<size_t>(i)].type)
+                << "step " << step << " row " << i;
+        }
+        const int start = next(static_cast<uint32_t>(rows + 2)) - 1;
+        for (int probe = 0; probe < 8; ++probe) {
+            CDrawObj* x = anyEntity();
+            int last = -1;
+            for (int i = 0; i <= std::min(start, rows - 1); ++i)
+                if (model[static_cast<size_t>(i)].a == x || model[static_cast<size_t>(i)].b == x)
+                    last = i;
+            ASSERT_EQ(table.FindLastNaming(x, start), last) << "step " << step;
+            for (int type = 0; type < 5; ++type) {
+                int found = -1;
+                for (int i = std::max(start, 0); i < rows && found < 0; ++i)
+                    if (model[static_cast<size_t>(i)].type == type &&
+                        (model[static_cast<size_t>(i)].a == x || model[static_cast<size_t>(i)].b == x))
+                        found = i;
+                ASSERT_EQ(table.Find(x, type, start), found) << "step " << step;
+                CDrawObj* y = anyEntity();
+                int pair = -1;
+                for (int i = std::max(start, 0); i < rows && pair < 0; ++i)
+                    if (model[static_cast<size_t>(i)].type == type && holdsPair(model[static_cast<size_t>(i)], x, y))
+                        pair = i;
+                ASSERT_EQ(table.FindPair(x, y, type, start), pair) << "step " << step;
+            }
+        }
+    }
+    EXPECT_GE(largest, 2 * CEntityRelationTable::kIndexFrom) << "the table never grew large";
 }
