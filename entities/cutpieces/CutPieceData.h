@@ -287,11 +287,17 @@ protected:
     // and points, chains member by member) and the seam-line relations (which entities they name).
     static uint64_t ShapeKey(const CDrawComposite* outline, const CDrawComposite* seam,
                              const CEntityRelationTable* relations);
-    // Takes a copy of src's kept cutting for a copy of src's piece, whose shape has the key given
-    // (0: none kept).
-    void CopyCuttingFrom(const CCutPieceData& src, uint64_t key);
-    // The key the kept cutting was made for; 0 with none.
-    uint64_t CuttingKey() const { return m_cutting ? m_cuttingKey : 0; }
+    // The key of which entities the piece holds and relates, which alone DecideCutOn follows: the
+    // outline's and seam outline's members (each by itself and its kind) and the seam-line
+    // relations' entities.
+    static uint64_t StructureKey(const CDrawComposite* outline, const CDrawComposite* seam,
+                                 const CEntityRelationTable* relations);
+    // Takes a copy of src's kept cutting line for a copy of src's piece, whose shape and structure
+    // have the keys given (0: none kept).
+    void CopyCuttingFrom(const CCutPieceData& src, uint64_t key, uint64_t structure);
+    // The shape key the kept cutting line was made for; 0 with none (nothing but a cutting line is
+    // kept with its shape).
+    uint64_t CuttingKey() const { return m_cutting && m_cutting->on == CutOn::CuttingLine ? m_cuttingKey : 0; }
     // The seam-line relations of the table.
     static int SeamLineRows(const CEntityRelationTable* relations);
     // Drops the kept cutting.
@@ -334,7 +340,8 @@ private:
     void MakeCuttingPoints(const CDrawComposite* outline, const CDrawComposite* seam,
                            const CEntityRelationTable* relations) const;
     mutable std::unique_ptr<Cutting> m_cutting; // kept by CuttingOf; not saved
-    mutable uint64_t m_cuttingKey = 0;           // the ShapeKey it was made for
+    mutable uint64_t m_cuttingKey = 0;           // the ShapeKey a cutting line was made for
+    mutable uint64_t m_cuttingStructure = 0;     // the StructureKey it was decided for
     FloatPoint m_regionOrigin; // the frame's minimum corner: the origin of the outline's points
     FloatPoint m_regionLimit;  // the frame's maximum corner
 };

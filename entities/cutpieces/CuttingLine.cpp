@@ -800,17 +800,47 @@ int CCutPieceData::SeamLineRows(const CEntityRelationTable* relations)
     return rows;
 }
 
+uint64_t CCutPieceData::StructureKey(const CDrawComposite* outline, const CDrawComposite* seam,
+                                     const CEntityRelationTable* relations)
+{
+    KeyHash key;
+    for (const CDrawComposite* chain : {outline, seam}) {
+        key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(chain)));
+        const int n = chain ? chain->GetChildCount() : 0;
+        key.Add(static_cast<uint64_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const CDrawObj* e = chain->GetChild(i);
+            key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e)));
+            key.Add(uint64_t{e ? e->m_dwType : 0});
+        }
+    }
+    ForEachSeamLineRow(relations, [&](const CDrawObj* a, const CDrawObj* b) {
+        for (const CDrawObj* e : {a, b}) {
+            key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e)));
+            key.Add(uint64_t{e ? e->m_dwType : 0});
+        }
+    });
+    return key.h ? key.h : 1;
+}
+
 const CCutPieceData::Cutting& CCutPieceData::CuttingOf(const CDrawComposite* outline, const CDrawComposite* seam,
                                                         const CEntityRelationTable* relations) const
 {
-    const uint64_t key = ShapeKey(outline, seam, relations);
-    if (m_cutting && m_cuttingKey == key)
-        return *m_cutting;
+    // The decision follows which entities the piece holds and relates, not their shapes: a piece
+    // cut on its outline or its seam outline keeps nothing else, and pays no key of its shapes.
+    const uint64_t structure = StructureKey(outline, seam, relations);
+    if (m_cutting && m_cuttingStructure == structure) {
+        if (m_cutting->on != CutOn::CuttingLine)
+            return *m_cutting;
+        if (m_cuttingKey == ShapeKey(outline, seam, relations))
+            return *m_cutting;
+    }
     auto cutting = std::make_unique<Cutting>();
     cutting->on = DecideCutOn(outline, seam, relations);
     m_cutting = std::move(cutting);
-    m_cuttingKey = key;
-    // The seam outline and the outline are drawn as they are: their points wait until asked for.
+    m_cuttingStructure = structure;
+    m_cuttingKey = m_cutting->on == CutOn::CuttingLine ? ShapeKey(outline, seam, relations) : 0;
+    // The seam outline and the outline are drawn as they are: their points are made when asked for.
     if (m_cutting->on == CutOn::CuttingLine)
         MakeCuttingPoints(outline, seam, relations);
     return *m_cutting;
@@ -856,7 +886,9 @@ const std::vector<FloatPoint>& CCutPieceData::CuttingPointsOf(const CDrawComposi
                                                              const CEntityRelationTable* relations) const
 {
     const Cutting& cutting = CuttingOf(outline, seam, relations);
-    if (!cutting.pointsMade)
+    // Only a cutting line is kept with its points; the seam outline's or outline's follow the shape
+    // as it stands.
+    if (!cutting.pointsMade || cutting.on != CutOn::CuttingLine)
         MakeCuttingPoints(outline, seam, relations);
     return m_cutting->points;
 }
@@ -864,7 +896,7 @@ const std::vector<FloatPoint>& CCutPieceData::CuttingPointsOf(const CDrawComposi
 void CCutPieceData::MoveCutting(uint64_t keyBefore, float dx, float dy, const CDrawComposite* outline,
                                 const CDrawComposite* seam, const CEntityRelationTable* relations)
 {
-    if (!m_cutting || m_cuttingKey != keyBefore) {
+    if (!m_cutting || m_cutting->on != CutOn::CuttingLine || m_cuttingKey != keyBefore) {
         m_cutting.reset();
         return;
     }
@@ -879,10 +911,10 @@ void CCutPieceData::MoveCutting(uint64_t keyBefore, float dx, float dy, const CD
     m_cuttingKey = ShapeKey(outline, seam, relations);
 }
 
-void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key)
+void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key, uint64_t structure)
 {
     m_cutting.reset();
-    if (!src.m_cutting || !key)
+    if (!src.m_cutting || src.m_cutting->on != CutOn::CuttingLine || !key)
         return;
     auto copy = std::make_unique<Cutting>();
     copy->on = src.m_cutting->on;
@@ -894,4 +926,5 @@ void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key)
     copy->box = src.m_cutting->box;
     m_cutting = std::move(copy);
     m_cuttingKey = key;
+    m_cuttingStructure = structure;
 }

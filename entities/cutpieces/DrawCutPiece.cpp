@@ -53,7 +53,8 @@ void CDrawCutPiece::TakeCuttingOf(const CDrawCutPiece& src)
     // (A copy leaves out relations that name no member: then it is made again.)
     if (kept && kept == ShapeKey(src.m_pOutline, src.m_pSeamOutline, src.m_pRelations) &&
         SeamLineRows(src.m_pRelations) == SeamLineRows(m_pRelations))
-        CopyCuttingFrom(src, ShapeKey(m_pOutline, m_pSeamOutline, m_pRelations));
+        CopyCuttingFrom(src, ShapeKey(m_pOutline, m_pSeamOutline, m_pRelations),
+                        StructureKey(m_pOutline, m_pSeamOutline, m_pRelations));
     else
         DropCutting();
 }
