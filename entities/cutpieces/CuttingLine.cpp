@@ -340,6 +340,17 @@ bool SegmentsTouch(const IntPoint& p0, const IntPoint& p1, const IntPoint& q0, c
            (d == 0 && Within(q0, q1, p1));
 }
 
+// Whether r lies within half a grid step of the segment p-q (ends included): nearer than that, a
+// corner and a side the grid holds apart may meet once turned into millimetres.
+bool Near(const IntPoint& r, const IntPoint& p, const IntPoint& q)
+{
+    const double dx = static_cast<double>(q.X - p.X), dy = static_cast<double>(q.Y - p.Y);
+    const double rx = static_cast<double>(r.X - p.X), ry = static_cast<double>(r.Y - p.Y);
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0.0 ? std::clamp((rx * dx + ry * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(rx - t * dx, ry - t * dy) < 0.5;
+}
+
 // Whether the closed path (no point repeated in a row, at least three) is simple: no two of its
 // steps meet but neighbours at their common corner. The steps are sorted into cells of a grid
 // about as fine as a step is long, and only steps that share a cell are tested.
@@ -392,7 +403,7 @@ bool IsSimple(const Path& path)
                             return false;
                         continue;
                     }
-                    if (SegmentsTouch(p, q, s, t))
+                    if (SegmentsTouch(p, q, s, t) || Near(p, s, t) || Near(q, s, t) || Near(s, p, q) || Near(t, p, q))
                         return false;
                 }
                 bucket.push_back(static_cast<uint32_t>(i));
@@ -416,7 +427,9 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         piece.insert(piece.end(), own[k].begin(), own[k].end());
         if (const CDrawObj* line = seams.of[k]) {
             CutPath path = PathOf(line);
-            if (path.size() >= 2 && own[k].size() >= 2 && OnGrid(path)) {
+            // A seam line the tool drew down to one point (a short curve with a wide allowance)
+            // still bounds the allowance: from the element to that point.
+            if (!path.empty() && own[k].size() >= 2 && OnGrid(path)) {
                 AlongElement(path, own[k]);
                 seam[k] = std::move(path);
             }
@@ -463,6 +476,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     }
     // Each allowance: along the element, across to the seam line's end, back along the seam line
     // and across to the element's start.
+    Paths bands;
     for (size_t k = 0; k < own.size(); ++k) {
         if (seam[k].empty())
             continue;
@@ -470,6 +484,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         const CutPath back = Reduced(CutPath(seam[k].rbegin(), seam[k].rend()), kReduceTolerance);
         AppendToGrid(back, band);
         addArea(band);
+        bands.push_back(std::move(band));
     }
     // The corners. Between two sewn elements the seam outline runs straight from the one's seam line
     // to the next one's, as it does around a piece sewn all round: the corner between them is filled
@@ -583,13 +598,36 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     Path contour = outer(areas, &parts);
     if (parts != 1 || !IsSimple(contour)) {
         // Parts of the piece that hold together at a point only (the lobes of a figure eight, an
-        // element along another): the whole outline drawn a grid step wide joins them.
+        // element along another, an allowance narrower than the grid where its seam line runs
+        // along its end): the whole outline and every allowance's edge drawn a grid step wide join
+        // them.
         ClipperLib::ClipperOffset stroke;
         stroke.AddPath(whole, ClipperLib::jtMiter, ClipperLib::etClosedLine);
+        stroke.AddPaths(bands, ClipperLib::jtMiter, ClipperLib::etClosedLine);
         Paths ring;
         stroke.Execute(ring, 1.0);
         areas.insert(areas.end(), ring.begin(), ring.end());
-        const Path joined = outer(areas, &parts);
+        Path joined = outer(areas, &parts);
+        if (!IsSimple(joined) && joined.size() >= 3) {
+            // Slits narrower than a few grid steps (a seam line folding back on itself) closed:
+            // the contour grown by two steps and shrunk again.
+            ClipperLib::ClipperOffset grow(1000.0);
+            grow.AddPath(joined, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+            Paths grown, shrunk;
+            grow.Execute(grown, 2.0);
+            ClipperLib::ClipperOffset shrink(1000.0);
+            shrink.AddPaths(grown, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+            shrink.Execute(shrunk, -2.0);
+            const Path* largest = nullptr;
+            for (const Path& part : shrunk)
+                if (ClipperLib::Area(part) > 0.0 && (!largest || ClipperLib::Area(part) > ClipperLib::Area(*largest)))
+                    largest = &part;
+            if (largest) {
+                Path closed = WithoutPinchedPockets(*largest);
+                if (IsSimple(closed))
+                    joined = std::move(closed);
+            }
+        }
         if (IsSimple(joined))
             contour = joined;
         else if (!joined.empty()) {
