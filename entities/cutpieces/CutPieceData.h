@@ -219,12 +219,14 @@ public:
     // - the outline: its own points, 1.0 apart;
     // - the seam outline: for each outline element in turn the points of its seam line, 1.0 apart;
     // - the cutting line: the outer boundary of the piece and its seam allowances, one closed line
-    //   without crossings that holds the outline (its corners 0.01 mm apart at least). Each seam
-    //   line that names its element makes the allowance between the element and itself; where a
-    //   seam line meets an edge without one, the edge runs on straight to it (as the extended corner
-    //   顺延型 would), and two seam lines run on to where they meet, up to the miter limit. Seam lines
-    //   that name no element are taken together, in their order, as one closed line, and all it
-    //   encloses is cut with the piece. Pockets the allowances close off are cut away with them.
+    //   that neither crosses nor touches itself and holds every point of the outline (its corners
+    //   0.01 mm apart at least). Each seam line that names its element makes the whole allowance
+    //   between the element and itself; between two sewn elements the line runs straight from the
+    //   one seam line's end to the next one's start, as the seam outline of the piece sewn all round
+    //   does; at a convex corner between a sewn and an unsewn element the seam line runs on to the
+    //   unsewn edge's straight run-on (up to 16 allowance widths); at a reflex corner the allowance
+    //   starts at the corner. Seam lines that name no element bound no allowance. Pockets the
+    //   allowances close off are cut away with them.
     static void CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,
                                       const CEntityRelationTable* relations, CPointList* out);
     // The cutting line (CutOn::CuttingLine) as a closed chain of straight lines through its points,
