@@ -275,14 +275,14 @@ public:
 protected:
     // What the piece is cut on (DecideCutOn, CollectCuttingOutline), made when the piece's outline,
     // seam lines or their relations have changed since it was last made, and kept otherwise: a
-    // key of their shape tells (ShapeKey). A move drops a kept line (MoveCutting).
+    // key of their shape tells (ShapeKey). A move carries a kept line along (MoveCutting).
     const Cutting& CuttingOf(const CDrawComposite* outline, const CDrawComposite* seam,
                              const CEntityRelationTable* relations) const;
     // The points of the kept cutting, made when they are not yet.
     const std::vector<FloatPoint>& CuttingPointsOf(const CDrawComposite* outline, const CDrawComposite* seam,
                                                    const CEntityRelationTable* relations) const;
-    // After a move of the piece: a kept cutting line is dropped, to be traced afresh where the piece
-    // lies (the same line the piece gives when read back); a decision alone stays.
+    // Moves a kept cutting line by the displacement, when it was made for the shape as it stood
+    // before; the key of the moved shape is taken. A decision alone needs no move.
     void MoveCutting(uint64_t keyBefore, float dx, float dy, const CDrawComposite* outline,
                      const CDrawComposite* seam, const CEntityRelationTable* relations);
     // The key of the shape the cutting follows: every outline element and seam line (their kinds

@@ -931,14 +931,22 @@ const std::vector<FloatPoint>& CCutPieceData::CuttingPointsOf(const CDrawComposi
     return m_cutting->points;
 }
 
-void CCutPieceData::MoveCutting(uint64_t /*keyBefore*/, float /*dx*/, float /*dy*/, const CDrawComposite* /*outline*/,
-                                const CDrawComposite* /*seam*/, const CEntityRelationTable* /*relations*/)
+void CCutPieceData::MoveCutting(uint64_t keyBefore, float dx, float dy, const CDrawComposite* outline,
+                                const CDrawComposite* seam, const CEntityRelationTable* relations)
 {
-    // The line is traced afresh for the piece where it now lies, when next asked for: moved point by
-    // point in floating point it would differ from the line the same piece gives when read back.
-    // A drag moves the piece once, when it is dropped.
-    if (m_cutting && m_cutting->on == CutOn::CuttingLine)
+    if (!m_cutting || m_cutting->on != CutOn::CuttingLine || m_cuttingKey != keyBefore) {
         m_cutting.reset();
+        return;
+    }
+    for (FloatPoint& p : m_cutting->points) {
+        p.x += dx;
+        p.y += dy;
+    }
+    if (m_cutting->line)
+        m_cutting->line->Offset(dx, dy);
+    if (m_cutting->hasBox)
+        m_cutting->box.Offset(dx, dy);
+    m_cuttingKey = ShapeKey(outline, seam, relations);
 }
 
 void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key, uint64_t structure)

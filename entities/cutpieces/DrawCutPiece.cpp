@@ -243,8 +243,8 @@ CDrawRect CDrawCutPiece::GetRecordPieceBounds() const
 
 void CDrawCutPiece::OffsetPiecePart(float dx, float dy)
 {
-    // A cutting line kept with the piece is traced afresh where it lies (see MoveCutting).
-    const uint64_t before = CuttingKey();
+    // A cutting line kept with the piece moves with it, when it was made for the piece as it lies.
+    const uint64_t before = CuttingKey() ? ShapeKey(m_pOutline, m_pSeamOutline, m_pRelations) : 0;
     CDrawPiece::Offset(dx, dy);
     if (before)
         MoveCutting(before, dx, dy, m_pOutline, m_pSeamOutline, m_pRelations);
