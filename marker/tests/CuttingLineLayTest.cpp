@@ -63,8 +63,9 @@ TEST_P(CuttingLineLayTest, ASmallCopyIsRefusedInAnAllowanceAndTakenBeyondAnUnsew
         markertest::GridUser(bar.Grid()).ClickCell(2, 2);
         ClickAt(start.x + c.drop.x, start.y + c.drop.y);
         EXPECT_EQ(Laid().size(), c.taken ? 2u : 1u) << Frame()->GetPaneText(0).toStdString();
-        if (!c.taken)
+        if (!c.taken) {
             EXPECT_EQ(Frame()->GetPaneText(0).toStdString(), "裁片与其他裁片重叠，不能放下");
+        }
     }
 }
 
