@@ -3,6 +3,7 @@
 
 #include "File.h"
 #include "app/MarkFile.h"
+#include "bars/PieceBar.h"
 
 #include <optional>
 
@@ -18,6 +19,15 @@ std::vector<uint8_t> MarkBytesOf(const std::vector<markfile::MarkFabric>& fabric
     for (const markfile::MarkFabric& f : fabrics)
         markfile::WriteMarkFabric(file, state.value_or(f.state), f.fabric, markfile::SourceOf(f.lay));
     return file.Data();
+}
+
+// Whether every piece to lay of the lay holds counts the bar lays.
+bool BarWithinBound(const markfile::Lay& lay)
+{
+    for (const auto& p : lay.bar)
+        if (!CPieceBar::CountsInRange(*p))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -37,6 +47,11 @@ std::string CheckMarkFile(const uint8_t* data, size_t size)
             fault = "a mark file without fabrics was accepted";
             return;
         }
+        for (const markfile::MarkFabric& f : fabrics)
+            if (!BarWithinBound(f.lay)) {
+                fault = "a fabric's piece to lay with a count outside what the bar lays was accepted";
+                return;
+            }
         // What the writer makes of it reads back and writes again to the same bytes.
         const std::vector<uint8_t> written = MarkBytesOf(fabrics);
         CMemFile again(written);
@@ -84,6 +99,10 @@ std::string CheckLayFile(const uint8_t* data, size_t size)
         try {
             lay = markfile::ReadLayFile(file);
         } catch (const CFileException&) {
+            return;
+        }
+        if (!BarWithinBound(lay)) {
+            fault = "a piece to lay with a count outside what the bar lays was accepted";
             return;
         }
         for (const auto& r : lay.splits)

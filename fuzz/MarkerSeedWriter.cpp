@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -245,6 +246,29 @@ void WriteMarkFileSeeds()
     badTag[15 + 4 + 30 + 208] = 'Q';
     WriteSeed("mark_file", "bad-tag", badTag);
     WriteSeed("mark_file", "cut", std::vector<uint8_t>(three.begin(), three.begin() + static_cast<long>(three.size() / 2)));
+    // Two confirmed fabrics, the second's piece to lay with the counts given: past what the bar
+    // lays (refused), or more mirrored copies than copies (read, the program bringing them within).
+    auto counted = [&](int toLay, int flipped) {
+        CMemFile file;
+        markfile::WriteField(file, markfile::kHeader);
+        file.WriteI32(2);
+        for (const char* name : {"A", "B"}) {
+            CClothInfo fabric;
+            fabric.SetName(name);
+            keep.push_back(Piece("Front", "M", 2, 0));
+            keep.back()->m_info.SetText(CutPieceInfo::kMaterial, name);
+            if (name[0] == 'B') {
+                keep.back()->m_info.SetInt(CutPieceInfo::kToLay, toLay);
+                keep.back()->m_info.SetInt(CutPieceInfo::kFlippedToLay, flipped);
+            }
+            markfile::LaySource s;
+            s.bar = {keep.back().get()};
+            markfile::WriteMarkFabric(file, markfile::FabricsState::Confirmed, fabric, s);
+        }
+        return file.Data();
+    };
+    WriteSeed("mark_file", "second-bar-past-bound", counted(150, 0));
+    WriteSeed("mark_file", "more-mirrored-than-copies", counted(3, 5));
 
     markfile::LaySource s = lay("A");
     s.splits = {split};
@@ -260,6 +284,15 @@ void WriteMarkFileSeeds()
     WriteSeed("lay_file", "split-of-11", patched(layFile, splitCount + 4, 11));
     WriteSeed("lay_file", "slot-60", patched(layFile, splitCount + 4 + 4 + 4, 60));
     WriteSeed("lay_file", "cut", std::vector<uint8_t>(layFile.begin(), layFile.end() - 7));
+    for (const auto& [name, toLay, flipped] :
+         {std::tuple{"bar-past-bound", 150, 0}, std::tuple{"more-mirrored-than-copies", 3, 5}}) {
+        keep.push_back(Piece("Front", "M", 2, 0));
+        keep.back()->m_info.SetInt(CutPieceInfo::kToLay, toLay);
+        keep.back()->m_info.SetInt(CutPieceInfo::kFlippedToLay, flipped);
+        markfile::LaySource one;
+        one.bar = {keep.back().get()};
+        WriteSeed("lay_file", name, markfile::LayFileBytes(one));
+    }
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "File.h"
 #include "base/DrawObj.h"
+#include "chains/DrawPoly.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawRect.h"
 #include "marks/DrawNotches.h"
@@ -12,8 +14,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 GradingSpace DefaultGradingSpace;
@@ -151,19 +155,89 @@ std::unique_ptr<CDrawCutPiece> PieceFromRecord(const std::vector<uint8_t>& recor
     }
 }
 
+// The members of a block as its parts are numbered (its empty slots left out), in one walk.
+std::vector<const CDrawObj*> Members(const ChildList* children)
+{
+    std::vector<const CDrawObj*> out;
+    if (children)
+        for (const CDrawObj* child : *children)
+            if (child)
+                out.push_back(child);
+    return out;
+}
+
+std::vector<const CDrawObj*> OutlineOf(const CDrawPiece* piece)
+{
+    return Members(piece && piece->m_pOutline ? &piece->m_pOutline->GetChildren() : nullptr);
+}
+
+// The points of a part in one walk: a chain finds a point by walking its elements at every call,
+// so its elements' points are taken in turn (a joint once).
+std::vector<FloatPoint> PointsOf(const CDrawObj* part)
+{
+    std::vector<FloatPoint> out;
+    const int n = part->GetPointCount();
+    if (typeid(*part) == typeid(CDrawPoly)) {
+        const auto* chain = static_cast<const CDrawPoly*>(part);
+        for (const CDrawObj* element : chain->GetChildren()) {
+            if (!element || element->GetPointCount() < 2) {
+                out.clear();
+                break;
+            }
+            for (int j = out.empty() ? 0 : 1; j < element->GetPointCount(); ++j)
+                out.push_back({element->GetPointX(j), element->GetPointY(j)});
+        }
+        if (static_cast<int>(out.size()) == n)
+            return out;
+        out.clear();
+    }
+    out.reserve(static_cast<size_t>(std::max(0, n)));
+    for (int i = 0; i < n; ++i)
+        out.push_back({part->GetPointX(i), part->GetPointY(i)});
+    return out;
+}
+
 // The grading points of a group follow its base-size piece given anew, as a reader of the
 // workspace's file places them: each takes the point its first link names in the new piece (one
-// whose first link names no point of the part keeps its position). Where a record's links do not
-// all meet at that point in the new piece (a piece of other parts, an element put in, an outline
-// starting at another corner), the records no longer describe it: they are made anew from it, as
-// for a new group.
-void FollowBaseSizePiece(GradingSpace* space, const std::pair<std::string, std::string>& key, CDrawCutPiece* base)
+// whose first link names no point of the part keeps its position). They do so only where they
+// still describe the new piece as they described the one before it (old): every record's links
+// meet in the new piece at the same corner as in the old one (a vertex put in beside a corner, or
+// an element of other points, gives another corner), and every vertex of the new outline is
+// linked or lies at a linked one's place. Otherwise (a piece of other parts, an element put in or split, a curve where there was
+// a line) they are made anew from it, as for a new group.
+void FollowBaseSizePiece(GradingSpace* space, const std::pair<std::string, std::string>& key, CDrawCutPiece* base,
+                         const CDrawCutPiece* old)
 {
+    const std::vector<const CDrawObj*> elements = OutlineOf(base);
+    const int outline = static_cast<int>(elements.size());
+    std::vector<std::vector<char>> linked(elements.size());
+    for (size_t e = 0; e < elements.size(); ++e)
+        linked[e].assign(static_cast<size_t>(std::max(0, elements[e]->GetPointCount())), 0);
     bool fits = true;
     for (auto pos = space->points.GetHeadPosition(); pos && fits; pos = CGradePointList::GetNext(pos)) {
         const GradePointRecord& r = *CGradePointList::GetRecord(pos);
-        fits = CGradePointList::RecordKey(r) != key || LinksMeetIn(r, base, true, space);
+        if (CGradePointList::RecordKey(r) != key)
+            continue;
+        fits = LinksMeetIn(r, base, old, true, space);
+        for (int i = 0; fits && i < r.linkCount; ++i) {
+            const int e = r.partIndex[i], p = r.pointIndex[i];
+            if (e >= 0 && e < outline && p >= 0 && static_cast<size_t>(p) < linked[static_cast<size_t>(e)].size())
+                linked[static_cast<size_t>(e)][static_cast<size_t>(p)] = 1;
+        }
     }
+    // A vertex no record links lies at the place of a linked one (the list links one point of a
+    // part to a record, and a vertex at its place moves with it), or the records miss it.
+    std::vector<FloatPoint> at;
+    std::vector<FloatPoint> missed;
+    for (size_t e = 0; e < elements.size() && fits; ++e) {
+        const std::vector<FloatPoint> points = PointsOf(elements[e]);
+        for (size_t p = 0; p < linked[e].size() && p < points.size(); ++p)
+            (linked[e][p] ? at : missed).push_back(points[p]);
+    }
+    for (size_t i = 0; i < missed.size() && fits; ++i)
+        fits = std::any_of(at.begin(), at.end(), [&](FloatPoint q) {
+            return std::fabs(std::trunc(q.x - missed[i].x)) <= 1.0f && std::fabs(std::trunc(q.y - missed[i].y)) <= 1.0f;
+        });
     if (fits) {
         space->points.RefreshPositions(
             [&](const GradePointRecord& r) -> const CDrawObj* {
@@ -365,10 +439,12 @@ bool AddCutPiece(std::unique_ptr<CDrawCutPiece>& piece, GradingSpace* space)
     if (newGroup)
         space->pieces.resize(first + static_cast<size_t>(S));
     // The group's base-size piece given anew: the group's grading points follow it.
-    const bool baseGivenAnew = !newGroup && k == b && space->pieces[slot];
+    std::unique_ptr<CDrawCutPiece> before = std::move(space->pieces[slot]);
+    const bool baseGivenAnew = !newGroup && k == b && before;
     space->pieces[slot] = std::move(piece);
     if (baseGivenAnew)
-        FollowBaseSizePiece(space, key, space->pieces[slot].get());
+        FollowBaseSizePiece(space, key, space->pieces[slot].get(), before.get());
+    before.reset();
 
     if (newGroup || withoutRecord) {
         // 3. Every other size of the group starts as a copy of the piece just added (or of the
@@ -684,38 +760,80 @@ void CollectPiecesOfSize(std::vector<CDrawCutPiece*>& out, const std::string& si
             out.push_back(piece.get());
 }
 
-bool LinksMeetIn(const GradePointRecord& r, const CDrawCutPiece* piece, bool ownPosition, GradingSpace* space)
+namespace {
+
+// How far two float coordinates of about that size may differ by the rounding of the moves that
+// made them: 0.01 mm, or 64 float steps of the larger coordinate when that is more.
+float RoundingSlack(float a, float b)
+{
+    return std::fmax(0.01f, 64.0f * std::numeric_limits<float>::epsilon() * std::fmax(std::fabs(a), std::fabs(b)));
+}
+
+// Whether two parts are of one kind with as many points: a size's part is its base-size part moved.
+bool SameKind(const CDrawObj* a, const CDrawObj* b)
+{
+    return a && b && typeid(*a) == typeid(*b) && a->GetPointCount() == b->GetPointCount();
+}
+
+} // namespace
+
+bool LinksMeetIn(const GradePointRecord& r, const CDrawCutPiece* piece, const CDrawCutPiece* reference, bool ownPosition,
+                 GradingSpace* space, float slack)
 {
     space = ResolveSpace(space);
     if (!piece || r.linkCount < 1 || r.linkCount > GradePointRecord::kMaxLinks)
         return false;
-    // Positions match as the grading point list matches them (it links the vertices it finds at
-    // one position to one record): truncated towards zero, they differ by at most 1 in x and in y.
+    // Without a reference, positions match as the grading point list matches them (it links the
+    // vertices it finds at one position to one record): truncated towards zero, they differ by at
+    // most 1 in x and in y.
     const auto match = [](FloatPoint a, FloatPoint b) {
         return std::fabs(std::trunc(a.x - b.x)) <= 1.0f && std::fabs(std::trunc(a.y - b.y)) <= 1.0f;
     };
     bool placed = false;
     FloatPoint at{r.x, r.y};
+    FloatPoint referenceAt{r.x, r.y};
     if (ownPosition && r.pointIndex[0] < 0)
         placed = true; // placed by its position, as a reader places it
     for (int i = 0; i < r.linkCount; ++i) {
         const CDrawObj* part = GetPiecePart(piece, r.partIndex[i], space);
         if (!part)
             return false;
+        const CDrawObj* referencePart = reference ? GetPiecePart(reference, r.partIndex[i], space) : nullptr;
+        if (reference && !referencePart)
+            return false;
         const int p = r.pointIndex[i];
         if (p < 0)
             continue;
-        if (p >= part->GetPointCount())
+        if (p >= part->GetPointCount() || (referencePart && p >= referencePart->GetPointCount()))
             return false;
         const FloatPoint vertex{part->GetPointX(p), part->GetPointY(p)};
         if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y))
             return false;
+        FloatPoint referenceVertex{};
+        if (referencePart) {
+            referenceVertex = {referencePart->GetPointX(p), referencePart->GetPointY(p)};
+            if (!std::isfinite(referenceVertex.x) || !std::isfinite(referenceVertex.y))
+                return false;
+        }
         if (!placed) {
             at = vertex;
+            referenceAt = referenceVertex;
             placed = true;
-        } else if (!match(at, vertex)) {
-            return false;
+            continue;
         }
+        if (!referencePart) {
+            if (!match(at, vertex))
+                return false;
+            continue;
+        }
+        // The same corner: the point lies off the first one named as it lies in the reference (the
+        // group's base-size piece, or the one before it), so that a vertex put in beside a corner
+        // is never taken for it.
+        const float dx = (vertex.x - at.x) - (referenceVertex.x - referenceAt.x);
+        const float dy = (vertex.y - at.y) - (referenceVertex.y - referenceAt.y);
+        if (std::fabs(dx) > std::fmax(slack, RoundingSlack(vertex.x, referenceVertex.x)) ||
+            std::fabs(dy) > std::fmax(slack, RoundingSlack(vertex.y, referenceVertex.y)))
+            return false;
     }
     // A point on a part between two of its points lies on that part.
     for (int i = 0; i < r.linkCount && placed; ++i)
@@ -723,6 +841,99 @@ bool LinksMeetIn(const GradePointRecord& r, const CDrawCutPiece* piece, bool own
             !CGradePointList::IsPointOnElement(at.x, at.y, GetPiecePart(piece, r.partIndex[i], space)))
             return false;
     return true;
+}
+
+bool HoldsPartsOf(const CDrawCutPiece* piece, const CDrawCutPiece* base)
+{
+    if (!piece || !base)
+        return false;
+    for (int block : {CDrawPiece::PART_SEAM, CDrawPiece::PART_FEATURES})
+        if (piece->GetEntityCount(block) != base->GetEntityCount(block))
+            return false;
+    const auto alike = [](const std::vector<const CDrawObj*>& a, const std::vector<const CDrawObj*>& b, bool notchesOnly) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if ((!notchesOnly || (b[i]->m_dwType & DOT_NOTCHES)) && !SameKind(a[i], b[i]))
+                return false;
+        return true;
+    };
+    return alike(OutlineOf(piece), OutlineOf(base), false) &&
+           alike(Members(piece->m_pInner ? &piece->m_pInner->m_children : nullptr),
+                 Members(base->m_pInner ? &base->m_pInner->m_children : nullptr), false) &&
+           alike(Members(piece->m_pMarks ? &piece->m_pMarks->m_children : nullptr),
+                 Members(base->m_pMarks ? &base->m_pMarks->m_children : nullptr), true);
+}
+
+bool NumberedAsBase(const CDrawCutPiece* piece, const CDrawCutPiece* base)
+{
+    if (!HoldsPartsOf(piece, base))
+        return false;
+    const std::vector<const CDrawObj*> own = OutlineOf(piece), from = OutlineOf(base);
+    const int n = static_cast<int>(from.size());
+    if (n < 2)
+        return true;
+    std::vector<std::vector<FloatPoint>> ownPoints, fromPoints;
+    for (int e = 0; e < n; ++e) {
+        ownPoints.push_back(PointsOf(own[static_cast<size_t>(e)]));
+        fromPoints.push_back(PointsOf(from[static_cast<size_t>(e)]));
+    }
+    // The squared distances from each base vertex to the piece's vertex that a numbering gives it:
+    // the piece's own numbering, or its outline read from another element on (shift) or the other
+    // way round (reversed). The piece is numbered as the base is unless another reading of its
+    // outline lies closer to the base: a graded size lies off the base by its grades, a piece
+    // numbered from another corner by the lengths of its sides (where grades are as large as the
+    // distances between corners the two cannot be told apart).
+    const auto cost = [&](int shift, bool reversed, double bound) {
+        double sum = 0.0;
+        for (int e = 0; e < n; ++e) {
+            const int o = reversed ? ((shift - e) % n + n) % n : (e + shift) % n;
+            if (!SameKind(from[static_cast<size_t>(e)], own[static_cast<size_t>(o)]))
+                return -1.0;
+            const std::vector<FloatPoint>& a = fromPoints[static_cast<size_t>(e)];
+            const std::vector<FloatPoint>& b = ownPoints[static_cast<size_t>(o)];
+            const size_t c = std::min(a.size(), b.size());
+            for (size_t j = 0; j < c; ++j) {
+                const size_t k = reversed ? c - 1 - j : j;
+                const double dx = double(b[k].x) - a[j].x;
+                const double dy = double(b[k].y) - a[j].y;
+                sum += dx * dx + dy * dy;
+                if (sum >= bound)
+                    return sum;
+            }
+        }
+        return sum;
+    };
+    const double own0 = cost(0, false, std::numeric_limits<double>::infinity());
+    if (!std::isfinite(own0) || own0 <= 0.0)
+        return std::isfinite(own0);
+    for (int reversed = 0; reversed < 2; ++reversed)
+        for (int shift = 0; shift < n; ++shift) {
+            if (!reversed && shift == 0)
+                continue;
+            const double other = cost(shift, reversed != 0, own0);
+            if (other >= 0.0 && other < own0)
+                return false;
+        }
+    return true;
+}
+
+std::vector<float> OutlineJointGaps(const CDrawPiece* piece)
+{
+    std::vector<float> gaps;
+    const std::vector<const CDrawObj*> outline = OutlineOf(piece);
+    const size_t n = outline.size();
+    for (size_t e = 0; e < n; ++e) {
+        const CDrawObj* a = outline[e];
+        const CDrawObj* b = outline[(e + 1) % n];
+        if (a->GetPointCount() < 1 || b->GetPointCount() < 1) {
+            gaps.push_back(std::numeric_limits<float>::infinity());
+            continue;
+        }
+        const int last = a->GetPointCount() - 1;
+        gaps.push_back(std::hypot(a->GetPointX(last) - b->GetPointX(0), a->GetPointY(last) - b->GetPointY(0)));
+    }
+    return gaps;
 }
 
 void RefreshPositions(GradingSpace* space, bool keepWithinRounding)

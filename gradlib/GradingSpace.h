@@ -75,9 +75,12 @@ bool SetSizeTable(std::vector<PieceSizeRecord> sizes, GradingSpace* space);
 // there is deleted). A new group (or one without a group record) is filled in every other size with
 // copies, each with its size's name and colour, and gets the grading points of its base-size piece
 // unless it has some. A group's base-size piece given anew takes the group's grading points with
-// it: each takes the point its first link names in the new piece; where a link names a part or a
-// point the new piece lacks, the points are made anew from it. Then the group records are made
-// again and the grading points numbered. True,
+// it: each takes the point its first link names in the new piece, where every record's links meet
+// there at the same corner as in the piece it replaces and every vertex of the new outline is
+// linked (or lies at a linked one's place); otherwise (a part or point the new piece lacks, a
+// vertex put in beside a corner, a curve for a line) the points are made anew from it. The other
+// sizes stay as they were. Then the group records are made again and the grading points
+// numbered. True,
 // the workspace owning the piece (piece is null then). False, nothing changed and the piece left
 // with the caller: a workspace without sizes or with more than kMaxGradingSizes, a piece whose size
 // name matches no size, a table without a base size, or a slot that holds another group's piece (a
@@ -172,12 +175,32 @@ CDrawCutPiece* FindPieceOfSize(const std::string& name, const std::string& mater
 // Appends every cut piece of that size name, in list order.
 void CollectPiecesOfSize(std::vector<CDrawCutPiece*>& out, const std::string& sizeName, GradingSpace* space);
 // Whether the record's links all meet at one point of the piece: every part they name is there,
-// every point of a part they name (a point index of 0 or more) is there and at one position (as
-// the grading point list matches positions) and that position lies on every part on which the
-// record is a point between two of its points (-1). The position is the first point named, or the
-// record's own where it is the piece's (ownPosition: its base-size piece) and its first link names
-// no point; where it names none and the position is not the piece's, the parts alone are checked.
-bool LinksMeetIn(const GradePointRecord& r, const CDrawCutPiece* piece, bool ownPosition, GradingSpace* space);
+// every point of a part they name (a point index of 0 or more) is there and that position lies on
+// every part on which the record is a point between two of its points (-1). The position is the
+// first point named, or the record's own where it is the piece's (ownPosition: its base-size
+// piece) and its first link names no point; where it names none and the position is not the
+// piece's, the parts alone are checked. Given a reference (the group's base-size piece, or the one
+// it replaces), the points meet at the same corner as there: each lies off the first point named
+// as it does in the reference, within the rounding of the moves (a vertex put in 1.5 mm beside a
+// corner is another corner), or within slack where that is more (a graded size, whose points of
+// one record spread along different parts may drift apart by a little), and the reference has
+// every part and point named. Without one they lie at one position as the grading point list
+// matches positions (less than 2 apart).
+bool LinksMeetIn(const GradePointRecord& r, const CDrawCutPiece* piece, const CDrawCutPiece* reference, bool ownPosition,
+                 GradingSpace* space, float slack = 0.0f);
+// Whether the piece has the base piece's parts: as many outline elements, seam-outline elements,
+// inner members, feature records and marks, each outline element, inner member and notch group
+// of the base's kind with as many points. A size's piece is its base-size piece with moved points.
+bool HoldsPartsOf(const CDrawCutPiece* piece, const CDrawCutPiece* base);
+// Whether the piece has the base piece's parts numbered as the base numbers them: HoldsPartsOf,
+// and its outline does not lie closer to the base's (the sum of the squared distances of the
+// vertices) when read from another element on or the other way round, as the outline of a piece
+// that starts at another corner does. A graded size lies off its base-size piece by its grades, a
+// piece numbered from another corner by the lengths of its sides.
+bool NumberedAsBase(const CDrawCutPiece* piece, const CDrawCutPiece* base);
+// The distance from the end of each outline element to the start of the next (the last element's
+// to the first's): zeros for a closed outline.
+std::vector<float> OutlineJointGaps(const CDrawPiece* piece);
 // Every grading point's position again from its first link in the group's base-size piece; a
 // record whose base-size piece, part or point is missing keeps its position, and so does, for a
 // reader of a file (keepWithinRounding), one that is its point's within rounding

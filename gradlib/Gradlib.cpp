@@ -244,24 +244,36 @@ void* GetExtendedCloth(uint32_t handle, const char* name, const char* material, 
         if (!space)
             return nullptr;
         const std::string n = FieldText(name), m = FieldText(material), s = FieldText(sizeName);
-        for (const auto& piece : space->pieces) {
-            if (!piece || PieceName(piece.get()) != n || PieceMaterial(piece.get()) != m ||
-                PieceSizeName(piece.get()) != s)
-                continue;
-            CMemFile file;
-            piece->Save(&file, false);
-            const std::vector<uint8_t>& record = file.Data();
-            if (record.size() > UINT32_MAX - GRADLIB_BLOCK_COUNT_SIZE)
-                return nullptr;
-            auto* block = static_cast<uint8_t*>(std::malloc(GRADLIB_BLOCK_COUNT_SIZE + record.size()));
-            if (!block)
-                return nullptr;
-            const auto count = static_cast<uint32_t>(record.size());
-            std::memcpy(block, &count, sizeof count);
-            std::memcpy(block + GRADLIB_BLOCK_COUNT_SIZE, record.data(), record.size());
-            return block;
+        // The piece ExtendCloth grades: the group's own piece of the first size of that name that
+        // it holds, wherever the workspace holds it. A piece that no size's place tells apart (a
+        // damaged file holding a size twice, a size name not in the table) is the first one named
+        // so, in list order.
+        CDrawCutPiece* piece = nullptr;
+        for (int k = 0; k < space->SizeCount() && !piece; ++k) {
+            CDrawCutPiece* candidate = GetGroupPieceAt(n, m, k, space);
+            if (candidate && PieceSizeName(candidate) == s)
+                piece = candidate;
         }
-        return nullptr;
+        for (size_t i = 0; i < space->pieces.size() && !piece; ++i) {
+            CDrawCutPiece* candidate = space->pieces[i].get();
+            if (candidate && PieceName(candidate) == n && PieceMaterial(candidate) == m &&
+                PieceSizeName(candidate) == s)
+                piece = candidate;
+        }
+        if (!piece)
+            return nullptr;
+        CMemFile file;
+        piece->Save(&file, false);
+        const std::vector<uint8_t>& record = file.Data();
+        if (record.size() > UINT32_MAX - GRADLIB_BLOCK_COUNT_SIZE)
+            return nullptr;
+        auto* block = static_cast<uint8_t*>(std::malloc(GRADLIB_BLOCK_COUNT_SIZE + record.size()));
+        if (!block)
+            return nullptr;
+        const auto count = static_cast<uint32_t>(record.size());
+        std::memcpy(block, &count, sizeof count);
+        std::memcpy(block + GRADLIB_BLOCK_COUNT_SIZE, record.data(), record.size());
+        return block;
     });
 }
 

@@ -72,9 +72,12 @@ GRADLIB_EXPORT uint32_t AddCloth(uint32_t handle, void* piece);
  * outline between it and its neighbouring grading points follows. Both points are two floats
  * (x, y) in millimetres relative to the reference point of the group's base-size piece. Only the
  * group's own piece of that size is graded, wherever the workspace holds it; the graded piece is
- * then what the workspace's file gives back of it. 1 when applied; 0, nothing changed, without
- * such a grading point or piece, or when that piece does not hold the point's links (a size of
- * the old shape after the base-size piece was given anew with other parts). */
+ * then what the workspace's file gives back of it. 1 when applied (for the base size nothing
+ * moves and nothing of the workspace changes); 0, nothing changed, without such a grading point
+ * or piece, when that piece does not have the base-size piece's parts numbered alike with the
+ * point's links at the same corner (a size of the old shape after the base-size piece was given
+ * anew with other parts, or starting at another corner), or when the move would open the
+ * piece's outline. */
 GRADLIB_EXPORT uint32_t ExtendCloth(uint32_t handle, const char* name, const char* material, const float* basePoint,
                                     const float* gradedPoint, const char* sizeName);
 
@@ -91,9 +94,11 @@ GRADLIB_EXPORT uint32_t SaveExtendFile(uint32_t handle, const char* path);
  * another ending, a file without grading data, or a file that cannot be read (told). */
 GRADLIB_EXPORT uint32_t LoadExtendFile(const char* path);
 
-/* The first cut piece of the workspace with that piece name, material and size name, in the form
- * the workspace holds it (folded, pleats closed), as a new block (see "Piece blocks") that the
- * caller frees with free(); null when there is none or the handle names no workspace. */
+/* The cut piece of the workspace with that piece name, material and size name that ExtendCloth
+ * grades (the group's own piece of the first size of that name it holds, wherever the workspace
+ * holds it; where no size's place tells it, the first one named so), in the form the workspace
+ * holds it (folded, pleats closed), as a new block (see "Piece blocks") that the caller frees
+ * with free(); null when there is none or the handle names no workspace. */
 GRADLIB_EXPORT void* GetExtendedCloth(uint32_t handle, const char* name, const char* material, const char* sizeName);
 
 #ifdef __cplusplus

@@ -880,6 +880,15 @@ void RegradePartAllSizes(int part, const std::string& name, const std::string& m
     }
 }
 
+namespace {
+
+// How far the points of one grading point may lie in a graded size off where they lie in the
+// base-size piece, beyond rounding: the points of a record that links vertices of several parts
+// less than 2 mm apart are each spread along their own part.
+constexpr float kSizeCornerSlack = 0.5f;
+
+} // namespace
+
 int ApplyGradedPoint(const std::string& name, const std::string& material, FloatPoint basePoint, FloatPoint graded,
                      const std::string& sizeName, GradingSpace* space)
 {
@@ -909,28 +918,48 @@ int ApplyGradedPoint(const std::string& name, const std::string& material, Float
         if (candidate && PieceSizeName(candidate) == sizeName)
             piece = candidate;
     }
-    // A piece that does not hold the record's links (one kept of the shape before its group's
-    // base-size piece was given anew with other parts) has nothing the point would move correctly.
-    if (!piece || !LinksMeetIn(*found, piece, IsBaseSizePiece(piece, space), space))
+    // The base size never changes: nothing moves, and nothing of the workspace is touched (the
+    // records' working marks are written into a file too).
+    if (!piece || IsBaseSizePiece(piece, space))
+        return piece ? 1 : 0;
+    // A piece is graded only where it holds the record's links at the corner they name in the
+    // base-size piece: a size kept of the shape before its group's base-size piece was given anew
+    // with other parts, or numbered from another corner, would have another vertex moved, or one
+    // end of a corner only.
+    if (!NumberedAsBase(piece, basePiece) || !LinksMeetIn(*found, piece, basePiece, false, space, kSizeCornerSlack))
         return 0;
     // The graded piece is what the workspace's file gives back of it, so that what the library
     // hands out is what a reader of its file finds. Moves that are finite numbers each can still
     // carry a vertex past any float together (a point graded far one way and then far the other):
     // the piece would hold coordinates that no piece file reads back. The piece is then kept as it
-    // was and the point refused.
+    // was and the point refused, and so is a move that would open the outline where it was closed.
     const CDrawCutPiece before(*piece);
+    const std::vector<float> gapsBefore = OutlineJointGaps(piece);
+    std::vector<uint8_t> marks;
+    for (auto pos = points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
+        marks.push_back(CGradePointList::GetRecord(pos)->mark);
     points.ClearMarks();
     {
         const SpreadRun run;
         Spreading(space).MoveRecord(found, piece, dx, dy, 0.0f);
     }
-    if (IsBaseSizePiece(piece, space))
-        return 1; // the base size never changes
-    RebuildOnOutline(*piece);
-    std::unique_ptr<CDrawCutPiece> given = PieceAsFileGivesBack(*piece, space);
+    const std::vector<float> gapsAfter = OutlineJointGaps(piece);
+    bool opened = gapsAfter.size() != gapsBefore.size();
+    for (size_t i = 0; i < gapsAfter.size() && !opened; ++i)
+        opened = !(gapsAfter[i] <= gapsBefore[i] + 0.01f);
+    std::unique_ptr<CDrawCutPiece> given;
+    if (!opened) {
+        RebuildOnOutline(*piece);
+        given = PieceAsFileGivesBack(*piece, space);
+    }
     const int answer = given ? 1 : 0;
     for (std::unique_ptr<CDrawCutPiece>& slot : space->pieces)
         if (slot.get() == piece)
             slot = given ? std::move(given) : std::make_unique<CDrawCutPiece>(before);
+    if (!answer) {
+        size_t i = 0;
+        for (auto pos = points.GetHeadPosition(); pos && i < marks.size(); pos = CGradePointList::GetNext(pos))
+            CGradePointList::GetRecord(pos)->mark = marks[i++];
+    }
     return answer;
 }

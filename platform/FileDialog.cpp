@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QThread>
 
@@ -29,6 +30,44 @@ FileDialogHandler& InstalledFileDialogHandler()
     return handler;
 }
 
+// Whether the file name of path ends in ".ending" for one of the endings, in any case.
+bool EndsInOneOf(const QString& path, const std::vector<std::string>& endings)
+{
+    const QString name = QFileInfo(path).fileName();
+    for (const std::string& ending : endings)
+        if (name.endsWith("." + QString::fromStdString(ending), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The save dialog of a program with its own endings: a name typed that ends in none of them gets
+// the default ending before the dialog takes it, so that the overwrite question and the answer are
+// about the file that is written.
+class CEndingsFileDialog : public QFileDialog {
+public:
+    CEndingsFileDialog(QWidget* parent, const QString& title, const FileDialogRequest& request)
+        : QFileDialog(parent, title), m_request(request)
+    {
+    }
+
+    void accept() override
+    {
+        if (acceptMode() == AcceptSave && !m_request.endings.empty() && !m_request.defaultExt.empty()) {
+            const QStringList chosen = selectedFiles();
+            auto* name = findChild<QLineEdit*>("fileNameEdit");
+            // A folder named is entered, as the dialog does; a file name ending otherwise gets
+            // the default ending.
+            if (name && !name->text().isEmpty() && chosen.size() == 1 && !QFileInfo(chosen.front()).isDir() &&
+                !EndsInOneOf(chosen.front(), m_request.endings))
+                name->setText(name->text() + "." + QString::fromStdString(m_request.defaultExt));
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    const FileDialogRequest& m_request;
+};
+
 std::optional<std::string> DefaultFileDialog(const FileDialogRequest& r)
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -36,7 +75,7 @@ std::optional<std::string> DefaultFileDialog(const FileDialogRequest& r)
         std::fprintf(stderr, "file dialog without a window system: cancelled\n");
         return std::nullopt;
     }
-    QFileDialog dlg(QApplication::activeWindow(), QString::fromStdString(r.title));
+    CEndingsFileDialog dlg(QApplication::activeWindow(), QString::fromStdString(r.title), r);
     dlg.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dlg.setFileMode(r.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!r.defaultExt.empty())
@@ -49,6 +88,9 @@ std::optional<std::string> DefaultFileDialog(const FileDialogRequest& r)
         dlg.selectFile(QString::fromStdString(r.fileName));
     if (!(r.flags & OFN_OVERWRITEPROMPT))
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // The endings are checked by the toolkit's own dialog, before it takes the name.
+    if (!r.open && !r.endings.empty())
+        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     if (r.customize) {
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
         r.customize(dlg);

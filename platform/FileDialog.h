@@ -21,6 +21,10 @@ enum : unsigned {
 struct FileDialogRequest {
     bool open = true;       // an open dialog, else a save dialog
     std::string defaultExt; // without the dot ("bpd"); appended to a name typed without one
+    // Save dialogs: the endings the program writes (without the dot, any case). When given, a name
+    // that ends in none of them ("coat.v2") gets defaultExt too ("coat.v2.pie"), and the overwrite
+    // question is about that name. Empty: only a name without any ending gets defaultExt.
+    std::vector<std::string> endings;
     std::string fileName;   // initial name, UTF-8
     unsigned flags = 0;     // OFN_… bits
     // Filter in the resource form: "Pattern Files(*.bpd)|*.bpd|All Files(*.*)|*.*||".

@@ -3,6 +3,7 @@
 #include "Deliverable.h"
 #include "base/DrawObj.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -34,7 +35,9 @@ void CEntityRelationTable::Reserve()
     if (m_arrEntityA.capacity() >= rows && m_arrEntityB.capacity() >= rows && m_arrType.capacity() >= rows &&
         m_arrInfo.capacity() >= rows)
         return;
-    const size_t grown = m_arrType.size() + kGrowBy;
+    // By half the rows held, at least kGrowBy: a table filled row by row (a piece read) is not
+    // copied again at every kGrowBy rows.
+    const size_t grown = m_arrType.size() + std::max<size_t>(kGrowBy, m_arrType.size() / 2);
     m_arrEntityA.reserve(grown);
     m_arrEntityB.reserve(grown);
     m_arrType.reserve(grown);
@@ -58,7 +61,15 @@ int CEntityRelationTable::Add(CDrawObj* a, CDrawObj* b, int type, std::unique_pt
         if ((m_arrEntityA[i] == lo && m_arrEntityB[i] == hi) || (m_arrEntityA[i] == hi && m_arrEntityB[i] == lo))
             return i;
     }
+    return AddNewPair(a, b, type, std::move(extra));
+}
 
+int CEntityRelationTable::AddNewPair(CDrawObj* a, CDrawObj* b, int type, std::unique_ptr<CRelationInfo> extra)
+{
+    CDrawObj* lo = a;
+    CDrawObj* hi = b;
+    if (b == nullptr)
+        std::swap(lo, hi);
     // Make room in every column first, so that the appends below cannot throw half-way and leave
     // the columns of unequal length.
     Reserve();

@@ -40,6 +40,10 @@ public:
     // two entities already exists, whatever its type (answer that row's index); extra is then
     // deleted on return, since the table does not keep it and the caller gave it away.
     int Add(CDrawObj* a, CDrawObj* b, int type, std::unique_ptr<CRelationInfo> extra = nullptr);
+    // Add for a caller that knows no row holds the two entities and that they differ (a reader
+    // that keeps the pairs it has stored): the row is stored as Add stores it, without looking
+    // through the rows. Answers its index.
+    int AddNewPair(CDrawObj* a, CDrawObj* b, int type, std::unique_ptr<CRelationInfo> extra = nullptr);
 
     // Copies row i into the out-parameters that are not null. extra stays the table's.
     // Throws std::out_of_range for an index that is not a row.
@@ -77,7 +81,7 @@ public:
 
 private:
     void CheckIndex(int i) const;
-    void Reserve(); // room for one more row in every column, 20 rows at a time
+    void Reserve(); // room for one more row in every column, by half the rows held (20 at least)
 
     // The four columns, always of one length: row i is element i of each.
     std::vector<CDrawObj*> m_arrEntityA;

@@ -107,11 +107,24 @@ public:
 
     // ---- The marker program's operations ----
 
-    // Mirrors the piece, when its flip permission is 1, about the horizontal line through the
-    // centre of its bounds (a grain line along the fabric's length keeps its direction), with
-    // its matching points, main matching points and plaid reference, and toggles orientation
-    // bit 0x2. The piece is then moved across the fabric so that its first matching point keeps
-    // its place within the stripe repeats (millimetres; 0: no stripes in that direction). False,
+    // The line a mirror of the piece is about: through the centre of its bounds, along its grain
+    // line, so that the mirrored piece's grain line points the way it did and a pair is cut with
+    // the nap one way; level (along the fabric's length) for a piece without a grain line (or one
+    // whose ends coincide). A grain line within a ten-thousandth of level or upright is taken as
+    // level or upright.
+    struct MirrorLine {
+        enum Kind { Level, Upright, Sloped } kind = Level;
+        FloatPoint through;               // the centre of the bounds
+        FloatPoint direction{1.0f, 0.0f}; // unit
+        // The point's mirror image about the line.
+        FloatPoint Image(FloatPoint p) const;
+    };
+    MirrorLine GetMirrorLine() const;
+    // Mirrors the piece, when its flip permission is 1, about its mirror line (GetMirrorLine),
+    // with its matching points, main matching points and plaid reference, and toggles orientation
+    // bit 0x2. About a level or an upright line the bounds stay; about a sloped one they become
+    // the mirrored piece's. The piece is then moved so that its first matching point keeps its
+    // place within the stripe repeats (millimetres; 0: no stripes in that direction). False,
     // nothing changed, without the permission.
     bool Mirror(float xRepeat, float yRepeat);
     // Scales the piece for the fabric's shrinkage: x along the length and y across, fractions

@@ -13,6 +13,7 @@
 #include "marks/DrawGrainLine.h"
 #include "pieces/DrawPleat.h"
 #include "pieces/PieceOperations.h"
+#include "pieces/PieceReferenceCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -596,6 +597,7 @@ bool CDrawPiece::IsSameAs(const CDrawObj* other) const
         return false;
     NumberParts();
     p->NumberParts();
+    const PieceReferenceCodes codes(*this), otherCodes(*p);
     for (int i = 0; i < rows; ++i) {
         CDrawObj *a = nullptr, *b = nullptr, *pa = nullptr, *pb = nullptr;
         int type = 0, ptype = 0;
@@ -607,10 +609,10 @@ bool CDrawPiece::IsSameAs(const CDrawObj* other) const
         if (extra && (extra->m_nTag != pextra->m_nTag || extra->m_values != pextra->m_values))
             return false;
         int32_t r[4], q[4];
-        EncodeReference(a, &r[0], &r[1]);
-        EncodeReference(b, &r[2], &r[3]);
-        p->EncodeReference(pa, &q[0], &q[1]);
-        p->EncodeReference(pb, &q[2], &q[3]);
+        codes.Encode(a, &r[0], &r[1]);
+        codes.Encode(b, &r[2], &r[3]);
+        otherCodes.Encode(pa, &q[0], &q[1]);
+        otherCodes.Encode(pb, &q[2], &q[3]);
         // The ends of a row carry no order.
         const bool same = (r[0] == q[0] && r[1] == q[1] && r[2] == q[2] && r[3] == q[3]) ||
                           (r[0] == q[2] && r[1] == q[3] && r[2] == q[0] && r[3] == q[1]);

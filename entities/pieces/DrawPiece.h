@@ -759,15 +759,4 @@ private:
     void ShapeStoredCorners(bool noTicks, int* corners);
     // Adds a corner mark (guide tick, round or bevel mark) to the marks block.
     void AddCornerMark(CDrawObj* mark);
-
-    // The reference a record keeps for e: (-1, -2) null, (c, k) a member of outline chain c,
-    // (-1, position) a member in entity order, (-2 - position, k) member k of the inner chain at
-    // that position in entity order, (-1, -1) none of these.
-    void EncodeReference(const CDrawObj* e, int32_t* first, int32_t* second) const;
-    // The member a reference names; false when it names none (null only for (-1, -2)).
-    bool ResolveReference(int32_t first, int32_t second, CDrawObj** out) const;
-    // Whether a row of the code may relate a and b (in either order): the kinds of member its
-    // code names where they are fixed (a dart record, a pleat record, an outline element, a
-    // seam line, a line and the mark laid on it, a null end).
-    bool RowEndsFit(int code, const CDrawObj* a, const CDrawObj* b) const;
 };

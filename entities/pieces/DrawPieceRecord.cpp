@@ -13,6 +13,7 @@
 //                   order (first <= -2; earlier records never hold such a word, they wrote
 //                   (-1, -1), which names nothing, for an entity they could not place).
 #include "pieces/DrawPiece.h"
+#include "pieces/PieceReferenceCodes.h"
 
 #include "File.h"
 #include "base/EntityRelationTable.h"
@@ -24,8 +25,11 @@
 #include "marks/DrawGrainLine.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,12 +64,13 @@ CDrawObj* ChainMember(const CDrawObj* chain, int64_t k)
     return c ? NthChild(c->GetChildren(), k) : nullptr;
 }
 
-// The place of e among the chain's members (empty slots not counted), or -1.
-int ChainMemberPlace(const CDrawObj* chain, const CDrawObj* e)
-{
-    const CDrawComposite* c = AsChainComposite(chain);
-    return c ? ChildPlace(c->GetChildren(), e) : -1;
-}
+struct PairHash {
+    size_t operator()(const std::pair<const CDrawObj*, const CDrawObj*>& p) const
+    {
+        const size_t a = std::hash<const CDrawObj*>()(p.first), b = std::hash<const CDrawObj*>()(p.second);
+        return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+    }
+};
 
 // A part read by its class's load constructor must carry that class's type word.
 template <typename T> T* ReadPart(CFile* file, uint32_t classBit)
@@ -82,88 +87,145 @@ template <typename T> T* ReadPart(CFile* file, uint32_t classBit)
 // ---------------------------------------------------------------------------------------------
 // References
 
-void CDrawPiece::EncodeReference(const CDrawObj* e, int32_t* first, int32_t* second) const
+PieceReferenceCodes::PieceReferenceCodes(const CDrawPiece& piece)
+{
+    // Each member keeps the first code found for it, in the order its reference is looked for:
+    // the members of the outline chains, then the entity order, then the members of the inner
+    // chains.
+    const ChildList* parts[] = {piece.m_pOutline ? &piece.m_pOutline->GetChildren() : nullptr,
+                                piece.m_pSeamOutline ? &piece.m_pSeamOutline->GetChildren() : nullptr,
+                                piece.m_pInner ? &piece.m_pInner->m_children : nullptr,
+                                piece.m_pFeatures ? &piece.m_pFeatures->m_children : nullptr,
+                                piece.m_pMarks ? &piece.m_pMarks->m_children : nullptr};
+    size_t members = 0;
+    for (const ChildList* part : parts)
+        members += part ? part->size() : 0;
+    m_codes.reserve(members);
+    auto addChainMembers = [this](const CDrawComposite& chain, int32_t first) {
+        int32_t k = 0;
+        for (const CDrawObj* child : chain.GetChildren())
+            if (child)
+                m_codes.try_emplace(child, first, k++);
+    };
+    if (parts[0]) {
+        int32_t c = 0;
+        for (const CDrawObj* element : *parts[0]) {
+            if (!element)
+                continue;
+            if (const CDrawComposite* chain = AsChainComposite(element))
+                addChainMembers(*chain, c);
+            ++c;
+        }
+    }
+    int32_t position = 0;
+    for (const ChildList* part : parts)
+        if (part)
+            for (const CDrawObj* member : *part)
+                if (member)
+                    m_codes.try_emplace(member, -1, position++);
+    // A member of a chain in the inner block (the legs of a dart on the axis of a piece shown
+    // unfolded): the chain's position p in entity order, written as -2 - p, and the member's
+    // place in the chain.
+    if (!piece.m_pInner)
+        return;
+    const std::unordered_set<const CDrawObj*> inner(piece.m_pInner->m_children.begin(),
+                                                     piece.m_pInner->m_children.end());
+    position = 0;
+    for (const ChildList* part : parts)
+        if (part)
+            for (const CDrawObj* member : *part) {
+                if (!member)
+                    continue;
+                if (const CDrawComposite* chain = AsChainComposite(member); chain && inner.contains(member))
+                    addChainMembers(*chain, -2 - position);
+                ++position;
+            }
+}
+
+void PieceReferenceCodes::Encode(const CDrawObj* e, int32_t* first, int32_t* second) const
 {
     *first = -1;
     *second = kNullSecond;
     if (!e)
         return;
-    int c = -1, k = -1;
-    if (FindInOutline(e, &c, &k)) {
-        *first = c;
-        *second = k;
+    const auto found = m_codes.find(e);
+    if (found == m_codes.end()) {
+        *second = -1; // no member of this piece
         return;
     }
-    int position = 0;
-    for (int i = 0;; ++i) {
-        const CDrawObj* member = GetEntity(i);
-        if (!member)
-            break;
-        if (member == e) {
-            *second = position;
-            return;
-        }
-        ++position;
-    }
-    // A member of a chain in the inner block (the legs of a dart on the axis of a piece shown
-    // unfolded): the chain's position p in entity order, written as -2 - p, and the member's
-    // place in the chain.
-    position = 0;
-    for (int i = 0;; ++i) {
-        const CDrawObj* member = GetEntity(i);
-        if (!member)
-            break;
-        if (const int k = ChainMemberPlace(member, e); k >= 0 && IsInnerEntity(member)) {
-            *first = -2 - position;
-            *second = k;
-            return;
-        }
-        ++position;
-    }
-    *second = -1; // no member of this piece
+    *first = found->second.first;
+    *second = found->second.second;
 }
 
-bool CDrawPiece::ResolveReference(int32_t first, int32_t second, CDrawObj** out) const
+bool PieceReferenceCodes::InOutlineChain(const CDrawObj* e) const
 {
-    *out = nullptr;
-    if (first == -1) {
-        if (second == kNullSecond)
-            return true;
-        *out = GetEntity(second);
-        return *out != nullptr;
-    }
-    if (first >= 0) {
-        *out = ChainMember(GetOutlineElement(first), second);
-        return *out != nullptr;
-    }
-    // -2 - p: a member of the inner chain at position p of the entity order.
-    const int64_t position = -2 - int64_t{first};
-    CDrawObj* chain = position <= INT32_MAX ? GetEntity(static_cast<int>(position)) : nullptr;
-    *out = IsInnerEntity(chain) ? ChainMember(chain, second) : nullptr;
-    return *out != nullptr;
+    const auto found = m_codes.find(e);
+    return e && found != m_codes.end() && found->second.first >= 0;
 }
 
-bool CDrawPiece::RowEndsFit(int code, const CDrawObj* a, const CDrawObj* b) const
+namespace {
+
+// The parts of a piece being read as its record's references and rows name them, gathered once
+// for all the rows: the outline's elements in order (empty slots left out), and the members of
+// the outline, the seam outline and the inner block.
+struct ReadParts {
+    std::vector<CDrawObj*> outline;
+    std::unordered_set<const CDrawObj*> outlineMembers, seamMembers, innerMembers;
+
+    explicit ReadParts(const CDrawPiece& piece)
+    {
+        auto gather = [](const ChildList& children, std::unordered_set<const CDrawObj*>& set) {
+            set.reserve(children.size());
+            for (const CDrawObj* e : children)
+                if (e)
+                    set.insert(e);
+        };
+        if (piece.m_pOutline) {
+            for (CDrawObj* e : piece.m_pOutline->GetChildren())
+                if (e)
+                    outline.push_back(e);
+            gather(piece.m_pOutline->GetChildren(), outlineMembers);
+        }
+        if (piece.m_pSeamOutline)
+            gather(piece.m_pSeamOutline->GetChildren(), seamMembers);
+        if (piece.m_pInner)
+            gather(piece.m_pInner->m_children, innerMembers);
+    }
+
+    bool IsOutlineElement(const CDrawObj* e) const { return e && outlineMembers.contains(e); }
+    bool IsInnerEntity(const CDrawObj* e) const { return e && innerMembers.contains(e); }
+    // Member k of the outline chain at place c; null when there is none.
+    CDrawObj* OutlineChainMember(int64_t c, int64_t k) const
+    {
+        return c >= 0 && static_cast<uint64_t>(c) < outline.size() ? ChainMember(outline[static_cast<size_t>(c)], k)
+                                                                   : nullptr;
+    }
+};
+
+// Whether a row of the code may relate a and b (in either order): the kinds of member its code
+// names where they are fixed (a dart record, a pleat record, an outline element, a seam line, a
+// line and the mark laid on it, a null end).
+bool RowEndsFit(const ReadParts& parts, int code, const CDrawObj* a, const CDrawObj* b)
 {
     // The ends carry no order: the row fits when one of the two ways round does.
     auto fits = [&](const CDrawObj* x, const CDrawObj* y) {
         switch (code) {
         case PRT_DART_EDGE: // the dart record and the outline element holding its opening (an
                             // inner member for a dart on the axis of a piece shown unfolded)
-            return Has(x, DOT_DART) && (IsOutlineElement(y) || IsInnerEntity(y));
+            return Has(x, DOT_DART) && (parts.IsOutlineElement(y) || parts.IsInnerEntity(y));
         case PRT_DART_CAP: // a dart record and its cap, legs, seam cap or punch hole
         case PRT_DART_SIDE:
         case PRT_SEAM_DART_CAP:
         case PRT_DART_PUNCH_HOLE:
             return Has(x, DOT_DART) && y != nullptr;
         case PRT_SEAM_LINE: // an outline element and its line of the seam outline
-            return IsOutlineElement(x) && y && m_pSeamOutline && m_pSeamOutline->FindChild(y) >= 0;
+            return parts.IsOutlineElement(x) && y && parts.seamMembers.contains(y);
         case PRT_SEAM_CORNER: // an outline element and no entity
-            return x == nullptr && IsOutlineElement(y);
+            return x == nullptr && parts.IsOutlineElement(y);
         case PRT_PLEAT_SIDE1: // a pleat record and an outline chain
         case PRT_PLEAT_SIDE2:
         case PRT_PLEAT_ONE_EDGE:
-            return Has(x, DOT_PLEAT) && IsOutlineElement(y);
+            return Has(x, DOT_PLEAT) && parts.IsOutlineElement(y);
         case PRT_PLEAT_FOLD: // a pleat record and its fold line or mark line
         case PRT_PLEAT_MARK:
             return Has(x, DOT_PLEAT) && y != nullptr;
@@ -190,7 +252,7 @@ bool CDrawPiece::RowEndsFit(int code, const CDrawObj* a, const CDrawObj* b) cons
             return x && y;
         case PRT_BEVEL_CORNER: // an outline element and its corner mark
         case PRT_ROUND_CORNER:
-            return IsOutlineElement(x) && y != nullptr;
+            return parts.IsOutlineElement(x) && y != nullptr;
         default:
             // The spread openings (either end may be null) and codes no operation reads: nothing
             // to hold them to.
@@ -199,6 +261,8 @@ bool CDrawPiece::RowEndsFit(int code, const CDrawObj* a, const CDrawObj* b) cons
     };
     return fits(a, b) || fits(b, a);
 }
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -213,6 +277,7 @@ void CDrawPiece::Save(CFile* file, bool withType)
     file->WriteString(m_strSize);
     file->WriteU32(m_dwFlags);
     NumberParts();
+    const PieceReferenceCodes codes(*this);
 
     auto writePart = [file](CDrawObj* part) {
         file->WriteU32(part ? 1 : 0);
@@ -229,10 +294,11 @@ void CDrawPiece::Save(CFile* file, bool withType)
         for (CDrawObj* member : m_pFeatures->m_children) {
             if (!member)
                 continue;
-            int c = -1, k = -1;
             // A member of an outline chain is written where the outline holds it, whatever its
             // type word says, so that it is read back as that same member.
-            if (FindInOutline(member, &c, &k)) {
+            if (codes.InOutlineChain(member)) {
+                int32_t c = -1, k = -1;
+                codes.Encode(member, &c, &k);
                 file->WriteU32(0);
                 file->WriteI32(c);
                 file->WriteI32(k);
@@ -254,8 +320,8 @@ void CDrawPiece::Save(CFile* file, bool withType)
             CRelationInfo* extra = nullptr;
             m_pRelations->GetAt(i, &a, &b, &type, &extra);
             int32_t r[4];
-            EncodeReference(a, &r[0], &r[1]);
-            EncodeReference(b, &r[2], &r[3]);
+            codes.Encode(a, &r[0], &r[1]);
+            codes.Encode(b, &r[2], &r[3]);
             for (int32_t word : r)
                 file->WriteI32(word);
             file->WriteI32(type);
@@ -306,6 +372,7 @@ void CDrawPiece::ReadRecord(CFile* file, bool* hadTexts)
             m_pInner = ReadPart<CDrawBlock>(file, DOT_BLOCK);
         if (file->ReadU32() != 0)
             m_pSeamOutline = ReadPart<CDrawComposite>(file, DOT_COMPOSITE);
+        const ReadParts parts(*this);
 
         if (file->ReadU32() != 0) {
             m_pFeatures = new CDrawBlock;
@@ -317,7 +384,7 @@ void CDrawPiece::ReadRecord(CFile* file, bool* hadTexts)
                     const int32_t k = file->ReadI32();
                     CDrawObj* member = nullptr;
                     // Only a member of an outline chain may be named here.
-                    if (c < 0 || !ResolveReference(c, k, &member) || !member) {
+                    if (c < 0 || !(member = parts.OutlineChainMember(c, k))) {
                         // An empty slot keeps the positions of the members after it as written.
                         ++m_nDroppedOnLoad;
                         m_pFeatures->AddChild(nullptr);
@@ -351,12 +418,17 @@ void CDrawPiece::ReadRecord(CFile* file, bool* hadTexts)
                        : nullptr;
         };
         auto resolve = [&](int32_t first, int32_t second, CDrawObj** out) {
-            if (first >= 0 || (first == -1 && second == kNullSecond))
-                return ResolveReference(first, second, out);
-            if (first == -1)
+            if (first == -1 && second == kNullSecond) {
+                *out = nullptr;
+                return true;
+            }
+            if (first >= 0)
+                *out = parts.OutlineChainMember(first, second);
+            else if (first == -1)
                 *out = at(second);
             else // a member of the inner chain at position -2 - first
-                *out = IsInnerEntity(at(-2 - int64_t{first})) ? ChainMember(at(-2 - int64_t{first}), second) : nullptr;
+                *out = parts.IsInnerEntity(at(-2 - int64_t{first})) ? ChainMember(at(-2 - int64_t{first}), second)
+                                                                    : nullptr;
             return *out != nullptr;
         };
         if (file->ReadU32() != 0)
@@ -366,6 +438,9 @@ void CDrawPiece::ReadRecord(CFile* file, bool* hadTexts)
             m_pRelations = new CEntityRelationTable;
             const uint32_t count = file->ReadU32();
             file->CheckCount(count, kMinRelationRow);
+            // The pairs of the rows kept, each the lower address first: one pair, one row.
+            std::unordered_set<std::pair<const CDrawObj*, const CDrawObj*>, PairHash> pairs;
+            pairs.reserve(count);
             for (uint32_t i = 0; i < count; ++i) {
                 int32_t r[4];
                 for (int32_t& word : r)
@@ -377,22 +452,18 @@ void CDrawPiece::ReadRecord(CFile* file, bool* hadTexts)
                 CDrawObj *a = nullptr, *b = nullptr;
                 // A row naming no member, one entity twice, or ends that are not what its code
                 // relates would mislead every operation that follows it.
-                if (!resolve(r[0], r[1], &a) || !resolve(r[2], r[3], &b) || a == b || !RowEndsFit(type, a, b)) {
+                if (!resolve(r[0], r[1], &a) || !resolve(r[2], r[3], &b) || a == b || !RowEndsFit(parts, type, a, b)) {
                     ++m_nDroppedOnLoad;
                     continue;
                 }
-                const int before = m_pRelations->GetCount();
-                CRelationInfo* kept = extra.get();
-                const int row = m_pRelations->Add(a, b, type, std::move(extra));
-                if (row != before) {
+                const bool aFirst = std::less<const CDrawObj*>()(a, b);
+                if (!pairs.emplace(aFirst ? a : b, aFirst ? b : a).second) {
                     ++m_nDroppedOnLoad; // a second row for one pair
                     continue;
                 }
                 // The row keeps its ends as the record gives them (a null end first), so that the
                 // record is written back as it was read.
-                if (!b)
-                    std::swap(a, b);
-                m_pRelations->SetAt(row, a, b, type, std::unique_ptr<CRelationInfo>(kept));
+                m_pRelations->AddNewPair(a, b, type, std::move(extra));
             }
         }
         if (m_pFeatures)

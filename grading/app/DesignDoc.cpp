@@ -21,6 +21,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -102,6 +103,7 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
         return false;
     }
     bool cancelled = false;
+    m_userTable.reset();
     PieceDocumentRead read = ReadPieceDocument(
         std::move(bytes), [&](GradingSpace& space) { return PlainFileSizeDialog(path, space, &cancelled); });
     // The size dialog closed: the opening is given up, nothing of the file taken.
@@ -113,6 +115,15 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
         else
             ShowMessageBox(path + "\n" + read.error, MB_OK | MB_ICONEXCLAMATION);
         return false;
+    }
+
+    // A file not graded through the size dialog here: the table beside it is the user's table
+    // of its sizes, if it is one (TableToWrite checks that it is).
+    if (!m_userTable) {
+        CSizeTableFile beside;
+        std::string error;
+        if (beside.Load(CSizeTableFile::PathBeside(path), error) == CSizeTableFile::loaded)
+            m_userTable = std::move(beside);
     }
 
     CMainFrame* frame = GetMainFrame();
@@ -192,6 +203,15 @@ void CDesignDoc::OnEditSizes()
     CloseGradeDialogs();
     CGradeSizeDlg dlg(GetMainFrame(), &theGradingSpace, GetPathName());
     if (dlg.DoModal() == IDOK) {
+        // The dialog showed the workspace's sizes, the base size in the white the program draws it
+        // in: left so, it keeps the user's colour of the table it came from.
+        CSizeTableFile table = dlg.TableContent();
+        const int base = table.BaseIndex();
+        if (m_userTable && base >= 0 && (table.m_sizes[static_cast<size_t>(base)].m_crColor & 0xFFFFFF) == 0xFFFFFF)
+            for (const SizeRecord& size : m_userTable->m_sizes)
+                if (size.m_strName == table.m_strBaseName)
+                    table.m_sizes[static_cast<size_t>(base)].m_crColor = size.m_crColor;
+        m_userTable = std::move(table);
         m_bSizeTableToWrite = true;
         NoteGradingWorkChanged();
     }
@@ -209,19 +229,85 @@ std::vector<PieceSizeRecord> CDesignDoc::PlainFileSizeDialog(const std::string& 
     }
     if (space.sizes.empty())
         return PlainFileSizes(path);
+    m_userTable = dlg.TableContent();
     m_bSizeTableToWrite = true;
     return {};
+}
+
+namespace {
+
+// Two size tables that name the same sizes in the same order with the same base.
+bool SameSizes(const CSizeTableFile& a, const CSizeTableFile& b)
+{
+    if (a.m_strBaseName != b.m_strBaseName || a.m_sizes.size() != b.m_sizes.size())
+        return false;
+    for (size_t k = 0; k < a.m_sizes.size(); ++k)
+        if (a.m_sizes[k].m_strName != b.m_sizes[k].m_strName)
+            return false;
+    return true;
+}
+
+// The same parts with the same values in every size.
+bool SameParts(const CSizeTableFile& a, const CSizeTableFile& b)
+{
+    if (a.m_headings != b.m_headings || a.m_sizes.size() != b.m_sizes.size())
+        return false;
+    for (size_t k = 0; k < a.m_sizes.size(); ++k)
+        if (a.m_sizes[k].m_values != b.m_sizes[k].m_values)
+            return false;
+    return true;
+}
+
+// A file stands at path (itself or through a link). Anything else there (a folder) is no table
+// of the user's: writing over it fails and is told.
+bool FileAt(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace
+
+CSizeTableFile CDesignDoc::TableToWrite() const
+{
+    CSizeTableFile table = SizeTableOfRecords(theGradingSpace.sizes);
+    if (table.m_sizes.empty())
+        return table;
+    if (table.m_strBaseName.empty())
+        table.m_strBaseName = table.m_sizes.back().m_strName;
+    if (!m_userTable)
+        return table;
+    if (SameSizes(*m_userTable, table) && (table.m_headings.empty() || SameParts(*m_userTable, table)))
+        return *m_userTable;
+    const int base = table.BaseIndex();
+    for (const SizeRecord& size : m_userTable->m_sizes)
+        if (base >= 0 && size.m_strName == table.m_strBaseName)
+            table.m_sizes[static_cast<size_t>(base)].m_crColor = size.m_crColor;
+    return table;
 }
 
 bool CDesignDoc::WriteSizeTableBeside(const std::string& path, bool newFile)
 {
     if (path.empty() || theGradingSpace.sizes.empty() || !(newFile || m_bSizeTableToWrite))
         return true;
-    CSizeTableFile table = SizeTableOfRecords(theGradingSpace.sizes);
-    // Without a size flagged as base the piece file names its last size: so does the table.
-    if (table.m_strBaseName.empty())
-        table.m_strBaseName = table.m_sizes.back().m_strName;
+    const CSizeTableFile table = TableToWrite();
     const std::string beside = CSizeTableFile::PathBeside(path);
+    if (FileAt(beside)) {
+        // The user's table: kept where it says the same already or has parts the new one lacks;
+        // replaced only when the user says so.
+        CSizeTableFile there;
+        std::string error;
+        const CSizeTableFile::LoadResult read = there.Load(beside, error);
+        bool keep = read == CSizeTableFile::loaded && (there == table || (!there.m_headings.empty() &&
+                                                                         table.m_headings.empty()));
+        if (!keep)
+            keep = ShowMessageBox(beside + "\n号型表已存在。要用当前的号型替换它吗？", MB_YESNO | MB_ICONQUESTION) !=
+                   IDYES;
+        if (keep) {
+            m_bSizeTableToWrite = false;
+            return true;
+        }
+    }
     std::string error;
     if (table.Save(beside, error)) {
         m_bSizeTableToWrite = false;

@@ -72,19 +72,31 @@ public:
     // it, which gives up the opening. Accepted without a table (only a test's handler can), the
     // sizes of the document's own size table stand in.
     std::vector<PieceSizeRecord> PlainFileSizeDialog(const std::string& path, GradingSpace& space, bool* cancelled);
-    // After the workspace was written to path: the table of the workspace's sizes written beside
-    // it (".psn") when the file is a new one (newFile: another path than the document had) or the
-    // sizes changed since the table was last written (the size dialog's OK). A piece file saved
-    // again in its place with the same sizes keeps the table file it has. A table that cannot be
-    // written is told and left for the next save, and the answer is false: the work is not all
-    // saved.
+    // After the workspace was written to path: the table of the workspace's sizes (TableToWrite)
+    // beside it (".psn") when the file is a new one (newFile: another path than the document had)
+    // or the sizes changed since the table was last written (the size dialog's OK). A table that
+    // stands there is the user's: one that already says the same is left as it is, one with parts
+    // is never replaced by a table without them, and any other is replaced only when the user says
+    // so (kept when not). A piece file saved again in its place with the same sizes keeps the
+    // table file it has. A table that cannot be written is told and left for the next save, and
+    // the answer is false: the work is not all saved.
     bool WriteSizeTableBeside(const std::string& path, bool newFile);
 
     // The size step of a plain piece file at path: the sizes of the document's own size table
     // (the file's path with ".psn"), none when it has none or it cannot be read.
     static std::vector<PieceSizeRecord> PlainFileSizes(const std::string& path);
 
+    // The size table of the workspace's sizes: the user's table of them (the size dialog's as the
+    // user left it, or the one beside the file opened) where it names the same sizes in the same
+    // order with the same base and the workspace's parts (or the workspace's sizes have none);
+    // else the one the size records hold, the base size in the user's colour for it where the
+    // user's table names it (the records hold the white the program draws it in). Without a size
+    // flagged as base the piece file names its last size: so does the table.
+    CSizeTableFile TableToWrite() const;
+
 private:
     // The sizes changed (the size dialog's OK) since the table was last written beside the file.
     bool m_bSizeTableToWrite = false;
+    // The user's size table of the workspace's sizes, as TableToWrite takes it.
+    std::optional<CSizeTableFile> m_userTable;
 };

@@ -494,12 +494,20 @@ void CGradeSizeDlg::OnOK()
         ShowMessageBox("系统将把基准码的颜色设为白色(以后不再出现此消息)");
         store.SetString(GradoraProfileKey("Extend"), "bHaveSaveSize", "Yes");
     }
-    m_table.SetColor(m_table.GetBaseRow(), kWhite);
-    m_pGrid->SetCellColor(m_table.GetBaseRow() + 1, 1, kWhite);
+    // The table as the user left it, for the size table file: the white is only how the program
+    // draws the base size.
+    const int base = m_table.GetBaseRow();
+    const COLORREF userColour = m_table.GetRow(base).m_crColor;
+    m_okContent = m_table.Content();
+    m_table.SetColor(base, kWhite);
+    m_pGrid->SetCellColor(base + 1, 1, kWhite);
 
     std::vector<PieceSizeRecord> records = MakeRecords();
     if (RegradeAllPieces(records, m_pSpace) == RegradeRefusal::piecesLeftOut) {
         // A plain piece file holding a piece in more than one size: every size it has must stay.
+        // The dialog stays with the table as the user left it.
+        m_table.SetColor(base, userColour);
+        m_pGrid->SetCellColor(base + 1, 1, userColour);
         ShowMessageBox("纸样中有号型不在号型表中，请加入该号型");
         return;
     }

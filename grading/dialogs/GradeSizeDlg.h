@@ -2,9 +2,9 @@
 // picks sizes from a standard series or types them, orders them, marks the base size, adds
 // standard or typed parts (measurement variables) and types each size's measurements as absolute
 // steps, net sizes or relative steps. OK turns the table into the workspace's size records and
-// re-grades every piece for them (RegradeAllPieces); the table stands ready for the document's
-// own size table file (".psn" beside the piece file), which is written when the piece file is
-// saved; the pattern program's "Size File Name" is only read. The table itself is a CSizeTable
+// re-grades every piece for them (RegradeAllPieces); the table as the user left it stands ready
+// for the document's own size table file (".psn" beside the piece file), which the piece file's
+// save sees to; the pattern program's "Size File Name" is only read. The table itself is a CSizeTable
 // held in millimetres; the grid shows it in the display unit.
 #pragma once
 
@@ -62,8 +62,10 @@ public:
     const CSizeTable& Table();
     CGridCtrl* Grid() const { return m_pGrid; }
 
-    // The table as OK took it, for the document's size table file.
-    CSizeTableFile TableContent() const { return m_table.Content(); }
+    // The table as the user left it when OK took it (the base size in the colour the user gave
+    // it, not the white the program draws it in), for the document's size table file; empty
+    // before an OK.
+    const CSizeTableFile& TableContent() const { return m_okContent; }
 
     // 0 none, 1 the size edit has the focus, 2 the part edit has it.
     int m_nEditFocus = 0;
@@ -101,6 +103,7 @@ private:
 
     GradingSpace* m_pSpace;
     std::string m_strDocumentPath;
+    CSizeTableFile m_okContent;
     CSizeTable m_table;
     CGridCtrl* m_pGrid = nullptr;
 };

@@ -433,7 +433,9 @@ TEST_F(GradeSizeDlgTest, OkMakesTheRecordsAndWritesTheDocumentsSizeTable)
     PutBytes(psn, heading.data(), heading.size());
     PutI32(psn, 1);
     PutBytes(psn, "M", 1);
-    for (const auto& [name, colour, chest] : {std::tuple{"S", kGrey, -40.0f}, std::tuple{"M", 0xFFFFFFu, 880.0f}}) {
+    // The table holds the base size in the colour the user left it in: the white is only how the
+    // program draws it.
+    for (const auto& [name, colour, chest] : {std::tuple{"S", kGrey, -40.0f}, std::tuple{"M", kGrey, 880.0f}}) {
         PutI32(psn, 1);
         PutBytes(psn, name, 1);
         PutI32(psn, static_cast<int32_t>(colour));

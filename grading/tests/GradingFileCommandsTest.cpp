@@ -3,6 +3,7 @@
 // grading library and the piece file reader the pattern program uses; failures that keep the old
 // file and the pieces; pieces of another file taken as new groups.
 #include "GradingCommandsSupport.h"
+#include "TypedFileName.h"
 
 #include "ExtendFile.h"
 #include "File.h"
@@ -341,70 +342,6 @@ TEST_F(GradingFileCommandsTest, TheEndingGivesTheHeaderAndTheExchangeMarkIsAlway
         EXPECT_EQ(Frame()->GetActiveDocument()->GetPathName(), Path(c.name));
     }
 }
-
-namespace {
-
-// Plays the toolkit's own save dialog as the user does: the name typed into its name field, Enter.
-class TypedName {
-public:
-    explicit TypedName(std::string typed) : m_typed(std::move(typed))
-    {
-        m_previous = SetFileDialogHandler({});
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
-        m_timer.start(10);
-        m_deadline.start();
-    }
-    ~TypedName()
-    {
-        m_timer.stop();
-        SetFileDialogHandler(std::move(m_previous));
-    }
-    TypedName(const TypedName&) = delete;
-    TypedName& operator=(const TypedName&) = delete;
-
-    bool m_bPlayed = false;
-
-private:
-    void Step()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (m_deadline.elapsed() > 60000) {
-            // Whatever waits (the dialog, or a question it asks) is closed so that the test ends.
-            if (auto* waiting = qobject_cast<QDialog*>(modal))
-                waiting->reject();
-            if (!m_bFailed)
-                ADD_FAILURE() << "the file dialog was not played through";
-            m_bFailed = true;
-            return;
-        }
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (m_bPlayed || !dialog)
-            return;
-        // The user types into the name field of the active dialog, the field having the focus.
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        if (!name)
-            return;
-        if (QApplication::activeWindow() != dialog) {
-            dialog->activateWindow();
-            return;
-        }
-        name->setFocus();
-        if (!name->hasFocus())
-            return;
-        m_bPlayed = true;
-        name->selectAll();
-        QTest::keyClicks(name, QString::fromStdString(m_typed));
-        QApplication::postEvent(name, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-    }
-
-    bool m_bFailed = false;
-    std::string m_typed;
-    FileDialogHandler m_previous;
-    QTimer m_timer;
-    QElapsedTimer m_deadline;
-};
-
-} // namespace
 
 // A name typed without an ending into 另存为's dialog is a piece file: ".pie" is added, and the
 // size table goes beside it.

@@ -27,13 +27,18 @@ namespace {
 
 constexpr const char* kViewPieceFileFilter = "Piece Files (*.pie)|*.pie|All Files(*.*)|*.*||";
 
-// A name typed without an extension into the save dialog is a piece file: ".pie" is added.
+// A name typed into the save dialog that ends in neither of the program's own endings (".pie",
+// ".ext") is a piece file: ".pie" is added ("coat" and "coat.v2" are saved as coat.pie and
+// coat.v2.pie).
 std::optional<std::string> AskWorkspacePieceFile(bool open, const std::string& proposed,
                                                   std::vector<int>* marks = nullptr)
 {
     CClothFileDialog dialog(open, open ? "" : "pie", proposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                             kViewPieceFileFilter);
-    return dialog.DoModal(marks);
+    FileDialogRequest request = dialog.Request(marks);
+    if (!open)
+        request.endings = {"pie", "ext"};
+    return ShowFileDialog(request);
 }
 
 void TellWorkspaceFileError(const std::string& path, const CFileException& e)

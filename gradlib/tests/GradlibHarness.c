@@ -1489,6 +1489,197 @@ static void GradedAsTheFileGivesBack(void)
     CHECK(FreeSpaceForExtend(r) == 1);
 }
 
+/* How many times the record holds a float pair within 0.001 of (x, y) (a pleat opened and closed
+ * again gives back its outline within rounding). */
+static int CountPairs(const unsigned char* block, float x, float y)
+{
+    uint32_t n = 0;
+    int count = 0;
+    memcpy(&n, block, 4);
+    for (uint32_t at = 0; at + 8 <= n; ++at) {
+        float px, py;
+        memcpy(&px, block + 4 + at, 4);
+        memcpy(&py, block + 4 + at + 4, 4);
+        if (fabsf(px - x) < 1e-3f && fabsf(py - y) < 1e-3f)
+            ++count;
+    }
+    return count;
+}
+
+/* The move of the rectangle's corner (x, y) in a size: outward (L) or inward (S) from its
+ * middle (100, 80), by step in x and step - 1 in y. */
+static void CornerMove(float x, float y, const char* size, float step, float move[2])
+{
+    const float sign = strcmp(size, "S") == 0 ? -1.0f : 1.0f;
+    move[0] = sign * (x < 100 ? -step : step);
+    move[1] = sign * (y < 80 ? 1.0f - step : step - 1.0f);
+}
+
+/* ExtendCloth of the rectangle's corner (x, y) in the size by CornerMove, the group's base-size
+ * piece having the reference point (rx, ry). */
+static uint32_t GradeCorner(uint32_t h, float x, float y, const char* size, float step, float rx, float ry)
+{
+    float move[2];
+    CornerMove(x, y, size, step, move);
+    const float base[2] = {x - rx, y - ry}, graded[2] = {x - rx + move[0], y - ry + move[1]};
+    return ExtendCloth(h, "anew", "cloth", base, graded, size);
+}
+
+/* A base-size piece given anew in another form (anew-<shape>-M.rec, see BaseGivenAnewTest.cpp):
+ * the rectangle (0,0)-(200,160) "anew" of sizes S, M, L (anew-rect-M.rec), its corners graded by
+ * 2 in S and L, given back in M traced from its corner (200, 0), with a curve for its right
+ * side, with a knife pleat, or with its closing side split 1.5 mm before (0, 0). S and L, still
+ * of the old shape, are graded at no corner: each answers 0 and the size stays as it was. Given
+ * anew in L too, L is graded at every corner: the corner moved in both the elements that meet
+ * there (the pair held twice at least), none left where it was; S is still refused and M answers
+ * 1 and stays. The file written, read and written again is the same. */
+static void BaseGivenAnewInAnotherForm(void)
+{
+    static const char* const shapes[] = {"turned", "curved", "pleated", "split"};
+    static const float corners[4][2] = {{0, 0}, {200, 0}, {200, 160}, {0, 160}};
+    static const char* const sizes[] = {"S", "L"};
+    for (int c = 0; c < 4; ++c) {
+        char file[64], first[64], second[64];
+        float rx = 0, ry = 0;
+        uint32_t h = PieceInThreeSizes("anew-rect", &rx, &ry);
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 2; ++k)
+                CHECK(GradeCorner(h, corners[i][0], corners[i][1], sizes[k], 2, rx, ry) == 1);
+
+        snprintf(file, sizeof file, "anew-%s-M.rec", shapes[c]);
+        Bytes rec = Record(file);
+        snprintf(file, sizeof file, "anew-%s-M.ref", shapes[c]);
+        ReferenceOf(file, &rx, &ry);
+        void* block = PieceBlock(&rec);
+        CHECK(AddCloth(h, block) == 1);
+        free(block);
+        for (int k = 0; k < 2; ++k) {
+            unsigned char* before = GetExtendedCloth(h, "anew", "cloth", sizes[k]);
+            for (int i = 0; i < 4; ++i)
+                if (GradeCorner(h, corners[i][0], corners[i][1], sizes[k], 3, rx, ry) != 0) {
+                    fprintf(stderr, "%s: %s of the old shape graded at (%g, %g)\n", shapes[c], sizes[k], corners[i][0],
+                            corners[i][1]);
+                    ++g_failures;
+                }
+            unsigned char* after = GetExtendedCloth(h, "anew", "cloth", sizes[k]);
+            if (!SameBlocks(before, after)) {
+                fprintf(stderr, "%s: %s of the old shape changed\n", shapes[c], sizes[k]);
+                ++g_failures;
+            }
+            free(before);
+            free(after);
+        }
+
+        CHECK(ChangePiece(&rec, "anew", "M", "anew", "L") == 1);
+        block = PieceBlock(&rec);
+        CHECK(AddCloth(h, block) == 1);
+        free(block);
+        free(rec.bytes);
+        unsigned char* m = GetExtendedCloth(h, "anew", "cloth", "M");
+        for (int i = 0; i < 4; ++i) {
+            const float x = corners[i][0], y = corners[i][1];
+            float move[2];
+            CornerMove(x, y, "L", 3, move);
+            CHECK(GradeCorner(h, x, y, "L", 3, rx, ry) == 1);
+            CHECK(GradeCorner(h, x, y, "S", 3, rx, ry) == 0);
+            CHECK(GradeCorner(h, x, y, "M", 3, rx, ry) == 1);
+            unsigned char* l = GetExtendedCloth(h, "anew", "cloth", "L");
+            if (!l || CountPairs(l, x + move[0], y + move[1]) < 2 || (x != 0 && CountPairs(l, x, y) != 0)) {
+                fprintf(stderr, "%s: L's corner (%g, %g) not moved whole\n", shapes[c], x, y);
+                ++g_failures;
+            }
+            free(l);
+        }
+        unsigned char* mAfter = GetExtendedCloth(h, "anew", "cloth", "M");
+        CHECK(SameBlocks(m, mAfter));
+        free(m);
+        free(mAfter);
+
+        snprintf(first, sizeof first, "anew-%s-1.pie", shapes[c]);
+        snprintf(second, sizeof second, "anew-%s-2.pie", shapes[c]);
+        CHECK(SaveExtendFile(h, OutPath(first)) == 1);
+        uint32_t r = LoadExtendFile(OutPath(first));
+        CHECK(r != 0);
+        CHECK(SaveExtendFile(r, OutPath(second)) == 1);
+        if (!SameFiles(first, second)) {
+            fprintf(stderr, "%s given anew: the file read and written again differs\n", shapes[c]);
+            ++g_failures;
+        }
+        if (r)
+            CHECK(FreeSpaceForExtend(r) == 1);
+        CHECK(FreeSpaceForExtend(h) == 1);
+    }
+}
+
+/* GetExtendedCloth hands out the piece ExtendCloth grades: a table of sizes S, M, L, L (L named
+ * twice), front (the chain piece) and back, saved, and read from the file with front's S renamed
+ * gront, so that the reader keeps the file's order (gront S, front M, front L, front L, back ...)
+ * and front's column starts at its M: its first L is the piece one place further on. Front's
+ * corner (100, 0) graded to (115, 0) in L: the L handed out holds it. */
+static void HandsOutTheGradedPiece(void)
+{
+    static const char* const names[] = {"S", "M", "L", "L"};
+    float rx = 0, ry = 0;
+    ReferenceOf("chain-M.ref", &rx, &ry);
+    Bytes chain = Record("chain-M.rec"), unfolded = Record("unfolded-M.rec");
+    uint32_t h = AllocSpaceForExtend();
+    char* rows = Rows(names, 4);
+    CHECK(SetClothSizeTable(h, rows, 4, "M") == 1);
+    free(rows);
+    void* block = PieceBlock(&chain);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    block = PieceBlock(&unfolded);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    free(chain.bytes);
+    free(unfolded.bytes);
+    CHECK(SaveExtendFile(h, OutPath("twice-named-order.pie")) == 1);
+    CHECK(FreeSpaceForExtend(h) == 1);
+    Bytes file = ReadAll(OutPath("twice-named-order.pie"));
+    CHECK(ChangePiece(&file, "front", "S", "gront", "S") == 2);
+    WriteBytes(OutPath("twice-named.pie"), file.bytes, file.size);
+    free(file.bytes);
+    uint32_t r = LoadExtendFile(OutPath("twice-named.pie"));
+    CHECK(r != 0);
+    if (!r)
+        return;
+    const float base[2] = {100 - rx, 0 - ry}, graded[2] = {115 - rx, 0 - ry};
+    CHECK(ExtendCloth(r, "front", "cloth", base, graded, "L") == 1);
+    unsigned char* l = GetExtendedCloth(r, "front", "cloth", "L");
+    if (!l || !HoldsPair(l, 115, 0)) {
+        fprintf(stderr, "the L handed out is not the one graded\n");
+        ++g_failures;
+    }
+    free(l);
+    CHECK(FreeSpaceForExtend(r) == 1);
+}
+
+/* A graded point of the base size moves nothing and changes nothing a file holds: the chain piece
+ * graded in L, saved; its corner graded in M (answered 1), saved again: the same bytes; and so
+ * for the workspace read from that file. */
+static void BaseSizeGradedSavesTheSame(void)
+{
+    float rx = 0, ry = 0;
+    uint32_t h = ChainInThreeSizes(&rx, &ry);
+    const float base[2] = {100 - rx, 0 - ry}, graded[2] = {110 - rx, 0 - ry};
+    const float other[2] = {100 - rx, 80 - ry}, otherGraded[2] = {104 - rx, 83 - ry};
+    CHECK(ExtendCloth(h, "front", "cloth", base, graded, "L") == 1);
+    CHECK(SaveExtendFile(h, OutPath("base-graded-1.pie")) == 1);
+    CHECK(ExtendCloth(h, "front", "cloth", other, otherGraded, "M") == 1);
+    CHECK(SaveExtendFile(h, OutPath("base-graded-2.pie")) == 1);
+    CHECK(SameFiles("base-graded-1.pie", "base-graded-2.pie"));
+    uint32_t r = LoadExtendFile(OutPath("base-graded-1.pie"));
+    CHECK(r != 0);
+    if (r) {
+        CHECK(ExtendCloth(r, "front", "cloth", base, graded, "M") == 1);
+        CHECK(SaveExtendFile(r, OutPath("base-graded-3.pie")) == 1);
+        CHECK(SameFiles("base-graded-1.pie", "base-graded-3.pie"));
+        CHECK(FreeSpaceForExtend(r) == 1);
+    }
+    CHECK(FreeSpaceForExtend(h) == 1);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -1535,6 +1726,9 @@ int main(int argc, char** argv)
     SameBaseGivenAgain();
     GradedAsTheFileGivesBack();
     SeamLinesFollowTheGradedOutline();
+    BaseGivenAnewInAnotherForm();
+    HandsOutTheGradedPiece();
+    BaseSizeGradedSavesTheSame();
     if (g_failures)
         fprintf(stderr, "%d checks failed\n", g_failures);
     else

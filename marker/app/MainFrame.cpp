@@ -396,6 +396,15 @@ intptr_t CMainFrame::SendMessage(unsigned message, uintptr_t wParam, intptr_t lP
         // copy in hand, which is the bar's again; one the bar refuses stops the command.
         if (!GiveCopyInHandBack())
             return 1;
+        // Once the fabrics are confirmed each piece goes to its own material's fabric.
+        if (pieceBar->m_bFabricsConfirmed && pieceBar == m_wndPieceBar && treeBar == m_wndTreeBar) {
+            if (LoadPiecesToFabrics(message == WM_ADD_PIECE_FILE ? 1 : 0)) {
+                MarkChanged();
+                FollowLayCounts();
+                FollowShownCounts();
+            }
+            return 1;
+        }
         if (pieceBar->LoadPieces(message == WM_ADD_PIECE_FILE ? 1 : 0)) {
             MarkChanged();
             FollowLayCounts();
@@ -777,8 +786,8 @@ static FloatPoint PointOnBarPiece(const CDrawCutPiece& laid, CDrawCutPiece& barP
             const FloatPoint found = barPoints[nearest];
             if (!mirror)
                 return found;
-            // The bar piece's mirror is about the middle of its bounds, which it keeps.
-            return {found.x, barPiece.m_bounds.GetPointY(0) + barPiece.m_bounds.GetPointY(1) - found.y};
+            // Back about the line the bar piece was mirrored about.
+            return barPiece.GetMirrorLine().Image(found);
         }
     }
     return {at.x - laid.m_bounds.GetPointX(0) + barPiece.m_bounds.GetPointX(0),

@@ -134,6 +134,17 @@ public:
     // before 布料确认 (markfile::WasConfirmed) comes back unconfirmed, every fabric's lay gathered
     // into the one in memory. False, with error, when a lay file cannot be written.
     bool LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::string* error);
+    // Whether the last marker read had counts brought within the bar's rule (told to the user):
+    // it differs from its file, a marker to save.
+    bool MarkerReadWithFixes() const { return m_bMarkerReadWithFixes; }
+    // 调入裁片 (add 0) or 添加裁片 (add 1) once the fabrics are confirmed: the file dialog, then each
+    // piece of the file goes to the fabric of its material (as 布料确认 gave them: the fabric whose
+    // name is the material, or, renamed since, whose pieces are of it), the selected fabric's to
+    // the bar in memory, the others' to their lay
+    // files; 调入 replaces every fabric's pieces to lay. A piece of a material no fabric has is
+    // refused and told. 0 when nothing changed (a cancelled dialog, a file that cannot be read or
+    // gives nothing to take, a lay file that cannot be read or written: told).
+    intptr_t LoadPiecesToFabrics(int add);
     // The panes 已排 and 未排 of the lay in memory: its laid copies, the copies its bar holds to lay
     // (with the copy being placed). Shown whenever a lay replaces the one in memory (打开, a fabric
     // switch, 布料确认) and with the lay's figures whenever the view shows them (a copy dropped or
@@ -205,6 +216,7 @@ private:
     bool m_bGridShowsLaidCopy = false;
     bool m_bGridShowsSplitPart = false; // a laid part of a split
     bool m_bTakingEdit = false;         // the grid's counts do not follow while an edit is taken
+    bool m_bMarkerReadWithFixes = false; // see MarkerReadWithFixes
     std::string m_strLayTempPath;
     std::string m_strPrompt;
     QLabel* m_panes[kPaneCount] = {};

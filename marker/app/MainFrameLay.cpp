@@ -246,6 +246,19 @@ bool CMainFrame::LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::st
     const bool confirmed = markfile::WasConfirmed(fabrics);
     if (!confirmed)
         markfile::GatherIntoFirst(fabrics);
+    // Every fabric's pieces to lay within the bar's rule as the file is read: a later fabric's lay
+    // file is written from its lay as brought within it, not as the file's bytes stand.
+    CPieceBar::CountFixes fixes;
+    for (size_t k = 1; k < fabrics.size(); ++k) {
+        CPieceBar::CountFixes own;
+        std::vector<std::unique_ptr<CDrawCutPiece>> bar;
+        CPieceBar::MergeInto(bar, std::move(fabrics[k].lay.bar), own);
+        fabrics[k].lay.bar = std::move(bar);
+        if (own.Any())
+            fabrics[k].layBytes.clear();
+        fixes.Add(own);
+    }
+    m_bMarkerReadWithFixes = false;
     // The fabrics after the first, in the file's order, each with its lay file.
     for (size_t k = 1; k < fabrics.size(); ++k) {
         SendMessage(WM_ADD_FABRIC_ITEM, reinterpret_cast<uintptr_t>(&fabrics[k].fabric), 0);
@@ -270,12 +283,16 @@ bool CMainFrame::LoadMarker(std::vector<markfile::MarkFabric>&& fabrics, std::st
     *m_pDoc->GetFabric() = first.fabric;
     m_pViewPart->SetFabric(&first.fabric);
     SendMessage(WM_ADD_FABRIC_ITEM, reinterpret_cast<uintptr_t>(m_pDoc->GetFabric()), 0);
-    if (!m_wndPieceBar->TakePieces(std::move(first.lay.bar))) {
+    if (!m_wndPieceBar->TakePieces(std::move(first.lay.bar), &fixes)) {
         *error = markfile::kDamagedText;
         return false;
     }
     m_pDoc->TakeLay(std::move(first.lay));
     SendMessage(WM_SET_LOADED, confirmed ? 1 : 0, 0);
+    // The marker differs from its file where counts were brought within the rule: the user is told,
+    // and the marker is one to save.
+    CPieceBar::TellFixes(std::string(), fixes);
+    m_bMarkerReadWithFixes = fixes.Any();
     ShowLayCounts();
     if (m_pView)
         m_pView->Invalidate();
@@ -372,4 +389,127 @@ void CMainFrame::OnFileOpen()
         m_pDoc->SetPathName(*path);
     else
         m_pDoc->ClearPathName();
+}
+
+intptr_t CMainFrame::LoadPiecesToFabrics(int add)
+{
+    if (!m_pDoc || m_pPieceBarPart != m_wndPieceBar || m_pTreeBarPart != m_wndTreeBar)
+        return 0;
+    const auto path = CPieceBar::AskPieceFile();
+    if (!path)
+        return 0;
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    CPieceBar::CountFixes fixes;
+    if (!CPieceBar::ReadPiecesToLay(*path, pieces, fixes))
+        return 0;
+    const auto& entries = m_wndTreeBar->Entries();
+    CTreeBar::FabricEntry* shown = m_wndTreeBar->SelectedEntry();
+    // Every other fabric's lay, read before anything changes.
+    std::vector<markfile::Lay> lays(entries.size());
+    std::vector<std::vector<uint8_t>> before(entries.size());
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (entries[k].get() == shown)
+            continue;
+        try {
+            before[k] = markfile::ReadAllBytes(entries[k]->layFile);
+            CMemFile file(before[k]);
+            lays[k] = markfile::ReadLayFile(file);
+        } catch (const CFileException& e) {
+            ShowMessageBox("布料“" + Shown(entries[k]->fabric->GetName()) + "”的排料文件无法读取，裁片未调入：" +
+                               FileErrorText(e),
+                           MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
+    }
+    // Each fabric's material as 布料确认 gave it: its name, the material of its pieces; a fabric
+    // renamed since, that of the pieces it holds (to lay or laid).
+    std::vector<std::string> materials;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        std::vector<CDrawCutPiece*> held;
+        if (entries[k].get() == shown) {
+            held = m_wndPieceBar->GetPieces();
+            for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
+                if (CDrawCutPiece* p = m_pDoc->GetPieceAt(i))
+                    held.push_back(p);
+        } else {
+            for (const auto* list : {&lays[k].bar, &lays[k].laid})
+                for (const auto& p : *list)
+                    held.push_back(p.get());
+        }
+        const std::string name = entries[k]->fabric->GetName();
+        const bool named = held.empty() || std::any_of(held.begin(), held.end(), [&](const CDrawCutPiece* p) {
+                               return MaterialOf(*p) == name;
+                           });
+        materials.push_back(named ? name : MaterialOf(*held.front()));
+    }
+    std::vector<std::vector<std::unique_ptr<CDrawCutPiece>>> to(entries.size());
+    std::vector<std::string> without; // materials no fabric has
+    int refused = 0;
+    for (auto& piece : pieces) {
+        const std::string material = MaterialOf(*piece);
+        const auto it = std::find(materials.begin(), materials.end(), material);
+        if (it == materials.end()) {
+            ++refused;
+            if (std::find(without.begin(), without.end(), material) == without.end())
+                without.push_back(material);
+            continue;
+        }
+        to[static_cast<size_t>(it - materials.begin())].push_back(std::move(piece));
+    }
+    std::string told;
+    if (refused > 0) {
+        std::string names;
+        for (const std::string& m : without)
+            names += (names.empty() ? "“" : "、“") + Shown(m) + "”";
+        told = std::to_string(refused) + " 个裁片的材料" + names + "没有同名的布料，未调入。";
+    }
+    auto tell = [&](const std::string& text) {
+        if (!told.empty() || !text.empty())
+            ShowMessageBox(*path + "\n" + told + (!told.empty() && !text.empty() ? "\n" : "") + text,
+                           MB_OK | MB_ICONEXCLAMATION);
+    };
+    if (std::all_of(to.begin(), to.end(), [](const auto& v) { return v.empty(); })) {
+        // Nothing of the file to take: every fabric keeps its pieces.
+        if (told.empty() && !fixes.Any())
+            told = "文件中没有裁片，未调入。";
+        tell(fixes.Text());
+        return 0;
+    }
+    // The other fabrics' lays with their new pieces to lay (调入: in place of those they held).
+    std::vector<std::pair<size_t, std::vector<uint8_t>>> rewrites;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (entries[k].get() == shown || (add != 0 && to[k].empty()))
+            continue;
+        if (add == 0) {
+            if (lays[k].bar.empty() && to[k].empty())
+                continue;
+            lays[k].bar.clear();
+        }
+        CPieceBar::MergeInto(lays[k].bar, std::move(to[k]), fixes);
+        rewrites.emplace_back(k, markfile::LayFileBytes(markfile::SourceOf(lays[k])));
+    }
+    for (size_t i = 0; i < rewrites.size(); ++i) {
+        CTreeBar::FabricEntry& entry = *entries[rewrites[i].first];
+        try {
+            WriteFileAtomically(entry.layFile, rewrites[i].second);
+        } catch (const CFileException& e) {
+            // The files written so far go back as they were: no fabric takes part of the file.
+            for (size_t j = 0; j < i; ++j) {
+                try {
+                    WriteFileAtomically(entries[rewrites[j].first]->layFile, before[rewrites[j].first]);
+                } catch (const CFileException&) {
+                }
+            }
+            ShowMessageBox("布料“" + Shown(entry.fabric->GetName()) + "”的排料文件无法写入，裁片未调入：" +
+                               FileErrorText(e),
+                           MB_OK | MB_ICONEXCLAMATION);
+            return 0;
+        }
+    }
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (entries[k].get() == shown)
+            m_wndPieceBar->TakeFilePieces(std::move(to[k]), add, fixes);
+    tell(fixes.Text());
+    ShowLayCounts();
+    return 1;
 }

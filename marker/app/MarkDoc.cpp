@@ -160,7 +160,8 @@ bool CMarkDoc::OnOpenDocument(const std::string& path)
         ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + error, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    SetModifiedFlag(false);
+    // Counts brought within the bar's rule as the file was read make a marker other than its file.
+    SetModifiedFlag(frame->MarkerReadWithFixes());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "app/MarkFile.h"
 
 #include "File.h"
+#include "bars/PieceBar.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 
@@ -156,6 +157,10 @@ Lay ReadLay(CFile& file)
     Lay lay;
     ExpectField(file, kBarTag);
     lay.bar = ReadEntries(file, "piece bar count past the end of the file");
+    // Every fabric's pieces to lay hold counts the bar can lay, whichever fabric is read first.
+    for (const auto& p : lay.bar)
+        if (!CPieceBar::CountsInRange(*p))
+            Damaged("piece counts outside what the bar lays");
     ExpectField(file, kLaidTag);
     ExpectField(file, kCountTag);
     lay.laidCount = file.ReadI32();

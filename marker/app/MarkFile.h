@@ -17,9 +17,9 @@
 // written before the state was kept hold the header "TMPMF v1.0" there (readers skip the field), and
 // their state is inferred from their lays (WasConfirmed).
 //
-// The readers check the header and every tag, bound every count by the bytes left, and take a
-// split's slots only below the number of laid pieces; a damaged file throws CFileException and
-// gives nothing.
+// The readers check the header and every tag, bound every count by the bytes left, take a split's
+// slots only below the number of laid pieces, and refuse a piece to lay whose counts lie outside
+// 0 to CPieceBar::kMaxCount; a damaged file throws CFileException and gives nothing.
 #pragma once
 
 #include "app/ClothInfo.h"

@@ -6,8 +6,10 @@
 // ask it.
 //
 // A copy's way is its recorded turn (the rotation every turn of the piece adds to, kRotation):
-// two copies face against each other when their turns differ by more than a quarter. The way of a
-// size on the fabric is that of its first laid copy.
+// two copies face against each other when their turns differ by more than a quarter. A mirrored
+// copy (反转片数, 翻转) is mirrored about its grain line (CDrawCutPiece::Mirror), which keeps the
+// grain line's direction: it faces the way its turn says, as a plain copy does. The way of a size
+// on the fabric is that of its first laid copy.
 #pragma once
 
 #include <vector>

@@ -72,70 +72,150 @@ bool CPieceBar::CountsInRange(const CDrawCutPiece& piece)
     return true;
 }
 
-int CPieceBar::LoadPieces(int add)
+std::optional<std::string> CPieceBar::AskPieceFile()
 {
     FileDialogRequest r;
     r.open = true;
     r.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     r.filter = kPieceFilter;
-    const auto path = ShowFileDialog(r);
+    return ShowFileDialog(r);
+}
+
+int CPieceBar::LoadPieces(int add)
+{
+    const auto path = AskPieceFile();
     if (!path)
         return 0;
     return LoadPieceFile(*path, add);
 }
 
-int CPieceBar::LoadPieceFile(const std::string& path, int add)
+bool CPieceBar::ReadPiecesToLay(const std::string& path, std::vector<std::unique_ptr<CDrawCutPiece>>& pieces,
+                                CountFixes& fixes)
 {
     PieceFileContent content;
     try {
         ReadWholePieceFile(path, content);
     } catch (const CFileException& e) {
         ShowMessageBox(FrameworkString(IDS_OPEN_FAILED) + path + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
-        return 0;
+        return false;
     }
-    std::vector<std::unique_ptr<CDrawCutPiece>> taken;
-    int refused = 0;
     for (auto& piece : content.pieces) {
         if (!CountsInRange(*piece)) {
-            ++refused;
+            ++fixes.refused;
             continue;
         }
         piece->OpenPleat(nullptr);
         piece->m_info.StartLayCounts();
-        taken.push_back(std::move(piece));
+        KeepFlippedWithin(*piece, fixes);
+        pieces.push_back(std::move(piece));
     }
-    if (refused > 0)
-        ShowMessageBox(path + "\n" + std::to_string(refused) + " 个裁片的片数超出 0 到 " + std::to_string(kMaxCount) +
-                           "，未调入。",
-                       MB_OK | MB_ICONEXCLAMATION);
-    if (add == 0 || m_pieces.empty())
-        RemoveAllPieces();
-    int cut = 0;
-    for (auto& piece : taken)
-        if (AddPieceWithin(piece.get(), cut))
-            piece.release(); // the bar keeps it
-    RebuildGrid();
-    TellCutCounts(path, cut);
+    return true;
+}
+
+int CPieceBar::LoadPieceFile(const std::string& path, int add)
+{
+    std::vector<std::unique_ptr<CDrawCutPiece>> taken;
+    CountFixes fixes;
+    if (!ReadPiecesToLay(path, taken, fixes))
+        return 0;
+    TakeFilePieces(std::move(taken), add, fixes);
+    TellFixes(path, fixes);
     return 1;
 }
 
-void CPieceBar::TellCutCounts(const std::string& path, int cut)
+void CPieceBar::TakeFilePieces(std::vector<std::unique_ptr<CDrawCutPiece>> pieces, int add, CountFixes& fixes)
 {
-    if (cut <= 0)
-        return;
+    if (add == 0 || m_pieces.empty())
+        RemoveAllPieces();
+    for (auto& piece : pieces) {
+        KeepFlippedWithin(*piece, fixes);
+        if (AddPieceWithin(piece.get(), &fixes))
+            piece.release(); // the bar keeps it
+    }
+    RebuildGrid();
+}
+
+std::string CPieceBar::CountFixes::Text() const
+{
     const std::string limit = std::to_string(kMaxCount);
-    ShowMessageBox((path.empty() ? std::string() : path + "\n") + std::to_string(cut) +
-                       " 个同名同号型同面料的裁片合并后片数超过 " + limit + "，已减为 " + limit + "。",
-                   MB_OK | MB_ICONEXCLAMATION);
+    std::string text;
+    auto line = [&](const std::string& s) { text += (text.empty() ? "" : "\n") + s; };
+    if (refused > 0)
+        line(std::to_string(refused) + " 个裁片的片数超出 0 到 " + limit + "，未调入。");
+    if (flippedCut > 0)
+        line(std::to_string(flippedCut) + " 个裁片的反转片数多于套中片数，已减为套中片数。");
+    if (merged > 0)
+        line(std::to_string(merged) + " 个同名同号型同面料的裁片合并后片数超过 " + limit + "，已减为 " + limit +
+             "：已有的片数不变，多出的 " + std::to_string(droppedCopies) + " 片（其中反转片 " +
+             std::to_string(droppedMirrored) + " 片）未调入。");
+    return text;
+}
+
+void CPieceBar::TellFixes(const std::string& path, const CountFixes& fixes)
+{
+    if (!fixes.Any())
+        return;
+    ShowMessageBox((path.empty() ? std::string() : path + "\n") + fixes.Text(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CPieceBar::KeepFlippedWithin(CDrawCutPiece& piece, CountFixes& fixes)
+{
+    CutPieceInfo& info = piece.m_info;
+    const int32_t toLay = std::max(0, info.GetInt(CutPieceInfo::kToLay));
+    if (info.GetInt(CutPieceInfo::kFlippedToLay) <= toLay)
+        return;
+    info.SetInt(CutPieceInfo::kFlippedToLay, toLay);
+    ++fixes.flippedCut;
+}
+
+void CPieceBar::MergeCounts(CutPieceInfo& into, const CutPieceInfo& from, CountFixes* fixes)
+{
+    constexpr int64_t kTop = std::numeric_limits<int32_t>::max();
+    int64_t toLay = into.GetInt(CutPieceInfo::kToLay);
+    int64_t flipped = into.GetInt(CutPieceInfo::kFlippedToLay);
+    const int64_t copies = std::max(0, from.GetInt(CutPieceInfo::kToLay));
+    const int64_t mirrored = std::clamp<int64_t>(from.GetInt(CutPieceInfo::kFlippedToLay), 0, copies);
+    int64_t takenCopies = copies;
+    int64_t takenMirrored = mirrored;
+    if (fixes) {
+        // The entry keeps what it holds; of the file's copies it takes the room left, mirrored and
+        // plain in the file's proportion.
+        takenCopies = std::min(copies, std::max<int64_t>(0, kMaxCount - toLay));
+        takenMirrored = copies > 0 ? mirrored * takenCopies / copies : 0;
+        if (takenCopies < copies) {
+            ++fixes->merged;
+            fixes->droppedCopies += copies - takenCopies;
+            fixes->droppedMirrored += mirrored - takenMirrored;
+        }
+    }
+    toLay += takenCopies;
+    flipped = std::min(flipped + takenMirrored, toLay);
+    into.SetInt(CutPieceInfo::kToLay, static_cast<int32_t>(std::clamp<int64_t>(toLay, 0, kTop)));
+    into.SetInt(CutPieceInfo::kFlippedToLay, static_cast<int32_t>(std::clamp<int64_t>(flipped, 0, kTop)));
+}
+
+void CPieceBar::MergeInto(std::vector<std::unique_ptr<CDrawCutPiece>>& into,
+                          std::vector<std::unique_ptr<CDrawCutPiece>> pieces, CountFixes& fixes)
+{
+    for (auto& piece : pieces) {
+        KeepFlippedWithin(*piece, fixes);
+        const auto same = std::find_if(into.begin(), into.end(), [&](const auto& own) {
+            return PieceName(*own) == PieceName(*piece) && PieceSize(*own) == PieceSize(*piece) &&
+                   PieceMaterial(*own) == PieceMaterial(*piece);
+        });
+        if (same != into.end())
+            MergeCounts((*same)->m_info, piece->m_info, &fixes);
+        else
+            into.push_back(std::move(piece));
+    }
 }
 
 int CPieceBar::AddPiece(CDrawCutPiece* piece)
 {
-    int cut = -1; // unbounded
-    return AddPieceWithin(piece, cut);
+    return AddPieceWithin(piece, nullptr);
 }
 
-int CPieceBar::AddPieceWithin(CDrawCutPiece* piece, int& cut)
+int CPieceBar::AddPieceWithin(CDrawCutPiece* piece, CountFixes* fixes)
 {
     if (!piece)
         return 0;
@@ -144,18 +224,7 @@ int CPieceBar::AddPieceWithin(CDrawCutPiece* piece, int& cut)
             PieceMaterial(*own) != PieceMaterial(*piece))
             continue;
         CutPieceInfo& info = own->m_info;
-        // Added wide: the counts of a file are checked, a bar piece taken back to may hold more.
-        int64_t toLay = int64_t{info.GetInt(CutPieceInfo::kToLay)} + piece->m_info.GetInt(CutPieceInfo::kToLay);
-        int64_t flipped =
-            int64_t{info.GetInt(CutPieceInfo::kFlippedToLay)} + piece->m_info.GetInt(CutPieceInfo::kFlippedToLay);
-        if (cut >= 0 && toLay > kMaxCount) {
-            toLay = kMaxCount;
-            ++cut;
-        }
-        flipped = std::min(flipped, toLay);
-        constexpr int64_t kTop = std::numeric_limits<int32_t>::max();
-        info.SetInt(CutPieceInfo::kToLay, static_cast<int32_t>(std::clamp<int64_t>(toLay, 0, kTop)));
-        info.SetInt(CutPieceInfo::kFlippedToLay, static_cast<int32_t>(std::clamp<int64_t>(flipped, 0, kTop)));
+        MergeCounts(info, piece->m_info, fixes);
         if (piece->m_info.GetInt(CutPieceInfo::kId) < 0)
             piece->m_info.SetInt(CutPieceInfo::kId, info.GetInt(CutPieceInfo::kId));
         RefreshPieceRow(own.get());
@@ -335,14 +404,15 @@ void CPieceBar::ReadSection(CFile* file)
     m_grid.SetNumRows(kFirstSizeRow);
     m_grid.SetNumColumns(n + 1);
     m_grid.SetHeightOfRow(1, kPictureRowHeight);
-    int cut = 0;
+    CountFixes fixes;
     try {
         for (int32_t i = 0; i < n; ++i) {
             auto piece = std::make_unique<CDrawCutPiece>(file);
             piece->LoadMarkerData(file);
             if (!CountsInRange(*piece))
                 throw CFileException(CFileException::badFormat, "piece counts out of range");
-            if (AddPieceWithin(piece.get(), cut))
+            KeepFlippedWithin(*piece, fixes);
+            if (AddPieceWithin(piece.get(), &fixes))
                 piece.release();
         }
     } catch (...) {
@@ -350,10 +420,10 @@ void CPieceBar::ReadSection(CFile* file)
         throw;
     }
     RebuildGrid();
-    TellCutCounts(std::string(), cut);
+    TellFixes(std::string(), fixes);
 }
 
-bool CPieceBar::TakePieces(std::vector<std::unique_ptr<CDrawCutPiece>> pieces)
+bool CPieceBar::TakePieces(std::vector<std::unique_ptr<CDrawCutPiece>> pieces, CountFixes* fixes)
 {
     for (const auto& p : pieces)
         if (!CountsInRange(*p))
@@ -362,12 +432,16 @@ bool CPieceBar::TakePieces(std::vector<std::unique_ptr<CDrawCutPiece>> pieces)
     m_grid.SetNumRows(kFirstSizeRow);
     m_grid.SetNumColumns(static_cast<int>(pieces.size()) + 1);
     m_grid.SetHeightOfRow(1, kPictureRowHeight);
-    int cut = 0;
-    for (auto& piece : pieces)
-        if (AddPieceWithin(piece.get(), cut))
+    CountFixes own;
+    CountFixes& counted = fixes ? *fixes : own;
+    for (auto& piece : pieces) {
+        KeepFlippedWithin(*piece, counted);
+        if (AddPieceWithin(piece.get(), &counted))
             piece.release();
+    }
     RebuildGrid();
-    TellCutCounts(std::string(), cut);
+    if (!fixes)
+        TellFixes(std::string(), own);
     return true;
 }
 

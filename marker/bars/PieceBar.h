@@ -11,10 +11,14 @@
 //
 // Pieces come from piece files (LoadPieces) and from the piece bar section of a mark file
 // (ReadSection); a piece whose counts lie outside 0 to kMaxCount is refused, as is a damaged
-// file as a whole. Pieces of the same name, size and material are one entry: their counts add up,
-// to kMaxCount at most, and the user is told when a file's pieces were cut to it. A copy coming
-// back from the lay (UpdatePieceEntry) never carries a count past kMaxCount either: the frame
-// refuses it first (CMainFrame::OnUpdateBarPiece).
+// file as a whole. One rule holds for every piece the bar takes: its mirrored copies to lay
+// (反转片数) never exceed its copies to lay (套中片数), which never exceed kMaxCount. A piece a file
+// gives with more mirrored copies than copies keeps as many mirrored as it has copies, and the
+// user is told. Pieces of the same name, size and material are one entry: their counts add up,
+// to kMaxCount at most; a merge keeps what the entry held, takes of the file's copies what room
+// is left (plain and mirrored in the file's proportion) and tells the user what it dropped. A
+// copy coming back from the lay (UpdatePieceEntry) never carries a count past kMaxCount either:
+// the frame refuses it first (CMainFrame::OnUpdateBarPiece).
 #pragma once
 
 #include "GridCtrl.h"
@@ -23,6 +27,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,42 @@ public:
     // back, pieces added up) carries a count past it.
     static constexpr int kMaxCount = 100;
     static constexpr bool CountWithinBound(int64_t count) { return count >= 0 && count <= kMaxCount; }
+
+    // What bringing pieces a file gives within the bar's rule did to them, to tell the user.
+    struct CountFixes {
+        int refused = 0;          // pieces refused: a count outside 0 to kMaxCount
+        int flippedCut = 0;       // pieces whose 反转片数 was brought down to their 套中片数
+        int merged = 0;           // pieces whose copies, merged into an entry, passed kMaxCount
+        int64_t droppedCopies = 0;   // the copies those merges dropped,
+        int64_t droppedMirrored = 0; // of them mirrored
+        bool Any() const { return refused > 0 || flippedCut > 0 || merged > 0; }
+        void Add(const CountFixes& other)
+        {
+            refused += other.refused;
+            flippedCut += other.flippedCut;
+            merged += other.merged;
+            droppedCopies += other.droppedCopies;
+            droppedMirrored += other.droppedMirrored;
+        }
+        // What the user is told of it (empty for nothing).
+        std::string Text() const;
+    };
+    // Whether each of a piece's counts lies within 0 to kMaxCount.
+    static bool CountsInRange(const CDrawCutPiece& piece);
+    // Brings the piece's mirrored copies to lay down to its copies to lay, counted in fixes.
+    static void KeepFlippedWithin(CDrawCutPiece& piece, CountFixes& fixes);
+    // The counts of FROM added to INTO (a piece of the same name, size and material). With fixes the
+    // result stops at kMaxCount: INTO keeps what it held and takes of FROM's copies the room left,
+    // mirrored ones in FROM's proportion, the rest counted in fixes. Without, they add up
+    // unbounded (a copy coming back from the lay). Mirrored never exceed the copies.
+    static void MergeCounts(CutPieceInfo& into, const CutPieceInfo& from, CountFixes* fixes);
+    // Pieces a file gives, each within 0 to kMaxCount, added to the list INTO as the bar adds them:
+    // each brought within the rule, merged into the piece of its name, size and material already
+    // there, or appended.
+    static void MergeInto(std::vector<std::unique_ptr<CDrawCutPiece>>& into,
+                          std::vector<std::unique_ptr<CDrawCutPiece>> pieces, CountFixes& fixes);
+    // Tells what fixes holds of the file at path (path may be empty), nothing when it holds nothing.
+    static void TellFixes(const std::string& path, const CountFixes& fixes);
     // How many more copies the bar takes of the piece of P's name, size and material: kMaxCount
     // less its count to lay, or kMaxCount when the bar has no such piece.
     int RoomFor(const CDrawCutPiece& piece) const;
@@ -54,9 +95,18 @@ public:
 
     // ---- The operations of the bar ----
     int LoadPieces(int add) override;
+    // The file dialog for a piece file; none when cancelled.
+    static std::optional<std::string> AskPieceFile();
     // Takes the pieces of a piece file (no dialog): add 0 replaces the bar's pieces. A file that
     // cannot be read, or is damaged, is told and leaves the bar unchanged (0).
     int LoadPieceFile(const std::string& path, int add);
+    // The pieces of a piece file ready for a bar: their lay counts started, a piece with a count
+    // outside 0 to kMaxCount refused, each brought within the rule, all counted in fixes. False
+    // (told) for a file that cannot be read or is damaged.
+    static bool ReadPiecesToLay(const std::string& path, std::vector<std::unique_ptr<CDrawCutPiece>>& pieces,
+                                CountFixes& fixes);
+    // The bar takes pieces ReadPiecesToLay gave: add 0 replaces its pieces.
+    void TakeFilePieces(std::vector<std::unique_ptr<CDrawCutPiece>> pieces, int add, CountFixes& fixes);
     // 0 for a null piece. A bar piece of the same name, size name and material takes P's counts
     // (P is not kept, 0); otherwise the bar keeps P (1).
     int AddPiece(CDrawCutPiece* piece) override;
@@ -78,8 +128,9 @@ public:
     void ReadSection(CFile* file);
     void WriteSection(CFile* file) const;
     // The bar's pieces become these (as ReadSection takes them); false, the bar as it was, when a
-    // piece's counts lie outside what the bar can lay.
-    bool TakePieces(std::vector<std::unique_ptr<CDrawCutPiece>> pieces);
+    // piece's counts lie outside what the bar can lay. What was brought within the rule is told,
+    // or, given fixes, counted there.
+    bool TakePieces(std::vector<std::unique_ptr<CDrawCutPiece>> pieces, CountFixes* fixes = nullptr);
 
     // The receiver of the bar's messages; without one the main window.
     void SetOwner(CMessageTarget* owner) { m_pOwner = owner; }
@@ -118,15 +169,11 @@ private:
     int ColumnOf(const std::string& name, const std::string& material) const;
     int RowOf(const std::string& sizeName) const;
     intptr_t SendToOwner(unsigned message, uintptr_t wParam, intptr_t lParam);
-    // Whether a piece's counts are ones the bar can lay.
-    static bool CountsInRange(const CDrawCutPiece& piece);
     // AddPiece for the pieces a file brings: counts merged into a bar piece stop at kMaxCount, and
-    // each piece so cut is counted in `cut`; with `cut` negative (AddPiece) nothing is cut. (A copy
-    // in hand is given back before a file is read, and AddPiece is given only a copy back from the
+    // what was dropped is counted in fixes; without fixes (AddPiece) nothing is cut. (A copy in
+    // hand is given back before a file is read, and AddPiece is given only a copy back from the
     // lay whose entry is gone: one copy.)
-    int AddPieceWithin(CDrawCutPiece* piece, int& cut);
-    // Tells that `cut` pieces of the file were merged down to kMaxCount.
-    static void TellCutCounts(const std::string& path, int cut);
+    int AddPieceWithin(CDrawCutPiece* piece, CountFixes* fixes);
     static void DrawPictureCell(CRect rect, CDC* dc, uint32_t value);
 
     std::vector<std::unique_ptr<CDrawCutPiece>> m_pieces;

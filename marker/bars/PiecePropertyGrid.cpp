@@ -178,8 +178,10 @@ std::string KeepFlippedWithinCount(const CutPieceInfo& shown, CutPieceInfo* now)
     if (flipped <= toLay)
         return {};
     if (flipped != shown.GetInt(CutPieceInfo::kFlippedToLay)) {
+        // Refused as a value past its row's bound is, the bound being the piece's 套中片数.
         now->SetInt(CutPieceInfo::kFlippedToLay, shown.GetInt(CutPieceInfo::kFlippedToLay));
-        return "反转片数不能多于套中片数" + std::to_string(toLay) + "，未采用";
+        return "反转片数不能多于套中片数：须在0到" + std::to_string(toLay) + "之间，" + std::to_string(flipped) +
+               "未采用";
     }
     if (toLay == shown.GetInt(CutPieceInfo::kToLay))
         return {}; // neither count typed: the block keeps what it held

@@ -742,13 +742,16 @@ TEST_F(AutoLayTest, ARefusedPieceIsNamedAsTheBarHeadsIt)
     for (const bool twoMaterials : {false, true}) {
         SCOPED_TRACE(twoMaterials ? "two materials of 前片" : "one material");
         CMessageBoxCapture boxes;
-        auto needle = MarkerPiece(Utf8ToGb("前片"), "M", Utf8ToGb("里布"), 2, 0, nullptr, 100, 0.01f);
+        // A piece out and back along one line: it makes no region, which the hand lay cannot drop
+        // either.
+        auto needle = StyledMarkerPiece(cut_test::CutPath({{0, 0}, {100, 0}, {0, 0}}), Utf8ToGb("前片"), 2, 0);
+        needle->m_info.SetText(CutPieceInfo::kMaterial, Utf8ToGb("里布"));
         auto rect =
             MarkerPiece(Utf8ToGb(twoMaterials ? "前片" : "后片"), "M", Utf8ToGb("面料"), 2, 0, nullptr, 100, 49.5f);
         StartWith(10, 100, 3, {needle.get(), rect.get()});
         Command(ID_TAKE_DOWN_ALL);
         ASSERT_FALSE(boxes.m_requests.empty());
-        const std::string named = twoMaterials ? "裁片前片(里布)(M)的轮廓" : "裁片前片(M)的轮廓";
+        const std::string named = twoMaterials ? "裁片前片(里布)(M)的区域不能建立" : "裁片前片(M)的区域不能建立";
         EXPECT_NE(boxes.m_requests.back().text.find(named), std::string::npos) << boxes.m_requests.back().text;
         EXPECT_EQ(Laid().size(), 2u);
         m_app.reset();

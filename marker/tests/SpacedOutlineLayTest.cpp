@@ -10,6 +10,7 @@
 #include "view/MarkView.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 
 #include <cstdlib>

@@ -3,6 +3,21 @@
 
 #include "NestGeometry.h"
 
+// The outline grown outward by `distance` (> 0): one simple outline, counter-clockwise, that holds
+// every point within `distance` of the area the outline encloses (by either fill rule: both lobes
+// of a figure eight, a part wound twice) and of each of its edges (a spike out and back, the walls
+// of a slit), its holes and slits filled. Where a point of the closed path `alsoHeld` (none when
+// empty) lies outside that, the path is grown with the outline, and held likewise. Parts that
+// would come out apart are joined by their hull. The outline as given when it
+// has fewer than three distinct points or a coordinate (of either) that is not a finite number or
+// lies beyond the engine's range.
+nest::COutline GrowOutline(const nest::COutline& outline, double distance, const nest::COutline& alsoHeld = {});
+
 // An outline with fewer points that holds the piece's and reaches at most `allowance` beyond it
-// (for outlines too detailed for the lay engine).
+// (for outlines too detailed for the lay engine); simple, as GrowOutline.
 nest::COutline SimplifyOutlineOutward(const nest::COutline& outline, double allowance);
+
+// Whether the outline (closed implicitly) is simple: at least three points, no point repeated, no
+// two edges meeting except neighbours at their shared corner, and no edge running back along the
+// one before it. Exact for coordinates on the 0.0001 mm grid the growth gives.
+bool IsSimpleOutline(const nest::COutline& outline);

@@ -44,9 +44,10 @@ namespace {
 constexpr double kAutoLayGap = 0.2;
 // Kept clear of the band's edges, for the rounding of the pieces' bounds to their outlines.
 constexpr double kAutoLayEdge = 0.05;
-// The engine's outlines are the pieces' region outlines grown by this: a piece lies within the
-// 0.1 mm cells its region outline passes through (turned, within their diagonal), so the gap
-// still parts two pieces once their regions are made again where they were laid.
+// The engine's outlines are the pieces' region outlines grown by this into one simple outline
+// (GrowOutline): a piece lies within the 0.1 mm cells its region outline passes through (turned,
+// within their diagonal), so the gap still parts two pieces once their regions are made again
+// where they were laid.
 constexpr double kAutoLayGrowth = 0.15;
 // How far an outline simplified for the engine may reach beyond the piece.
 constexpr double kAutoLaySimplify = 0.1;
@@ -66,135 +67,7 @@ std::vector<double> AutoLayTurns(int limit, int rule)
     return turns;
 }
 
-double AutoLayCross(const nest::SPoint& o, const nest::SPoint& a, const nest::SPoint& b)
-{
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
-// Douglas-Peucker on the closed outline's points first..last (indices into `in`), keeping those
-// farther than tol from the chord.
-void AutoLayDouglasPeucker(const nest::COutline& in, size_t first, size_t last, double tol, std::vector<char>& keep)
-{
-    if (last <= first + 1)
-        return;
-    const nest::SPoint a = in[first], b = in[last % in.size()];
-    const double len = std::hypot(b.x - a.x, b.y - a.y);
-    double worst = -1;
-    size_t at = first;
-    for (size_t i = first + 1; i < last; ++i) {
-        const double d =
-            len > 0 ? std::fabs(AutoLayCross(a, b, in[i])) / len : std::hypot(in[i].x - a.x, in[i].y - a.y);
-        if (d > worst) {
-            worst = d;
-            at = i;
-        }
-    }
-    if (worst <= tol)
-        return;
-    keep[at] = 1;
-    AutoLayDouglasPeucker(in, first, at, tol, keep);
-    AutoLayDouglasPeucker(in, at, last, tol, keep);
-}
-
 } // namespace
-
-nest::COutline GrowOutline(const nest::COutline& outline, double distance);
-
-// An outline with fewer points that holds the piece: the points within half the allowance of a
-// simpler outline are dropped (Douglas-Peucker), and every edge of what is left is moved outward
-// by that half (its corners where the moved edges meet), so the outline reaches at most the
-// allowance beyond the piece and never into it. A corner so sharp that its moved edges meet far
-// out is cut across instead.
-nest::COutline SimplifyOutlineOutward(const nest::COutline& outline, double allowance)
-{
-    const size_t n = outline.size();
-    if (n < 4)
-        return outline;
-    const double half = allowance / 2;
-    // Counter-clockwise, so that outward is to the right of each edge.
-    double area = 0;
-    for (size_t i = 0, j = n - 1; i < n; j = i++)
-        area += outline[j].x * outline[i].y - outline[i].x * outline[j].y;
-    nest::COutline in = outline;
-    if (area < 0)
-        std::reverse(in.begin(), in.end());
-    // Split at the point farthest from the first, so the two halves are simplified on their own.
-    size_t far = 0;
-    double farDistance = -1;
-    for (size_t i = 1; i < n; ++i) {
-        const double d = std::hypot(in[i].x - in[0].x, in[i].y - in[0].y);
-        if (d > farDistance) {
-            farDistance = d;
-            far = i;
-        }
-    }
-    std::vector<char> keep(n, 0);
-    keep[0] = keep[far] = 1;
-    AutoLayDouglasPeucker(in, 0, far, half, keep);
-    AutoLayDouglasPeucker(in, far, n, half, keep);
-    nest::COutline kept;
-    for (size_t i = 0; i < n; ++i)
-        if (keep[i])
-            kept.push_back(in[i]);
-    if (kept.size() < 3)
-        return outline;
-    return GrowOutline(kept, half);
-}
-
-nest::COutline GrowOutline(const nest::COutline& given, double distance)
-{
-    // Repeated points (the closing one too) first out.
-    nest::COutline outline;
-    for (const nest::SPoint& q : given)
-        if (outline.empty() || outline.back().x != q.x || outline.back().y != q.y)
-            outline.push_back(q);
-    while (outline.size() > 1 && outline.front().x == outline.back().x && outline.front().y == outline.back().y)
-        outline.pop_back();
-    const size_t n = outline.size();
-    if (n < 3)
-        return given;
-    double area = 0;
-    for (size_t i = 0, j = n - 1; i < n; j = i++)
-        area += outline[j].x * outline[i].y - outline[i].x * outline[j].y;
-    nest::COutline kept;
-    for (size_t i = 0; i < n; ++i) {
-        // Points on a straight run add nothing.
-        const nest::SPoint p = outline[(i + n - 1) % n], q = outline[i], r = outline[(i + 1) % n];
-        if (std::fabs(AutoLayCross(p, q, r)) > 1e-12 || (r.x - q.x) * (q.x - p.x) + (r.y - q.y) * (q.y - p.y) < 0)
-            kept.push_back(q);
-    }
-    if (area < 0)
-        std::reverse(kept.begin(), kept.end());
-    const size_t m = kept.size();
-    if (m < 3)
-        return given;
-    const double half = distance;
-    // Each edge's outward normal; the corner between edges j and i moved to where both moved lines meet.
-    nest::COutline out;
-    for (size_t i = 0; i < m; ++i) {
-        const nest::SPoint p = kept[(i + m - 1) % m], q = kept[i], r = kept[(i + 1) % m];
-        auto normal = [](nest::SPoint a, nest::SPoint b) {
-            const double len = std::hypot(b.x - a.x, b.y - a.y);
-            return len > 0 ? nest::SPoint{(b.y - a.y) / len, -(b.x - a.x) / len} : nest::SPoint{0, 0};
-        };
-        const nest::SPoint n1 = normal(p, q), n2 = normal(q, r);
-        const double dot = n1.x * n2.x + n1.y * n2.y;
-        if (dot > -0.5 || AutoLayCross(p, q, r) <= 0) {
-            // Where the two moved edges meet.
-            const double k = half / std::max(1 + dot, 1e-3);
-            out.push_back({q.x + (n1.x + n2.x) * k, q.y + (n1.y + n2.y) * k});
-        } else {
-            // A sharp outer corner: cut across, each edge moved out and the tip moved along its
-            // bisector.
-            const double bl = std::hypot(n1.x + n2.x, n1.y + n2.y);
-            out.push_back({q.x + n1.x * half, q.y + n1.y * half});
-            if (bl > 0)
-                out.push_back({q.x + (n1.x + n2.x) / bl * half, q.y + (n1.y + n2.y) / bl * half});
-            out.push_back({q.x + n2.x * half, q.y + n2.y * half});
-        }
-    }
-    return out;
-}
 
 int CMarkView::LayPlaidMatchedFirst(std::vector<CDrawCutPiece*>& pending)
 {
@@ -307,6 +180,7 @@ struct AutoLayItem {
     std::vector<nest::COutline> outlines;
     bool engineTurns = false;
     bool refused = false;
+    bool noRegion = false; // the region of the piece cannot be made
 };
 
 // Whether a piece's outline grown by its spacings and then turned is the outline turned and then
@@ -337,17 +211,35 @@ std::string AutoLayPieceName(const AutoLayItem& item, const CPieceBar* bar)
     return GbToUtf8(item.size.empty() ? name : name + "(" + item.size + ")");
 }
 
-// The outline of the piece's region, in millimetres from the region's origin; empty when the
-// region cannot be made.
-nest::COutline AutoLayRegionOutline(CDrawCutPiece* piece)
+// What the hand lay tests of a piece: the outline of its region (the cells no other piece may
+// share), and the points of its cutting line (its bounds, which the band must hold, reach them: a
+// spike out and back has no cells), both in millimetres from the region's origin. The region
+// outline is empty when the region cannot be made.
+struct AutoLayShape {
+    nest::COutline region, line;
+};
+
+AutoLayShape AutoLayShapeOf(CDrawCutPiece* piece)
 {
-    nest::COutline outline;
+    AutoLayShape shape;
     if (!piece->MakeRegion(true))
-        return outline;
+        return shape;
     for (const CPoint& p : piece->GetRegionOutline())
-        outline.push_back({p.x * 0.1, p.y * 0.1});
+        shape.region.push_back({p.x * 0.1, p.y * 0.1});
+    const FloatPoint origin = piece->GetRegionOrigin();
+    for (const FloatPoint& p : piece->CuttingPoints())
+        shape.line.push_back({static_cast<double>(p.x) - origin.x, static_cast<double>(p.y) - origin.y});
     piece->DeleteRegion();
-    return outline;
+    return shape;
+}
+
+// The engine's outline of the shape: one simple outline holding the region and the cutting line,
+// grown by the lay's margin; empty when the region cannot be made.
+nest::COutline AutoLayGrown(const AutoLayShape& shape)
+{
+    if (shape.region.size() < 3)
+        return {};
+    return GrowOutline(shape.region, kAutoLayGrowth, shape.line);
 }
 
 // Turns the piece as a laid copy is turned: about its region's origin, counter-clockwise by
@@ -363,17 +255,17 @@ void AutoLayTurn(CDrawCutPiece* piece, double degrees)
     piece->RotateIfAllowed(origin.x, origin.y, static_cast<float>(turn * std::numbers::pi / 180.0), true);
 }
 
-// The outline of a copy of the piece at the turn, as the copy will lie (turned, then its region made
-// where it lies, which grows it in the fabric's axes); empty when the region cannot be made. The
-// piece itself is not turned.
+// The engine's outline of a copy of the piece at the turn, as the copy will lie (turned, then its
+// region made where it lies, which grows it in the fabric's axes); empty when the region cannot be
+// made. The piece itself is not turned.
 nest::COutline AutoLayOutlineAt(CDrawCutPiece* piece, double degrees)
 {
     if (std::fmod(degrees, 360.0) == 0)
-        return AutoLayRegionOutline(piece);
+        return AutoLayGrown(AutoLayShapeOf(piece));
     piece->NumberParts();
     CDrawCutPiece copy(*piece);
     AutoLayTurn(&copy, degrees);
-    return AutoLayRegionOutline(&copy);
+    return AutoLayGrown(AutoLayShapeOf(&copy));
 }
 
 struct AutoLayOutcome {
@@ -565,10 +457,10 @@ void CMarkView::AutoLay(int firstNew)
             item.engineTurns = AutoLayWideningTurnsWithThePiece(item.spacingX, item.spacingY, item.turns);
             for (double turn : item.engineTurns ? std::vector<double>{0.0} : item.turns) {
                 nest::COutline outline = AutoLayOutlineAt(p, turn);
-                const bool made = outline.size() >= 3;
-                item.outlines.push_back(made ? GrowOutline(outline, kAutoLayGrowth) : std::move(outline));
-                if (!made)
+                item.noRegion = outline.empty();
+                if (item.noRegion)
                     break; // refused below; the region's complaint once
+                item.outlines.push_back(std::move(outline));
             }
             items.push_back(std::move(item));
             it = items.end() - 1;
@@ -587,8 +479,9 @@ void CMarkView::AutoLay(int firstNew)
     // laid at the gap (which widens the outlines and can fail on outlines the checks pass, e.g. a
     // large rounded piece whose region outline steps along the 0.1 mm grid). Refused outlines are
     // tried once more simplified outward within 0.1 mm; `outlines` become the ones the engine takes.
+    // The engine's reason for a refusal goes to *why.
     auto acceptedAlone = [&](std::vector<nest::COutline>& outlines, const std::vector<double>& turns,
-                             bool engineTurns) {
+                             bool engineTurns, std::string* why) {
         auto accepts = [&](const std::vector<nest::COutline>& o) {
             nest::CNestInstance alone;
             alone.m_stripWidth = std::max(stripWidth, 1e-3);
@@ -606,7 +499,9 @@ void CMarkView::AutoLay(int firstNew)
                 alone.Validate();
                 (void)nest::CNester::Nest(alone, check);
                 return true;
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                if (why)
+                    *why = e.what();
                 return false;
             }
         };
@@ -624,24 +519,30 @@ void CMarkView::AutoLay(int firstNew)
         outlines = std::move(simpler);
         return true;
     };
+    // A piece is refused only for a reason the message gives: its region cannot be made (as the hand
+    // lay cannot drop it), or the engine refuses its outline, grown into one simple outline, in
+    // every form it is offered (then the engine's own words say why).
     std::vector<std::string> refused;
     for (size_t k = 0; k < items.size(); ++k) {
         AutoLayItem& item = items[k];
         for (nest::COutline& outline : item.outlines)
             if (outline.size() > nest::kMaxOutlinePoints)
                 outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
-        if (!acceptedAlone(item.outlines, item.turns, item.engineTurns)) {
+        std::string why;
+        if (item.noRegion || !acceptedAlone(item.outlines, item.turns, item.engineTurns, &why)) {
             item.refused = true;
-            refused.push_back(AutoLayPieceName(item, mainFrame ? mainFrame->m_wndPieceBar : nullptr));
+            const std::string name = AutoLayPieceName(item, mainFrame ? mainFrame->m_wndPieceBar : nullptr);
+            refused.push_back("裁片" + name +
+                              (item.noRegion ? std::string("的区域不能建立") : "的轮廓不能自动排料（" + why + "）"));
             for (CDrawCutPiece* p : item.pieces)
                 backToBar(p);
         }
     }
     if (!refused.empty()) {
-        std::string names;
-        for (const std::string& n : refused)
-            names += (names.empty() ? "" : "、") + n;
-        ShowMessageBox("裁片" + names + "的轮廓不能自动排料，留在裁片栏中", MB_OK | MB_ICONEXCLAMATION);
+        std::string text;
+        for (const std::string& r : refused)
+            text += (text.empty() ? "" : "；") + r;
+        ShowMessageBox(text + "，留在裁片栏中", MB_OK | MB_ICONEXCLAMATION);
     }
 
     nest::CNestInstance instance;
@@ -662,37 +563,43 @@ void CMarkView::AutoLay(int firstNew)
         return;
     }
     // The pieces laid before stay where they are: the engine lays around them. Copies of one piece
-    // share their outline (from the region's origin), checked once.
-    std::vector<std::pair<nest::COutline, nest::COutline>> fixedChecked; // outline -> the one taken
-    auto sameOutline = [](const nest::COutline& a, const nest::COutline& b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& p, const auto& q) {
-                   return p.x == q.x && p.y == q.y;
-               });
+    // share their outline (from the region's origin), grown and checked once: the same region
+    // outline, and cutting lines a hundredth of a millimetre apart at most (the copies' points lie
+    // at other places in single precision), which the growth's margin takes.
+    std::vector<std::pair<AutoLayShape, nest::COutline>> fixedChecked; // shape -> the outline taken
+    auto sameShape = [](const AutoLayShape& a, const AutoLayShape& b) {
+        auto near = [](const nest::COutline& u, const nest::COutline& v, double tolerance) {
+            return u.size() == v.size() &&
+                   std::equal(u.begin(), u.end(), v.begin(), [tolerance](const auto& p, const auto& q) {
+                       return std::fabs(p.x - q.x) <= tolerance && std::fabs(p.y - q.y) <= tolerance;
+                   });
+        };
+        return near(a.region, b.region, 0) && near(a.line, b.line, 0.01);
     };
     for (size_t f = 0; f < laid.size(); ++f) {
         CDrawCutPiece* p = laid[f];
-        nest::COutline outline = AutoLayRegionOutline(p);
+        AutoLayShape shape = AutoLayShapeOf(p);
         const FloatPoint origin = p->GetRegionOrigin();
-        if (outline.size() < 3) {
+        if (shape.region.size() < 3) {
             sendAllBack("已排裁片的区域不能建立，未排料");
             return;
         }
-        outline = GrowOutline(outline, kAutoLayGrowth);
-        if (outline.size() > nest::kMaxOutlinePoints)
-            outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
+        nest::COutline outline;
         auto checked = std::find_if(fixedChecked.begin(), fixedChecked.end(),
-                                    [&](const auto& c) { return sameOutline(c.first, outline); });
+                                    [&](const auto& c) { return sameShape(c.first, shape); });
         if (checked != fixedChecked.end()) {
             outline = checked->second;
         } else {
-            nest::COutline given = outline;
+            outline = AutoLayGrown(shape);
+            if (outline.size() > nest::kMaxOutlinePoints)
+                outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
             std::vector<nest::COutline> taken{outline};
-            if (!acceptedAlone(taken, {0}, true)) {
+            if (!acceptedAlone(taken, {0}, true, nullptr)) {
                 sendAllBack("已排裁片的轮廓不能用于自动排料，未排料");
                 return;
             }
             outline = taken.front();
-            fixedChecked.emplace_back(std::move(given), outline);
+            fixedChecked.emplace_back(std::move(shape), outline);
         }
         for (nest::SPoint& q : outline) {
             q.x += origin.x;

@@ -1,0 +1,393 @@
+// The outline the automatic lay hands the lay engine: whatever the hand lay takes, 取下所有裁片 lays,
+// however its region outline meets itself (a slit with a mouth of a grid step, seam lines that
+// overlap at a concave corner, a spike, a figure eight), mirrored and turned; and the growth of
+// random outlines, simple and meeting themselves, is one simple outline that holds the outline and
+// what it encloses, checked against a construction of the test's own.
+#include "LayoraTestSupport.h"
+#include "MarkerGridInput.h"
+#include "MessageBox.h"
+#include "app/Resource.h"
+#include "bars/GridBar.h"
+#include "bars/PieceBar.h"
+#include "view/AutoLayOutline.h"
+#include "view/MarkView.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace layora_test {
+namespace {
+
+// ---- Pieces as a pattern maker draws them ----
+
+// A flower of 72 corners 300 mm across (petal tips on a circle of 150 mm, the corners between on
+// one of 135 mm) with a slit 85 mm deep cut in from a tip, its walls a tenth of a millimetre
+// apart; sewn 10 mm on three edges on the far side from the slit.
+std::unique_ptr<CDrawCutPiece> SlitFlower()
+{
+    std::vector<FloatPoint> path{{285.0f, 150.0f}, {200.0f, 150.0f}, {200.0f, 150.1f}, {285.0f, 150.1f}};
+    for (int i = 1; i < 72; ++i) {
+        const double a = 2 * std::numbers::pi * i / 72, r = i % 2 ? 135 : 150;
+        path.push_back({static_cast<float>(150 + r * std::cos(a)), static_cast<float>(150 + r * std::sin(a))});
+    }
+    path.push_back(path.front());
+    return std::make_unique<CDrawCutPiece>(*cut_test::SewnPiece(cut_test::Lines(path), {36, 37, 38}, 10.0f), 0);
+}
+
+// A 100 × 100 mm piece with a V cut 60 mm into its top, sewn 10 mm all round with 加缝边 given one
+// edge at a time: the seam lines of the V's sides overlap below its corner.
+std::unique_ptr<CDrawCutPiece> ConcaveSewnEdgeByEdge()
+{
+    const std::vector<FloatPoint> path{{0, 0}, {100, 0}, {100, 100}, {60, 100}, {50, 40}, {40, 100}, {0, 100}, {0, 0}};
+    return std::make_unique<CDrawCutPiece>(*cut_test::SewnPiece(cut_test::Lines(path), {0, 1, 2, 3, 4, 5, 6}, 10.0f),
+                                           0);
+}
+
+// A 50 × 30 mm piece with a spike of no width 50 mm out of its right side, beside a notch whose
+// walls lie a tenth of a millimetre apart.
+std::unique_ptr<CDrawCutPiece> SpikeBesideANotch()
+{
+    return cut_test::CutPath({{0, 0},
+                              {50, 0},
+                              {50, 15},
+                              {100, 15},
+                              {50, 15},
+                              {50, 30},
+                              {30, 30},
+                              {30, 10},
+                              {29.9f, 10},
+                              {29.9f, 30},
+                              {0, 30},
+                              {0, 0}});
+}
+
+// A figure eight of two lobes 60 mm across that meet at its middle.
+std::unique_ptr<CDrawCutPiece> FigureEight()
+{
+    return cut_test::CutPath({{0, 0}, {60, 60}, {60, 0}, {0, 60}, {0, 0}});
+}
+
+// ---- The test's own geometry (none of the growth's) ----
+
+struct Pt {
+    double x, y;
+};
+using Ring = std::vector<Pt>;
+
+double Cross(Pt o, Pt a, Pt b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Whether the ring, put on integers of 0.0001 mm, is simple: every two edges that are not
+// neighbours share no point, and neighbours only their corner.
+bool RingIsSimple(const Ring& ring)
+{
+    const size_t n = ring.size();
+    if (n < 3)
+        return false;
+    using Wide = __int128;
+    struct I {
+        long long x, y;
+    };
+    std::vector<I> q;
+    for (const Pt& p : ring)
+        q.push_back({std::llround(p.x * 1e4), std::llround(p.y * 1e4)});
+    auto orient = [](I o, I a, I b) {
+        const Wide v = static_cast<Wide>(a.x - o.x) * (b.y - o.y) - static_cast<Wide>(a.y - o.y) * (b.x - o.x);
+        return v > 0 ? 1 : v < 0 ? -1 : 0;
+    };
+    auto within = [](I a, I b, I c) {
+        return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+               c.y <= std::max(a.y, b.y);
+    };
+    auto meet = [&](I a, I b, I c, I d) {
+        const int o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+        if (o1 * o2 < 0 && o3 * o4 < 0)
+            return true;
+        return (o1 == 0 && within(a, b, c)) || (o2 == 0 && within(a, b, d)) || (o3 == 0 && within(c, d, a)) ||
+               (o4 == 0 && within(c, d, b));
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const I a = q[i], b = q[(i + 1) % n];
+        if (a.x == b.x && a.y == b.y)
+            return false;
+        for (size_t j = i + 1; j < n; ++j) {
+            const I c = q[j], d = q[(j + 1) % n];
+            if (j == i + 1 || (i == 0 && j == n - 1)) {
+                // Neighbours: the far end of one must not lie on the other.
+                const I far = j == i + 1 ? d : c;
+                const I a0 = j == i + 1 ? a : b, corner = j == i + 1 ? b : a;
+                if (orient(a0, corner, far) == 0 &&
+                    (far.x - corner.x) * (a0.x - corner.x) + (far.y - corner.y) * (a0.y - corner.y) > 0)
+                    return false;
+                continue;
+            }
+            if (meet(a, b, c, d))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether p lies inside the ring by the even-odd rule.
+bool Inside(const Ring& ring, Pt p)
+{
+    bool in = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const Pt a = ring[j], b = ring[i];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+            in = !in;
+    }
+    return in;
+}
+
+// Whether p lies inside the ring by the winding rule (wound once or more, either way).
+bool Wound(const Ring& ring, Pt p)
+{
+    int w = 0;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const Pt a = ring[j], b = ring[i];
+        if (a.y <= p.y && b.y > p.y && Cross(a, b, p) > 0)
+            ++w;
+        else if (a.y > p.y && b.y <= p.y && Cross(a, b, p) < 0)
+            --w;
+    }
+    return w != 0;
+}
+
+double SegmentDistance(Pt p, Pt a, Pt b)
+{
+    const double vx = b.x - a.x, vy = b.y - a.y, len2 = vx * vx + vy * vy;
+    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * vx + (p.y - a.y) * vy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(p.x - a.x - t * vx, p.y - a.y - t * vy);
+}
+
+double BoundaryDistance(const Ring& ring, Pt p)
+{
+    double best = INFINITY;
+    for (size_t i = 0; i < ring.size(); ++i)
+        best = std::min(best, SegmentDistance(p, ring[i], ring[(i + 1) % ring.size()]));
+    return best;
+}
+
+Ring ToRing(const nest::COutline& o)
+{
+    Ring r;
+    for (const nest::SPoint& p : o)
+        r.push_back({p.x, p.y});
+    return r;
+}
+
+// The piece's region outline as the hand lay makes it, in mm from the region's origin.
+Ring RegionRing(CDrawCutPiece& piece)
+{
+    Ring r;
+    if (piece.MakeRegion(true))
+        for (const CPoint& p : piece.GetRegionOutline())
+            r.push_back({p.x * 0.1, p.y * 0.1});
+    piece.DeleteRegion();
+    return r;
+}
+
+class AutoLayOutlineTest : public LayoraViewTest {
+protected:
+    int ToLay() const
+    {
+        const CDrawCutPiece* p = Bar().FindPiece("R", "M", "A");
+        return p ? p->m_info.GetInt(CutPieceInfo::kToLay) : -1;
+    }
+};
+
+TEST_F(AutoLayOutlineTest, EveryPieceTheHandLayTakesIsLaidWhateverItsRegionOutlineMeets)
+{
+    // Each piece saved to a piece file, 调入裁片, its spacing typed into the grid, and 取下所有裁片:
+    // every copy is laid without a message, none is left in the bar, no two laid copies share a
+    // cell of the contact search, each lies in the band. Then, afresh, one copy laid by hand.
+    struct Case {
+        const char* what;
+        std::unique_ptr<CDrawCutPiece> (*make)();
+        int count, flipped, grainLimit;
+        const char *spacingX, *spacingY;
+    };
+    const Case cases[] = {
+        {"a flower with a slit", SlitFlower, 3, 0, 3, "0", "0"},
+        {"a flower with a slit, mirrored and turned by quarters", SlitFlower, 4, 2, 0, "0", "0"},
+        {"a concave piece sewn all round edge by edge", ConcaveSewnEdgeByEdge, 4, 0, 3, "0", "0"},
+        {"the concave piece mirrored", ConcaveSewnEdgeByEdge, 4, 2, 3, "0", "0"},
+        {"the concave piece turned by quarters, spaced 4 × 2", ConcaveSewnEdgeByEdge, 4, 1, 0, "4", "2"},
+        {"a spike beside a notch", SpikeBesideANotch, 4, 1, 0, "0", "0"},
+        {"a figure eight", FigureEight, 4, 1, 0, "0", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto piece = StyledMarkerPiece(c.make(), "R", c.count, c.flipped);
+        // The fixture shows the fault: the piece's region outline meets itself.
+        {
+            CDrawCutPiece probe(*piece);
+            const Ring region = RegionRing(probe);
+            ASSERT_GE(region.size(), 3u);
+            EXPECT_FALSE(RingIsSimple(region));
+        }
+        StartWithFabric(100, 400, c.grainLimit);
+        LoadPieces(WritePieceFile("style.pie", {piece.get()}));
+        View().m_layBudget.iterations = 100;
+        // The bar's piece shown in the grid (its copy at the pointer given back with a right
+        // click), its spacing typed there.
+        markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+        ClickAt(3500, 20, Qt::RightButton);
+        ASSERT_FALSE(View().IsPlacing());
+        {
+            markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+            grid.EnterValue(9, c.spacingX); // X向间隔(mm)
+            grid.EnterValue(8, c.spacingY); // Y向间隔(mm)
+        }
+        {
+            CMessageBoxCapture boxes;
+            Command(ID_TAKE_DOWN_ALL);
+            for (const auto& box : boxes.m_requests)
+                ADD_FAILURE() << box.text;
+        }
+        const std::vector<CDrawCutPiece*> laid = Laid();
+        EXPECT_EQ(laid.size(), static_cast<size_t>(c.count)) << Frame()->GetPaneText(0).toStdString();
+        EXPECT_EQ(ToLay(), 0);
+        for (size_t a = 0; a < laid.size(); ++a) {
+            EXPECT_TRUE(Doc()->GetFabric()->HoldsPiece(*laid[a])) << a;
+            for (size_t b = a + 1; b < laid.size(); ++b)
+                EXPECT_EQ(CMarkView::PiecesOverlap(laid[a], laid[b]), 0) << a << " and " << b;
+        }
+        EndProgramAndSettings();
+
+        // The hand lay takes the same piece.
+        StartWithFabric(100, 400, c.grainLimit);
+        LoadPieces(WritePieceFile("style.pie", {piece.get()}));
+        markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+        ASSERT_TRUE(View().IsPlacing());
+        ClickAt(600, 500);
+        EXPECT_EQ(Laid().size(), 1u) << Frame()->GetPaneText(0).toStdString();
+        EXPECT_EQ(ToLay(), c.count - 1);
+        EndProgramAndSettings();
+    }
+}
+
+TEST_F(AutoLayOutlineTest, APieceWhoseRegionCannotBeMadeIsRefusedAndTheMessageSaysSo)
+{
+    // A piece of no area (out and back along one line) makes no region: the hand lay cannot drop
+    // it, and 取下所有裁片 leaves it in the bar saying why; the other piece is laid.
+    auto line = StyledMarkerPiece(cut_test::CutPath({{0, 0}, {80, 0}, {0, 0}}), "L", 1, 0);
+    auto rect = MarkerPiece("R", "M", "A", 2, 0);
+    StartWithFabric(100, 400, 3);
+    LoadPieces(WritePieceFile("style.pie", {line.get(), rect.get()}));
+    CMessageBoxCapture boxes;
+    Command(ID_TAKE_DOWN_ALL);
+    int said = 0;
+    for (const auto& box : boxes.m_requests)
+        said += box.text == "裁片L(M)的区域不能建立，留在裁片栏中";
+    EXPECT_EQ(said, 1);
+    EXPECT_EQ(Laid().size(), 2u);
+    EXPECT_EQ(Bar().FindPiece("L", "M", "A")->m_info.GetInt(CutPieceInfo::kToLay), 1);
+}
+
+// ---- Random outlines ----
+
+// A random outline on the 0.1 mm grid, of one of several kinds: star-shaped (simple), star-shaped
+// with slits whose walls are 0 or 0.1 mm apart, with spikes out and back, with a corner visited
+// twice, or any points at all (crossing itself everywhere).
+Ring RandomOutline(std::mt19937& rng)
+{
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    auto grid = [](double v) { return std::round(v * 10) / 10; };
+    const int kind = std::uniform_int_distribution<int>(0, 4)(rng);
+    const int n = std::uniform_int_distribution<int>(3, 24)(rng);
+    const double size = uniform(0.5, 200);
+    Ring ring;
+    if (kind == 4) {
+        for (int i = 0; i < n; ++i)
+            ring.push_back({grid(uniform(0, size)), grid(uniform(0, size))});
+        return ring;
+    }
+    std::vector<double> angles;
+    for (int i = 0; i < n; ++i)
+        angles.push_back(uniform(0, 2 * std::numbers::pi));
+    std::sort(angles.begin(), angles.end());
+    for (double a : angles) {
+        const double r = uniform(0.3, 1.0) * size;
+        const Pt p{grid(size + r * std::cos(a)), grid(size + r * std::sin(a))};
+        ring.push_back(p);
+        if (kind == 1 && uniform(0, 1) < 0.3) {
+            // A slit in towards the middle and back, its walls 0 or 0.1 mm apart.
+            const double depth = uniform(0.2, 0.9);
+            const Pt in{grid(p.x + (size - p.x) * depth), grid(p.y + (size - p.y) * depth)};
+            const double gap = uniform(0, 1) < 0.5 ? 0 : 0.1;
+            ring.push_back(in);
+            ring.push_back({in.x + gap, in.y});
+            ring.push_back({p.x + gap, p.y});
+        } else if (kind == 2 && uniform(0, 1) < 0.3) {
+            // A spike out and back.
+            const double out = uniform(0.1, 0.8) * size;
+            ring.push_back({grid(p.x + out * std::cos(a + uniform(-1, 1))), grid(p.y + out * std::sin(a))});
+            ring.push_back(p);
+        } else if (kind == 3 && ring.size() > 3 && uniform(0, 1) < 0.2) {
+            // Back to a corner passed before.
+            ring.push_back(ring[ring.size() / 2]);
+        }
+    }
+    return ring;
+}
+
+TEST(AutoLayGrowth, RandomOutlinesGrowIntoOneSimpleOutlineThatHoldsThem)
+{
+    // For each outline: the grown outline is simple; every point of every edge lies inside it at
+    // least the growth (less the grid's rounding) from its boundary; every point the outline
+    // encloses, by either fill rule, lies inside; and no corner of it lies farther than twice the
+    // growth from the outline (what a mitred corner reaches, and a few thousandths of a millimetre
+    // for the rounding to the growth's grid).
+    constexpr double kGrowth = 0.15;
+    std::mt19937 rng(137);
+    int simpleInputs = 0, crossingInputs = 0;
+    for (int shape = 0; shape < 3000; ++shape) {
+        const Ring ring = RandomOutline(rng);
+        SCOPED_TRACE(shape);
+        (RingIsSimple(ring) ? simpleInputs : crossingInputs)++;
+        nest::COutline given;
+        for (const Pt& p : ring)
+            given.push_back({p.x, p.y});
+        const Ring grown = ToRing(GrowOutline(given, kGrowth));
+        ASSERT_TRUE(RingIsSimple(grown)) << grown.size() << " points";
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const Pt a = ring[i], b = ring[(i + 1) % ring.size()];
+            for (int k = 0; k < 8; ++k) {
+                const Pt p{a.x + (b.x - a.x) * k / 8, a.y + (b.y - a.y) * k / 8};
+                ASSERT_TRUE(Inside(grown, p)) << p.x << ", " << p.y;
+                ASSERT_GE(BoundaryDistance(grown, p), kGrowth - 1e-3) << p.x << ", " << p.y;
+            }
+        }
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const Pt& p : ring) {
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        std::uniform_real_distribution<double> ux(x0, x1), uy(y0, y1);
+        for (int k = 0; k < 40; ++k) {
+            const Pt p{ux(rng), uy(rng)};
+            if (Inside(ring, p) || Wound(ring, p)) {
+                ASSERT_TRUE(Inside(grown, p)) << p.x << ", " << p.y;
+            }
+        }
+        for (const Pt& corner : grown)
+            ASSERT_LE(BoundaryDistance(ring, corner), 2 * kGrowth + 5e-3) << corner.x << ", " << corner.y;
+    }
+    // Both kinds were tried, in numbers.
+    EXPECT_GT(simpleInputs, 500);
+    EXPECT_GT(crossingInputs, 500);
+}
+
+} // namespace
+} // namespace layora_test
