@@ -245,6 +245,35 @@ public:
         std::unique_ptr<CDrawComposite> line;
         bool hasBox = false;
         CDrawRect box;
+        bool moved = false; // carried along by a move since it was traced (see CarryCuttingLine)
+    };
+
+    // While a piece follows the pointer (a copy dragged or being placed) or a search tries it at one
+    // place after another, a move carries its kept cutting line along point by point, which costs
+    // next to nothing. Otherwise, and once the last carrier ends, a line so moved is traced afresh
+    // where the piece lies when next asked for: moved in floating point it may stand up to a few
+    // hundredths of a millimetre off the line the same piece gives when its file is read back.
+    void BeginCarryingCuttingLine() { ++m_carryingCutting; }
+    void EndCarryingCuttingLine();
+    bool CarryingCuttingLine() const { return m_carryingCutting > 0; }
+    // Carries the piece's cutting line through the moves made while it lives (a search's tries).
+    class CarriedCuttingLine {
+    public:
+        explicit CarriedCuttingLine(CCutPieceData* piece) : m_piece(piece)
+        {
+            if (m_piece)
+                m_piece->BeginCarryingCuttingLine();
+        }
+        ~CarriedCuttingLine()
+        {
+            if (m_piece)
+                m_piece->EndCarryingCuttingLine();
+        }
+        CarriedCuttingLine(const CarriedCuttingLine&) = delete;
+        CarriedCuttingLine& operator=(const CarriedCuttingLine&) = delete;
+
+    private:
+        CCutPieceData* m_piece;
     };
 
     const std::vector<CPoint>& GetRegionOutline() const { return m_regionOutline; }
@@ -275,14 +304,17 @@ public:
 protected:
     // What the piece is cut on (DecideCutOn, CollectCuttingOutline), made when the piece's outline,
     // seam lines or their relations have changed since it was last made, and kept otherwise: a
-    // key of their shape tells (ShapeKey). A move carries a kept line along (MoveCutting).
+    // key of their shape tells (ShapeKey). A move carries a kept line along while the piece is
+    // carrying it, else drops it (MoveCutting).
     const Cutting& CuttingOf(const CDrawComposite* outline, const CDrawComposite* seam,
                              const CEntityRelationTable* relations) const;
     // The points of the kept cutting, made when they are not yet.
     const std::vector<FloatPoint>& CuttingPointsOf(const CDrawComposite* outline, const CDrawComposite* seam,
                                                    const CEntityRelationTable* relations) const;
-    // Moves a kept cutting line by the displacement, when it was made for the shape as it stood
-    // before; the key of the moved shape is taken. A decision alone needs no move.
+    // While the piece is carrying its line (BeginCarryingCuttingLine): moves a kept cutting line by
+    // the displacement, when it was made for the shape as it stood before, marks it moved and takes
+    // the key of the moved shape. Otherwise a kept line is dropped, to be traced afresh where the
+    // piece lies. A decision alone needs no move.
     void MoveCutting(uint64_t keyBefore, float dx, float dy, const CDrawComposite* outline,
                      const CDrawComposite* seam, const CEntityRelationTable* relations);
     // The key of the shape the cutting follows: every outline element and seam line (their kinds
@@ -295,7 +327,7 @@ protected:
     static uint64_t StructureKey(const CDrawComposite* outline, const CDrawComposite* seam,
                                  const CEntityRelationTable* relations);
     // Takes a copy of src's kept cutting line for a copy of src's piece, whose shape and structure
-    // have the keys given (0: none kept).
+    // have the keys given (0: none kept); a line carried by a move is not taken.
     void CopyCuttingFrom(const CCutPieceData& src, uint64_t key, uint64_t structure);
     // The shape key the kept cutting line was made for; 0 with none (nothing but a cutting line is
     // kept with its shape).
@@ -344,6 +376,7 @@ private:
     mutable std::unique_ptr<Cutting> m_cutting; // kept by CuttingOf; not saved
     mutable uint64_t m_cuttingKey = 0;           // the ShapeKey a cutting line was made for
     mutable uint64_t m_cuttingStructure = 0;     // the StructureKey it was decided for
+    int m_carryingCutting = 0;                   // carriers begun and not ended; not copied
     FloatPoint m_regionOrigin; // the frame's minimum corner: the origin of the outline's points
     FloatPoint m_regionLimit;  // the frame's maximum corner
 };

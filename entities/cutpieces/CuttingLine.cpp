@@ -934,10 +934,12 @@ const std::vector<FloatPoint>& CCutPieceData::CuttingPointsOf(const CDrawComposi
 void CCutPieceData::MoveCutting(uint64_t keyBefore, float dx, float dy, const CDrawComposite* outline,
                                 const CDrawComposite* seam, const CEntityRelationTable* relations)
 {
-    if (!m_cutting || m_cutting->on != CutOn::CuttingLine || m_cuttingKey != keyBefore) {
+    if (!m_cutting || m_cutting->on != CutOn::CuttingLine || m_cuttingKey != keyBefore ||
+        m_carryingCutting == 0) {
         m_cutting.reset();
         return;
     }
+    m_cutting->moved = true;
     for (FloatPoint& p : m_cutting->points) {
         p.x += dx;
         p.y += dy;
@@ -949,10 +951,16 @@ void CCutPieceData::MoveCutting(uint64_t keyBefore, float dx, float dy, const CD
     m_cuttingKey = ShapeKey(outline, seam, relations);
 }
 
+void CCutPieceData::EndCarryingCuttingLine()
+{
+    if (m_carryingCutting > 0 && --m_carryingCutting == 0 && m_cutting && m_cutting->moved)
+        m_cutting.reset();
+}
+
 void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key, uint64_t structure)
 {
     m_cutting.reset();
-    if (!src.m_cutting || src.m_cutting->on != CutOn::CuttingLine || !key)
+    if (!src.m_cutting || src.m_cutting->on != CutOn::CuttingLine || src.m_cutting->moved || !key)
         return;
     auto copy = std::make_unique<Cutting>();
     copy->on = src.m_cutting->on;

@@ -243,10 +243,12 @@ CDrawRect CDrawCutPiece::GetRecordPieceBounds() const
 
 void CDrawCutPiece::OffsetPiecePart(float dx, float dy)
 {
-    // A cutting line kept with the piece moves with it, when it was made for the piece as it lies.
-    const uint64_t before = CuttingKey() ? ShapeKey(m_pOutline, m_pSeamOutline, m_pRelations) : 0;
+    // A cutting line kept with the piece moves with it while the piece carries it, when it was made
+    // for the piece as it lies; else it is traced afresh where the piece comes to lie.
+    const uint64_t before =
+        CuttingKey() && CarryingCuttingLine() ? ShapeKey(m_pOutline, m_pSeamOutline, m_pRelations) : 0;
     CDrawPiece::Offset(dx, dy);
-    if (before)
+    if (CuttingKey())
         MoveCutting(before, dx, dy, m_pOutline, m_pSeamOutline, m_pRelations);
 }
 

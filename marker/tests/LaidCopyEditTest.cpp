@@ -23,14 +23,6 @@
 namespace layora_test {
 namespace {
 
-// The source tree's samples/<name> (the test data folder is marker/tests/data of the tree).
-std::string SampleFile(const std::string& name)
-{
-    const std::string data = SUITE_TEST_DATA_DIR;
-    const std::string tail = "marker/tests/data";
-    return data.substr(0, data.size() - tail.size()) + "samples/" + name;
-}
-
 class LaidCopyEditTest : public LayoraViewTest {
 protected:
     // The graded sample (前片 in S to XXL, two copies each, one of them mirrored) in a marker
