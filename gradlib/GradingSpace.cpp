@@ -3,6 +3,7 @@
 #include "File.h"
 #include "base/DrawObj.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "cutpieces/LooseSeamLines.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawRect.h"
 #include "marks/DrawNotches.h"
@@ -202,10 +203,16 @@ void BringIntoWorkspaceForm(CDrawCutPiece* piece, bool keepReadForm)
             CDrawCutPiece::ReadForm{CutPieceRecordBytes(*piece), std::move(read)});
 }
 
-void RebuildOnOutline(CDrawCutPiece& piece)
+void RebuildOnOutline(CDrawCutPiece& piece, GradingSpace* space)
 {
     piece.RefitClosedPleatMarks();
     piece.RebuildSeamAllowance();
+    // Seam lines that name no element are built again from the base size's, as the others are
+    // from their elements.
+    space = ResolveSpace(space);
+    if (!IsBaseSizePiece(&piece, space))
+        if (const CDrawCutPiece* base = FindBaseSizePieceOf(&piece, space))
+            loose_seam_lines::Follow(*base, piece);
     piece.RebuildSeamCorners(false);
     piece.RefitMarks(true);
     RebuildOutlineNotches(piece);

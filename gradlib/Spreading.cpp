@@ -875,7 +875,7 @@ void RegradePartAllSizes(int part, const std::string& name, const std::string& m
         if (CDrawObj* target = GetPiecePart(piece, part, space)) {
             RegradeDependentPoints(part, piece, base, target, space);
             if (!IsBaseSizePiece(piece, space))
-                RebuildOnOutline(*piece);
+                RebuildOnOutline(*piece, space);
         }
     }
 }
@@ -926,7 +926,7 @@ int ApplyGradedPoint(const std::string& name, const std::string& material, Float
     }
     if (IsBaseSizePiece(piece, space))
         return 1; // the base size never changes
-    RebuildOnOutline(*piece);
+    RebuildOnOutline(*piece, space);
     std::unique_ptr<CDrawCutPiece> given = PieceAsFileGivesBack(*piece, space);
     const int answer = given ? 1 : 0;
     for (std::unique_ptr<CDrawCutPiece>& slot : space->pieces)

@@ -8,6 +8,7 @@
 // point it winds round, and only its outer boundary is kept, without the pockets it
 // touches at a corner: one closed line without crossings.
 #include "cutpieces/CutPieceData.h"
+#include "cutpieces/LooseSeamLines.h"
 
 #include "base/EntityRelationTable.h"
 #include "arcs/DrawArc.h"
@@ -258,6 +259,10 @@ SeamLines FindSeamLines(const CDrawComposite* outline, const CDrawComposite* sea
         if (!named[static_cast<size_t>(j)] && dynamic_cast<const CDrawLineBase*>(seam->GetChild(j)))
             found.unnamed.push_back(seam->GetChild(j));
     found.everyElementOwnMember = own;
+    // Each seam line that names no element bounds the allowance of the elements it lies beside
+    // (loose_seam_lines::GiveToElements); only those beside none stay unnamed, drawn and not cut.
+    // What a piece is cut on is decided by the rows alone (above).
+    loose_seam_lines::GiveToElements(outline, found.of, found.unnamed);
     return found;
 }
 
@@ -346,32 +351,6 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         AppendToGrid(back, band);
         areas.push_back(std::move(band));
     }
-    if (!seams.unnamed.empty()) {
-        // Seam lines that name no element: one closed line through them in their order, each
-        // run on from the end the line has reached (the first towards the second), whichever way
-        // it was drawn.
-        std::vector<CutPath> members;
-        for (const CDrawObj* line : seams.unnamed)
-            if (CutPath path = PathOf(line); !path.empty())
-                members.push_back(std::move(path));
-        auto nearest = [](FloatPoint p, const CutPath& path) {
-            return std::min(Distance(p, path.front()), Distance(p, path.back()));
-        };
-        if (members.size() > 1 && nearest(members[0].front(), members[1]) < nearest(members[0].back(), members[1]))
-            std::reverse(members[0].begin(), members[0].end());
-        CutPath chain;
-        for (CutPath& path : members) {
-            if (!chain.empty() && Distance(chain.back(), path.back()) < Distance(chain.back(), path.front()))
-                std::reverse(path.begin(), path.end());
-            chain.insert(chain.end(), path.begin(), path.end());
-        }
-        if (OnGrid(chain)) {
-            Path loop;
-            AppendToGrid(chain, loop);
-            areas.push_back(std::move(loop));
-        }
-    }
-
     // Each area is first made what it covers on its own (every point it winds round, either way),
     // as outer contours wound positively and holes negatively, so that the union counts a point
     // once for every area that covers it, however each was wound.
@@ -693,4 +672,11 @@ void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key)
     copy->box = src.m_cutting->box;
     m_cutting = std::move(copy);
     m_cuttingKey = key;
+}
+
+loose_seam_lines::PieceSeamLines loose_seam_lines::Find(const CDrawComposite* outline, const CDrawComposite* seam,
+                                                        const CEntityRelationTable* relations)
+{
+    SeamLines found = FindSeamLines(outline, seam, relations);
+    return {std::move(found.of), std::move(found.unnamed)};
 }
