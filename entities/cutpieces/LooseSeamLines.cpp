@@ -240,6 +240,17 @@ Against LineAgainstRun(const Path& samples, const Outline& o, Run run)
     const double s0 = forward ? feet.front().s : feet.back().s, s1 = forward ? feet.back().s : feet.front().s;
     if (std::fabs(s0) > reach || std::fabs(s1 - length) > reach)
         return a;
+    // A run of several elements: the line runs along at least half of each of them.
+    if (run.count > 1) {
+        const int n = static_cast<int>(o.paths.size());
+        double at = 0.0;
+        for (int r = 0; r < run.count; ++r) {
+            const double own = o.lengths[static_cast<size_t>((run.first + r) % n)];
+            if (std::min(s1, at + own) - std::max(s0, at) < 0.5 * own)
+                return a;
+            at += own;
+        }
+    }
     a.lies = true;
     a.mean = sum / static_cast<double>(feet.size());
     return a;

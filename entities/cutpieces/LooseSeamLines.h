@@ -11,7 +11,8 @@
 //     line tapered from 10 to 20 lies beside its edge; one drawn across it does not);
 //   - it runs one way along the run, and its two ends lie within kEndReach (or kEndReachPerWidth
 //     times its largest width, whichever is more) of the normals at the run's two ends, before
-//     or beyond them (a seam line run on at a convex corner or cut back at a concave one).
+//     or beyond them (a seam line run on at a convex corner or cut back at a concave one);
+//   - along a run of several elements, it runs along at least half of each.
 // Of all the runs a loose line lies beside, it is given to the one it lies nearest (its mean
 // distance), a run of fewer elements before a longer one at the same distance; each element takes
 // one line, the nearest first. A loose line given to a run bounds the allowance of every element
