@@ -116,6 +116,8 @@ Outline ChainOf(const CDrawComposite* outline)
 struct Foot {
     double s = 0.0, dist = std::numeric_limits<double>::infinity(), d = 0.0;
     P2 foot, along;
+    bool runOn = false; // on the straight run-on before or beyond the path
+    int element = -1;   // the run's element it lies on (FeetOnRun)
 };
 
 // The foot on step i (a to b, s0 the length to a) of a path; the step run on before a when
@@ -131,6 +133,7 @@ Foot OnStep(P2 p, P2 a, P2 b, double s0, bool before, bool beyond, bool anticloc
         t = 0.0;
     if (t > 1.0 && !beyond)
         t = 1.0;
+    f.runOn = t < 0.0 || t > 1.0;
     f.foot = {a.x + t * ux, a.y + t * uy};
     f.s = s0 + t * len;
     f.dist = Dist(p, f.foot);
@@ -158,16 +161,30 @@ Foot OnPath(P2 p, const Path& path, double s0, bool before, bool beyond, bool an
     return best;
 }
 
-// The points of a loose line looked at against the outline: its own points, at most 33 of them
-// evenly, both ends among them.
+// The points of a loose line looked at against the outline: 33 evenly along its length, both
+// ends among them.
 Path Samples(const Path& line)
 {
-    constexpr size_t kSamples = 33;
-    if (line.size() <= kSamples)
+    constexpr int kSamples = 33;
+    const double length = LengthOf(line);
+    if (line.size() < 2 || !(length > 0.0))
         return line;
-    Path out;
-    for (size_t i = 0; i < kSamples; ++i)
-        out.push_back(line[i * (line.size() - 1) / (kSamples - 1)]);
+    Path out{line.front()};
+    double walked = 0.0;
+    size_t i = 0;
+    for (int k = 1; k + 1 < kSamples; ++k) {
+        const double want = length * k / (kSamples - 1);
+        while (i + 1 < line.size() && walked + Dist(line[i], line[i + 1]) < want) {
+            walked += Dist(line[i], line[i + 1]);
+            ++i;
+        }
+        if (i + 1 >= line.size())
+            break;
+        const double step = Dist(line[i], line[i + 1]);
+        const double t = step > 0.0 ? (want - walked) / step : 0.0;
+        out.push_back({line[i].x + t * (line[i + 1].x - line[i].x), line[i].y + t * (line[i + 1].y - line[i].y)});
+    }
+    out.push_back(line.back());
     return out;
 }
 
@@ -192,7 +209,8 @@ std::vector<Foot> FeetOnRun(const Path& points, const Outline& o, Run run)
     for (int r = 0; r < run.count; ++r) {
         const size_t k = static_cast<size_t>((run.first + r) % n);
         for (size_t j = 0; j < points.size(); ++j) {
-            const Foot f = OnPath(points[j], o.paths[k], s0, r == 0, r + 1 == run.count, o.anticlockwise);
+            Foot f = OnPath(points[j], o.paths[k], s0, r == 0, r + 1 == run.count, o.anticlockwise);
+            f.element = r;
             if (f.dist < feet[j].dist)
                 feet[j] = f;
         }
@@ -240,6 +258,18 @@ Against LineAgainstRun(const Path& samples, const Outline& o, Run run)
     const double s0 = forward ? feet.front().s : feet.back().s, s1 = forward ? feet.back().s : feet.front().s;
     if (std::fabs(s0) > reach || std::fabs(s1 - length) > reach)
         return a;
+    // Most of it beside the run itself, not beside the run-on of its ends; beside each of its
+    // elements.
+    std::vector<bool> besideElement(static_cast<size_t>(run.count), false);
+    size_t onRun = 0;
+    for (const Foot& f : feet)
+        if (!f.runOn) {
+            ++onRun;
+            besideElement[static_cast<size_t>(f.element)] = true;
+        }
+    if (2 * onRun < feet.size() ||
+        std::find(besideElement.begin(), besideElement.end(), false) != besideElement.end())
+        return a;
     // A run of several elements: the line runs along at least half of each of them.
     if (run.count > 1) {
         const int n = static_cast<int>(o.paths.size());
@@ -252,7 +282,8 @@ Against LineAgainstRun(const Path& samples, const Outline& o, Run run)
         }
     }
     a.lies = true;
-    a.mean = sum / static_cast<double>(feet.size());
+    // Nearest first; of two runs at one distance, the one whose ends the line's ends meet best.
+    a.mean = sum / static_cast<double>(feet.size()) + 0.5 * (std::fabs(s0) + std::fabs(s1 - length));
     return a;
 }
 

@@ -12,10 +12,12 @@
 //   - it runs one way along the run, and its two ends lie within kEndReach (or kEndReachPerWidth
 //     times its largest width, whichever is more) of the normals at the run's two ends, before
 //     or beyond them (a seam line run on at a convex corner or cut back at a concave one);
-//   - along a run of several elements, it runs along at least half of each.
-// Of all the runs a loose line lies beside, it is given to the one it lies nearest (its mean
-// distance), a run of fewer elements before a longer one at the same distance; each element takes
-// one line, the nearest first. A loose line given to a run bounds the allowance of every element
+//   - at least half of its points lie beside the run itself (not beside the run-on of its ends),
+//     some beside each element of it, and along a run of several elements it runs along at least
+//     half of each.
+// Of all the runs a loose line lies beside, it is given to the one it lies nearest: its mean
+// distance, plus half of how far its two ends lie from the normals at the run's ends (a run of
+// fewer elements first where that is the same); each element takes one line, the nearest first. A loose line given to a run bounds the allowance of every element
 // of it; one beside no run is drawn and not cut.
 #pragma once
 
