@@ -228,12 +228,55 @@ double RunLength(const Outline& o, Run run)
     return length;
 }
 
-Against LineAgainstRun(const Path& samples, const Outline& o, Run run)
+// The feet of a line's samples on each element alone, made once for all the runs: without run-on,
+// run on before its start, beyond its end, and both.
+struct ElementFeet {
+    std::vector<Foot> inner, before, beyond, both;
+};
+
+std::vector<ElementFeet> FeetOnElements(const Path& samples, const Outline& o)
+{
+    std::vector<ElementFeet> all(o.paths.size());
+    for (size_t k = 0; k < o.paths.size(); ++k)
+        for (const P2& p : samples) {
+            all[k].inner.push_back(OnPath(p, o.paths[k], 0.0, false, false, o.anticlockwise));
+            all[k].before.push_back(OnPath(p, o.paths[k], 0.0, true, false, o.anticlockwise));
+            all[k].beyond.push_back(OnPath(p, o.paths[k], 0.0, false, true, o.anticlockwise));
+            all[k].both.push_back(OnPath(p, o.paths[k], 0.0, true, true, o.anticlockwise));
+        }
+    return all;
+}
+
+// FeetOnRun of the samples, from their feet on each element.
+std::vector<Foot> FeetOnRun(const std::vector<ElementFeet>& each, size_t count, const Outline& o, Run run)
+{
+    const int n = static_cast<int>(o.paths.size());
+    std::vector<Foot> feet(count);
+    double s0 = 0.0;
+    for (int r = 0; r < run.count; ++r) {
+        const size_t k = static_cast<size_t>((run.first + r) % n);
+        const bool first = r == 0, last = r + 1 == run.count;
+        const std::vector<Foot>& on = first && last ? each[k].both
+                                      : first       ? each[k].before
+                                      : last        ? each[k].beyond
+                                                    : each[k].inner;
+        for (size_t j = 0; j < count; ++j)
+            if (on[j].dist < feet[j].dist) {
+                feet[j] = on[j];
+                feet[j].s += s0;
+                feet[j].element = r;
+            }
+        s0 += o.lengths[k];
+    }
+    return feet;
+}
+
+Against LineAgainstRun(const std::vector<ElementFeet>& each, size_t count, const Outline& o, Run run)
 {
     Against a;
-    if (samples.size() < 2)
+    if (count < 2)
         return a;
-    const std::vector<Foot> feet = FeetOnRun(samples, o, run);
+    const std::vector<Foot> feet = FeetOnRun(each, count, o, run);
     double dmin = std::numeric_limits<double>::infinity(), dmax = -dmin, sum = 0.0;
     for (const Foot& f : feet) {
         if (!std::isfinite(f.dist))
@@ -317,16 +360,14 @@ std::vector<Given> Assign(const Outline& o, const std::vector<const CDrawObj*>& 
         if (line.size() < 2)
             continue;
         const Path samples = Samples(line);
+        const std::vector<ElementFeet> each = FeetOnElements(samples, o);
         const double lineLength = LengthOf(line);
-        const Path ends{line.front(), line.back()};
         // A run starts at an element one of the line's ends lies near.
         for (int first = 0; first < n; ++first) {
             if (!free(first))
                 continue;
-            const Path& p = o.paths[static_cast<size_t>(first)];
-            const Foot f0 = OnPath(ends[0], p, 0.0, true, false, o.anticlockwise);
-            const Foot f1 = OnPath(ends[1], p, 0.0, true, false, o.anticlockwise);
-            if (std::min(f0.dist, f1.dist) > kMaxWidth + farthestReach)
+            const ElementFeet& at = each[static_cast<size_t>(first)];
+            if (std::min(at.before.front().dist, at.before.back().dist) > kMaxWidth + farthestReach)
                 continue;
             double length = 0.0;
             for (int count = 1; count <= n && free(first + count - 1); ++count) {
@@ -335,7 +376,7 @@ std::vector<Given> Assign(const Outline& o, const std::vector<const CDrawObj*>& 
                 if (length > lineLength + 2.0 * farthestReach)
                     break;
                 const Run run{first, count};
-                const Against a = LineAgainstRun(samples, o, run);
+                const Against a = LineAgainstRun(each, samples.size(), o, run);
                 if (a.lies)
                     candidates.push_back({l, run, a.mean});
             }

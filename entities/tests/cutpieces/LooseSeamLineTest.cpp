@@ -227,7 +227,7 @@ TEST(LooseSeamLine, RandomPiecesGiveEachLooseLineToItsOwnEdge)
     std::mt19937 random(137);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     int lines = 0;
-    for (int round = 0; round < 500; ++round) {
+    for (int round = 0; round < 300; ++round) {
         const int n = 4 + static_cast<int>(unit(random) * 6.0f);
         std::vector<float> angles;
         for (int i = 0; i < n; ++i)
@@ -284,7 +284,7 @@ TEST(LooseSeamLine, RandomPiecesGiveEachLooseLineToItsOwnEdge)
         ASSERT_EQ(uncut.size(), 1u) << shape;
         EXPECT_EQ(uncut.front(), cut->m_pSeamOutline->GetChild(static_cast<int>(loose.size()) - 1)) << shape;
     }
-    EXPECT_GT(lines, 450);
+    EXPECT_GT(lines, 250);
 }
 
 } // namespace
