@@ -277,8 +277,9 @@ TEST(LooseSeamLine, RandomPiecesGiveEachLooseLineToItsOwnEdge)
         // A long edge without a line of its own takes none.
         for (int i = 0; i < n; ++i) {
             const FloatPoint a = path[static_cast<size_t>(i)], b = path[static_cast<size_t>(i) + 1];
-            if (std::hypot(b.x - a.x, b.y - a.y) >= 60.0f && std::find(edgeOf.begin(), edgeOf.end(), i) == edgeOf.end())
+            if (std::hypot(b.x - a.x, b.y - a.y) >= 60.0f && std::find(edgeOf.begin(), edgeOf.end(), i) == edgeOf.end()) {
                 EXPECT_EQ(cut->SewnOn(cut->GetOutlineElement(i)), nullptr) << shape << ", edge " << i;
+            }
         }
         const std::vector<CDrawObj*> uncut = cut->UncutSeamLines();
         ASSERT_EQ(uncut.size(), 1u) << shape;
