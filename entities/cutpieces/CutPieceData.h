@@ -225,7 +225,9 @@ public:
     //   one seam line's end to the next one's start, as the seam outline of the piece sewn all round
     //   does; at a convex corner between a sewn and an unsewn element the seam line runs on to the
     //   unsewn edge's straight run-on (up to 16 allowance widths); at a reflex corner the allowance
-    //   starts at the corner. Seam lines that name no element bound no allowance. Pockets the
+    //   starts at the corner. A seam line that names no element bounds the allowance of the edge it
+    //   lies beside as if it named it (loose_seam_lines::GiveToElements); one beside no edge bounds
+    //   none. Pockets the
     //   allowances close off are cut away with them.
     static void CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,
                                       const CEntityRelationTable* relations, CPointList* out);

@@ -11,6 +11,7 @@
 // points that stand for them within 0.01 mm, and only its outer boundary is kept, without the
 // pockets it touches at a corner: one closed line that neither crosses nor touches itself.
 #include "cutpieces/CutPieceData.h"
+#include "cutpieces/LooseSeamLines.h"
 
 #include "base/EntityRelationTable.h"
 #include "arcs/DrawArc.h"
@@ -156,6 +157,10 @@ SeamLines FindSeamLines(const CDrawComposite* outline, const CDrawComposite* sea
         if (!named[static_cast<size_t>(j)] && dynamic_cast<const CDrawLineBase*>(seam->GetChild(j)))
             found.unnamed.push_back(seam->GetChild(j));
     found.everyElementOwnMember = own;
+    // Each seam line that names no element bounds the allowance of the elements it lies beside
+    // (loose_seam_lines::GiveToElements); only those beside none stay unnamed, drawn and not cut.
+    // What a piece is cut on is decided by the rows alone (above).
+    loose_seam_lines::GiveToElements(outline, found.of, found.unnamed);
     return found;
 }
 
@@ -973,4 +978,11 @@ void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key, uint
     m_cutting = std::move(copy);
     m_cuttingKey = key;
     m_cuttingStructure = structure;
+}
+
+loose_seam_lines::PieceSeamLines loose_seam_lines::Find(const CDrawComposite* outline, const CDrawComposite* seam,
+                                                        const CEntityRelationTable* relations)
+{
+    SeamLines found = FindSeamLines(outline, seam, relations);
+    return {std::move(found.of), std::move(found.unnamed)};
 }

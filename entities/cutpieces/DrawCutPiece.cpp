@@ -1,6 +1,7 @@
 #include "cutpieces/DrawCutPiece.h"
 
 #include "Deliverable.h"
+#include "cutpieces/LooseSeamLines.h"
 #include "File.h"
 #include "base/PointList.h"
 #include "fills/DrawFill.h"
@@ -67,6 +68,7 @@ CDrawCutPiece& CDrawCutPiece::operator=(const CDrawCutPiece& src)
     AssignCutPieceData(src);
     TakeCuttingOf(src);
     m_readForm = src.m_readForm;
+    m_uncutKey = 0;
     return *this;
 }
 
@@ -229,6 +231,41 @@ CDrawComposite* CDrawCutPiece::CuttingLine() const
 {
     const Cutting& cutting = CuttingOf(m_pOutline, m_pSeamOutline, m_pRelations);
     return cutting.on == CutOn::CuttingLine ? cutting.line.get() : nullptr;
+}
+
+std::vector<CDrawObj*> CDrawCutPiece::UncutSeamLines() const
+{
+    std::vector<CDrawObj*> lines;
+    if (CuttingOf(m_pOutline, m_pSeamOutline, m_pRelations).on != CutOn::CuttingLine || !m_pSeamOutline)
+        return lines;
+    const uint64_t key = CuttingKey();
+    if (!key || key != m_uncutKey) {
+        m_uncut.clear();
+        const loose_seam_lines::PieceSeamLines found = loose_seam_lines::Find(m_pOutline, m_pSeamOutline, m_pRelations);
+        for (const CDrawObj* line : found.besideNone)
+            if (const int j = m_pSeamOutline->FindChild(line); j >= 0)
+                m_uncut.push_back(j);
+        m_uncutKey = key;
+    }
+    for (int j : m_uncut)
+        if (j < m_pSeamOutline->GetChildCount())
+            if (CDrawObj* line = m_pSeamOutline->GetChild(j))
+                lines.push_back(line);
+    return lines;
+}
+
+CDrawObj* CDrawCutPiece::SewnOn(const CDrawObj* e) const
+{
+    if (CDrawObj* named = GetSeamLine(e))
+        return named;
+    if (!m_pOutline || !m_pSeamOutline)
+        return nullptr;
+    const int k = m_pOutline->FindChild(e);
+    if (k < 0)
+        return nullptr;
+    const loose_seam_lines::PieceSeamLines found = loose_seam_lines::Find(m_pOutline, m_pSeamOutline, m_pRelations);
+    const CDrawObj* line = static_cast<size_t>(k) < found.of.size() ? found.of[static_cast<size_t>(k)] : nullptr;
+    return line ? const_cast<CDrawObj*>(line) : nullptr;
 }
 
 CDrawRect CDrawCutPiece::GetPieceBounds() const
