@@ -4,6 +4,7 @@
 #include "base/DrawObj.h"
 #include "chains/DrawPoly.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "cutpieces/LooseSeamLines.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawBlock.h"
 #include "lines/DrawRect.h"
@@ -276,10 +277,16 @@ void BringIntoWorkspaceForm(CDrawCutPiece* piece, bool keepReadForm)
             CDrawCutPiece::ReadForm{CutPieceRecordBytes(*piece), std::move(read)});
 }
 
-void RebuildOnOutline(CDrawCutPiece& piece)
+void RebuildOnOutline(CDrawCutPiece& piece, GradingSpace* space)
 {
     piece.RefitClosedPleatMarks();
     piece.RebuildSeamAllowance();
+    // Seam lines that name no element are built again from the base size's, as the others are
+    // from their elements.
+    space = ResolveSpace(space);
+    if (!IsBaseSizePiece(&piece, space))
+        if (const CDrawCutPiece* base = FindBaseSizePieceOf(&piece, space))
+            loose_seam_lines::Follow(*base, piece);
     piece.RebuildSeamCorners(false);
     piece.RefitMarks(true);
     RebuildOutlineNotches(piece);

@@ -98,8 +98,10 @@ void BringIntoWorkspaceForm(CDrawCutPiece* piece, bool keepReadForm = false);
 // fold mark across its fold line, the seam lines and their corners, the notch marks against their
 // seam lines and the other marks. Every grading step ends with it, once for each piece it moved,
 // and the writers, the plot and the print build their pieces with it, so that what is shown,
-// handed out, plotted and written agree in every size.
-void RebuildOnOutline(CDrawCutPiece& piece);
+// handed out, plotted and written agree in every size. A seam line that names no element follows
+// the elements it lies beside from the group's base-size piece in the space (null: the default
+// space) to this size (loose_seam_lines::Follow).
+void RebuildOnOutline(CDrawCutPiece& piece, GradingSpace* space = nullptr);
 // The notch groups of the outline's elements built again against their seam lines, as they stand.
 void RebuildOutlineNotches(CDrawCutPiece& piece);
 // The record of a cut piece without its type word, taken from a copy (saving sets the bounds).

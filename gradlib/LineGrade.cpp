@@ -459,7 +459,7 @@ bool GradeGroupAlongLines(const std::string& name, const std::string& material, 
     for (int j = 0; j < n; ++j)
         if (graded[static_cast<size_t>(j)])
             if (CDrawCutPiece* piece = GetGroupPieceAt(name, material, j, space)) {
-                RebuildOnOutline(*piece);
+                RebuildOnOutline(*piece, space);
             }
     return true;
 }

@@ -875,7 +875,7 @@ void RegradePartAllSizes(int part, const std::string& name, const std::string& m
         if (CDrawObj* target = GetPiecePart(piece, part, space)) {
             RegradeDependentPoints(part, piece, base, target, space);
             if (!IsBaseSizePiece(piece, space))
-                RebuildOnOutline(*piece);
+                RebuildOnOutline(*piece, space);
         }
     }
 }
@@ -949,7 +949,7 @@ int ApplyGradedPoint(const std::string& name, const std::string& material, Float
         opened = !(gapsAfter[i] <= gapsBefore[i] + 0.01f);
     std::unique_ptr<CDrawCutPiece> given;
     if (!opened) {
-        RebuildOnOutline(*piece);
+        RebuildOnOutline(*piece, space);
         given = PieceAsFileGivesBack(*piece, space);
     }
     const int answer = given ? 1 : 0;

@@ -494,8 +494,10 @@ bool CCutPieceData::BuildOutline(bool snap)
         // encloses nothing, has nothing to grow and keeps its points.
         auto half = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, INT32_MAX)); };
         std::vector<CPoint> grown = GrowOutlineByBox(kept, half(halfX), half(halfY));
+        // With one of the spacings 0 a spike along that axis grows along its line only and stays a
+        // spike: it is kept.
         if (!grown.empty())
-            kept = MergeCollinearRuns(grown);
+            kept = MergeCollinearRuns(grown, true);
     }
     const float ox = MinX(r), oy = MinY(r);
     m_regionOutline = std::move(kept);

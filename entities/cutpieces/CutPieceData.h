@@ -219,12 +219,16 @@ public:
     // - the outline: its own points, 1.0 apart;
     // - the seam outline: for each outline element in turn the points of its seam line, 1.0 apart;
     // - the cutting line: the outer boundary of the piece and its seam allowances, one closed line
-    //   without crossings that holds the outline (its corners 0.01 mm apart at least). Each seam
-    //   line that names its element makes the allowance between the element and itself; where a
-    //   seam line meets an edge without one, the edge runs on straight to it (as the extended corner
-    //   顺延型 would), and two seam lines run on to where they meet, up to the miter limit. Seam lines
-    //   that name no element are taken together, in their order, as one closed line, and all it
-    //   encloses is cut with the piece. Pockets the allowances close off are cut away with them.
+    //   that neither crosses nor touches itself and holds every point of the outline (its corners
+    //   0.01 mm apart at least). Each seam line that names its element makes the whole allowance
+    //   between the element and itself; between two sewn elements the line runs straight from the
+    //   one seam line's end to the next one's start, as the seam outline of the piece sewn all round
+    //   does; at a convex corner between a sewn and an unsewn element the seam line runs on to the
+    //   unsewn edge's straight run-on (up to 16 allowance widths); at a reflex corner the allowance
+    //   starts at the corner. A seam line that names no element bounds the allowance of the edge it
+    //   lies beside as if it named it (loose_seam_lines::GiveToElements); one beside no edge bounds
+    //   none. Pockets the
+    //   allowances close off are cut away with them.
     static void CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,
                                       const CEntityRelationTable* relations, CPointList* out);
     // The cutting line (CutOn::CuttingLine) as a closed chain of straight lines through its points,
@@ -243,6 +247,35 @@ public:
         std::unique_ptr<CDrawComposite> line;
         bool hasBox = false;
         CDrawRect box;
+        bool moved = false; // carried along by a move since it was traced (see CarryCuttingLine)
+    };
+
+    // While a piece follows the pointer (a copy dragged or being placed) or a search tries it at one
+    // place after another, a move carries its kept cutting line along point by point, which costs
+    // next to nothing. Otherwise, and once the last carrier ends, a line so moved is traced afresh
+    // where the piece lies when next asked for: moved in floating point it may stand up to a few
+    // hundredths of a millimetre off the line the same piece gives when its file is read back.
+    void BeginCarryingCuttingLine() { ++m_carryingCutting; }
+    void EndCarryingCuttingLine();
+    bool CarryingCuttingLine() const { return m_carryingCutting > 0; }
+    // Carries the piece's cutting line through the moves made while it lives (a search's tries).
+    class CarriedCuttingLine {
+    public:
+        explicit CarriedCuttingLine(CCutPieceData* piece) : m_piece(piece)
+        {
+            if (m_piece)
+                m_piece->BeginCarryingCuttingLine();
+        }
+        ~CarriedCuttingLine()
+        {
+            if (m_piece)
+                m_piece->EndCarryingCuttingLine();
+        }
+        CarriedCuttingLine(const CarriedCuttingLine&) = delete;
+        CarriedCuttingLine& operator=(const CarriedCuttingLine&) = delete;
+
+    private:
+        CCutPieceData* m_piece;
     };
 
     const std::vector<CPoint>& GetRegionOutline() const { return m_regionOutline; }
@@ -273,25 +306,34 @@ public:
 protected:
     // What the piece is cut on (DecideCutOn, CollectCuttingOutline), made when the piece's outline,
     // seam lines or their relations have changed since it was last made, and kept otherwise: a
-    // key of their shape tells (ShapeKey). A move carries it along (MoveCutting).
+    // key of their shape tells (ShapeKey). A move carries a kept line along while the piece is
+    // carrying it, else drops it (MoveCutting).
     const Cutting& CuttingOf(const CDrawComposite* outline, const CDrawComposite* seam,
                              const CEntityRelationTable* relations) const;
     // The points of the kept cutting, made when they are not yet.
     const std::vector<FloatPoint>& CuttingPointsOf(const CDrawComposite* outline, const CDrawComposite* seam,
                                                    const CEntityRelationTable* relations) const;
-    // Moves the kept cutting by the displacement, when it was made for the shape as it stood
-    // before; the key of the moved shape is taken.
+    // While the piece is carrying its line (BeginCarryingCuttingLine): moves a kept cutting line by
+    // the displacement, when it was made for the shape as it stood before, marks it moved and takes
+    // the key of the moved shape. Otherwise a kept line is dropped, to be traced afresh where the
+    // piece lies. A decision alone needs no move.
     void MoveCutting(uint64_t keyBefore, float dx, float dy, const CDrawComposite* outline,
                      const CDrawComposite* seam, const CEntityRelationTable* relations);
     // The key of the shape the cutting follows: every outline element and seam line (their kinds
     // and points, chains member by member) and the seam-line relations (which entities they name).
     static uint64_t ShapeKey(const CDrawComposite* outline, const CDrawComposite* seam,
                              const CEntityRelationTable* relations);
-    // Takes a copy of src's kept cutting for a copy of src's piece, whose shape has the key given
-    // (0: none kept).
-    void CopyCuttingFrom(const CCutPieceData& src, uint64_t key);
-    // The key the kept cutting was made for; 0 with none.
-    uint64_t CuttingKey() const { return m_cutting ? m_cuttingKey : 0; }
+    // The key of which entities the piece holds and relates, which alone DecideCutOn follows: the
+    // outline's and seam outline's members (each by itself and its kind) and the seam-line
+    // relations' entities.
+    static uint64_t StructureKey(const CDrawComposite* outline, const CDrawComposite* seam,
+                                 const CEntityRelationTable* relations);
+    // Takes a copy of src's kept cutting line for a copy of src's piece, whose shape and structure
+    // have the keys given (0: none kept); a line carried by a move is not taken.
+    void CopyCuttingFrom(const CCutPieceData& src, uint64_t key, uint64_t structure);
+    // The shape key the kept cutting line was made for; 0 with none (nothing but a cutting line is
+    // kept with its shape).
+    uint64_t CuttingKey() const { return m_cutting && m_cutting->on == CutOn::CuttingLine ? m_cuttingKey : 0; }
     // The seam-line relations of the table.
     static int SeamLineRows(const CEntityRelationTable* relations);
     // Drops the kept cutting.
@@ -334,7 +376,9 @@ private:
     void MakeCuttingPoints(const CDrawComposite* outline, const CDrawComposite* seam,
                            const CEntityRelationTable* relations) const;
     mutable std::unique_ptr<Cutting> m_cutting; // kept by CuttingOf; not saved
-    mutable uint64_t m_cuttingKey = 0;           // the ShapeKey it was made for
+    mutable uint64_t m_cuttingKey = 0;           // the ShapeKey a cutting line was made for
+    mutable uint64_t m_cuttingStructure = 0;     // the StructureKey it was decided for
+    int m_carryingCutting = 0;                   // carriers begun and not ended; not copied
     FloatPoint m_regionOrigin; // the frame's minimum corner: the origin of the outline's points
     FloatPoint m_regionLimit;  // the frame's maximum corner
 };

@@ -1,13 +1,17 @@
 // What a cut piece is cut on (CCutPieceData::DecideCutOn), the cutting line of a piece that is
 // neither cut on its outline nor on its seam outline, and the cutting kept with the piece.
 //
-// The cutting line is the outer boundary of the union of the piece (its outline) and its seam
-// allowances: for each element with a seam line the area between the element and the seam line,
-// the seam line first run on or cut back at each corner as a cutter cuts it (JoinCutPaths). The
-// union is taken on a grid of 0.01 mm by the polygon clipping library, each area covering every
-// point it winds round, and only its outer boundary is kept, without the pockets it
-// touches at a corner: one closed line without crossings.
+// The cutting line is the outer boundary of the union of: the piece (every point its outline winds
+// round), its outline drawn a grid step wide (so that spikes and touching lobes stay), for each
+// element with a seam line the allowance between the element and the seam line, and each corner
+// next to an allowance: between two sewn elements the straight run from the one's seam line to the
+// next one's, as around a piece sewn all round; between a sewn and an unsewn element, at a convex
+// corner, the seam line run on to the unsewn edge's straight run-on. The union is taken on a grid of
+// 0.01 mm by the polygon clipping library, the paths sampled every millimetre entered as the few
+// points that stand for them within 0.01 mm, and only its outer boundary is kept, without the
+// pockets it touches at a corner: one closed line that neither crosses nor touches itself.
 #include "cutpieces/CutPieceData.h"
+#include "cutpieces/LooseSeamLines.h"
 
 #include "base/EntityRelationTable.h"
 #include "arcs/DrawArc.h"
@@ -66,111 +70,6 @@ double Distance(FloatPoint a, FloatPoint b)
 {
     return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
 }
-
-// Where the segments p0-p1 and q0-q1 meet, their ends included; false when they are parallel or
-// apart.
-bool SegmentsMeet(FloatPoint p0, FloatPoint p1, FloatPoint q0, FloatPoint q1, FloatPoint* at)
-{
-    const double rx = static_cast<double>(p1.x) - p0.x, ry = static_cast<double>(p1.y) - p0.y;
-    const double sx = static_cast<double>(q1.x) - q0.x, sy = static_cast<double>(q1.y) - q0.y;
-    const double den = rx * sy - ry * sx;
-    const double lr = std::hypot(rx, ry), ls = std::hypot(sx, sy);
-    if (!(lr > 0.0) || !(ls > 0.0) || !(std::fabs(den) > 1e-9 * lr * ls))
-        return false;
-    const double qx = static_cast<double>(q0.x) - p0.x, qy = static_cast<double>(q0.y) - p0.y;
-    const double t = (qx * sy - qy * sx) / den;
-    const double u = (qx * ry - qy * rx) / den;
-    constexpr double kEnds = 1e-6;
-    if (t < -kEnds || t > 1.0 + kEnds || u < -kEnds || u > 1.0 + kEnds)
-        return false;
-    *at = {static_cast<float>(p0.x + t * rx), static_cast<float>(p0.y + t * ry)};
-    return true;
-}
-
-double LengthOf(const CutPath& path)
-{
-    double length = 0.0;
-    for (size_t i = 1; i < path.size(); ++i)
-        length += Distance(path[i - 1], path[i]);
-    return length;
-}
-
-// How far a line may run on (or be cut back) at a corner, in gaps between the two lines' ends:
-// the meeting of lines at an angle θ lies about gap / sin θ from either end, so lines that meet at
-// more than about 3.6° are joined where they meet; lines nearer to one direction are not.
-constexpr double kMiterLimit = 16.0;
-
-// Joins the end of a to the start of b, as a cutter cuts the corner where a seam line meets its
-// neighbour: where the two cross near the corner both are cut back to the crossing; where they
-// stop short, both run on straight (a along its last step, b back along its first) to where they
-// meet. Each runs on or is cut back at most as far as the longer of the two is long, and never
-// further than the miter limit (kMiterLimit times the gap between them); lines that meet nowhere
-// so near (nearly in one direction) keep their ends, and the cutting line runs straight across
-// the gap.
-void JoinCutPaths(CutPath& a, CutPath& b)
-{
-    if (a.size() < 2 || b.size() < 2)
-        return;
-    const FloatPoint ae = a.back(), bs = b.front();
-    const double gap = Distance(ae, bs);
-    if (gap < 1e-3)
-        return;
-    const double reach =
-        std::max({4.0 * gap, 1.0, std::min(kMiterLimit * gap, std::max(LengthOf(a), LengthOf(b)))});
-    auto unit = [](FloatPoint from, FloatPoint to) {
-        const double d = Distance(from, to);
-        return d > 0.0 ? FloatPoint{static_cast<float>((to.x - from.x) / d), static_cast<float>((to.y - from.y) / d)}
-                       : FloatPoint{0.0f, 0.0f};
-    };
-    // a's segments near its end, the last first, and a's end run on by the reach (index size-1);
-    // b's run back by the reach (index -1), then b's segments near its start.
-    const FloatPoint da = unit(a[a.size() - 2], ae), db = unit(b[0], b[1]);
-    struct Segment {
-        FloatPoint p, q;
-        long index;
-    };
-    std::vector<Segment> as, bs_;
-    as.push_back({ae, {static_cast<float>(ae.x + reach * da.x), static_cast<float>(ae.y + reach * da.y)},
-                  static_cast<long>(a.size()) - 1});
-    for (long i = static_cast<long>(a.size()) - 2; i >= 0; --i) {
-        if (Distance(a[static_cast<size_t>(i) + 1], ae) > 2.0 * reach)
-            break;
-        as.push_back({a[static_cast<size_t>(i)], a[static_cast<size_t>(i) + 1], i});
-    }
-    bs_.push_back({{static_cast<float>(bs.x - reach * db.x), static_cast<float>(bs.y - reach * db.y)}, bs, -1});
-    for (size_t j = 0; j + 1 < b.size(); ++j) {
-        if (Distance(b[j], bs) > 2.0 * reach)
-            break;
-        bs_.push_back({b[j], b[j + 1], static_cast<long>(j)});
-    }
-    // The meeting nearest the corner.
-    bool found = false;
-    double best = 0.0;
-    FloatPoint at{};
-    long ai = 0, bj = 0;
-    for (const Segment& s : as)
-        for (const Segment& t : bs_) {
-            FloatPoint x;
-            if (!SegmentsMeet(s.p, s.q, t.p, t.q, &x))
-                continue;
-            const double d = Distance(x, ae) + Distance(x, bs);
-            if (d > 2.0 * reach || (found && d >= best))
-                continue;
-            found = true;
-            best = d;
-            at = x;
-            ai = s.index;
-            bj = t.index;
-        }
-    if (!found)
-        return;
-    // Both keep the meeting point, so that each keeps a direction at its end for the next join.
-    a.resize(static_cast<size_t>(ai) + 1);
-    a.push_back(at);
-    b.erase(b.begin(), b.begin() + (bj + 1));
-    b.insert(b.begin(), at);
-}
-
 
 // The grid of the union: hundredths of a millimetre.
 constexpr double kGrid = 100.0;
@@ -258,6 +157,10 @@ SeamLines FindSeamLines(const CDrawComposite* outline, const CDrawComposite* sea
         if (!named[static_cast<size_t>(j)] && dynamic_cast<const CDrawLineBase*>(seam->GetChild(j)))
             found.unnamed.push_back(seam->GetChild(j));
     found.everyElementOwnMember = own;
+    // Each seam line that names no element bounds the allowance of the elements it lies beside
+    // (loose_seam_lines::GiveToElements); only those beside none stay unnamed, drawn and not cut.
+    // What a piece is cut on is decided by the rows alone (above).
+    loose_seam_lines::GiveToElements(outline, found.of, found.unnamed);
     return found;
 }
 
@@ -298,13 +201,230 @@ Path WithoutPinchedPockets(const Path& contour)
     return kept;
 }
 
+// How far a seam line runs on to meet an unsewn edge's run-on at a convex corner, in widths of its
+// allowance: lines that meet at more than about 3.6° meet within it; nearer one direction (a
+// spike), the run-on stops there.
+constexpr double kMiterLimit = 16.0;
+// How far a traced path may stray from the points it stands for (millimetres): a straight run or a
+// gentle curve sampled every millimetre enters the union as a few points.
+constexpr double kReduceTolerance = 0.01;
+
+struct Vec {
+    double x = 0.0, y = 0.0;
+};
+Vec V(FloatPoint p)
+{
+    return {p.x, p.y};
+}
+Vec operator-(Vec a, Vec b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+Vec operator+(Vec a, Vec b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+Vec operator*(double s, Vec a)
+{
+    return {s * a.x, s * a.y};
+}
+double Cross(Vec a, Vec b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+double Dot(Vec a, Vec b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+double Length(Vec a)
+{
+    return std::hypot(a.x, a.y);
+}
+
+// The path with the points dropped that lie within the tolerance of the chord between the points
+// kept either side of them (Douglas-Peucker); its ends are always kept, and so is a spike's tip.
+CutPath Reduced(const CutPath& path, double tolerance)
+{
+    const size_t n = path.size();
+    if (n < 3)
+        return path;
+    std::vector<bool> keep(n, false);
+    keep.front() = keep.back() = true;
+    std::vector<std::pair<size_t, size_t>> spans{{0, n - 1}};
+    while (!spans.empty()) {
+        const auto [a, b] = spans.back();
+        spans.pop_back();
+        if (b <= a + 1)
+            continue;
+        const Vec pa = V(path[a]), chord = V(path[b]) - pa;
+        const double length = Length(chord);
+        double worst = -1.0;
+        size_t at = a;
+        for (size_t i = a + 1; i < b; ++i) {
+            const Vec d = V(path[i]) - pa;
+            // Off the chord, or beyond its ends (a path turning back on itself).
+            double off = 0.0;
+            if (!(length > 0.0))
+                off = Length(d);
+            else {
+                const double t = Dot(d, chord) / (length * length);
+                off = t < 0.0 ? Length(d) : t > 1.0 ? Length(V(path[i]) - V(path[b])) : std::fabs(Cross(chord, d)) / length;
+            }
+            if (off > worst) {
+                worst = off;
+                at = i;
+            }
+        }
+        if (worst > tolerance) {
+            keep[at] = true;
+            spans.push_back({a, at});
+            spans.push_back({at, b});
+        }
+    }
+    CutPath out;
+    for (size_t i = 0; i < n; ++i)
+        if (keep[i])
+            out.push_back(path[i]);
+    return out;
+}
+
+// The direction a path leaves its start (atEnd false) or arrives at its end, from its first (last)
+// step of some length; none for a path of one place.
+bool DirectionOf(const CutPath& path, bool atEnd, Vec* d)
+{
+    const size_t n = path.size();
+    for (size_t i = 1; i < n; ++i) {
+        const Vec step = atEnd ? V(path[n - i]) - V(path[n - i - 1]) : V(path[i]) - V(path[i - 1]);
+        const double length = Length(step);
+        if (length > 1e-4) {
+            *d = (1.0 / length) * step;
+            return true;
+        }
+    }
+    return false;
+}
+
+IntPoint ToGrid(Vec p)
+{
+    return {static_cast<ClipperLib::cInt>(std::llround(p.x * kGrid)), static_cast<ClipperLib::cInt>(std::llround(p.y * kGrid))};
+}
+
+// Where the ray from p along d meets the line through q along e: the distance along the ray, and
+// along the line from q (either sign); false when they are parallel.
+bool RayMeetsLine(Vec p, Vec d, Vec q, Vec e, double* s, double* t)
+{
+    const double den = Cross(d, e);
+    if (std::fabs(den) < 1e-9)
+        return false;
+    const Vec w = q - p;
+    *s = Cross(w, e) / den;
+    *t = Cross(w, d) / den;
+    return true;
+}
+
+// Orientation of r against the line p-q: 1 left, -1 right, 0 on it (exact on the grid).
+int Side(const IntPoint& p, const IntPoint& q, const IntPoint& r)
+{
+    const __int128 v = static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
+    return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+bool Within(const IntPoint& p, const IntPoint& q, const IntPoint& r)
+{
+    return std::min(p.X, q.X) <= r.X && r.X <= std::max(p.X, q.X) && std::min(p.Y, q.Y) <= r.Y &&
+           r.Y <= std::max(p.Y, q.Y);
+}
+
+// Whether segments p0-p1 and q0-q1 share a point.
+bool SegmentsTouch(const IntPoint& p0, const IntPoint& p1, const IntPoint& q0, const IntPoint& q1)
+{
+    const int a = Side(p0, p1, q0), b = Side(p0, p1, q1), c = Side(q0, q1, p0), d = Side(q0, q1, p1);
+    if (a * b < 0 && c * d < 0)
+        return true;
+    return (a == 0 && Within(p0, p1, q0)) || (b == 0 && Within(p0, p1, q1)) || (c == 0 && Within(q0, q1, p0)) ||
+           (d == 0 && Within(q0, q1, p1));
+}
+
+// Whether r lies within half a grid step of the segment p-q (ends included): nearer than that, a
+// corner and a side the grid holds apart may meet once turned into millimetres.
+bool Near(const IntPoint& r, const IntPoint& p, const IntPoint& q)
+{
+    const double dx = static_cast<double>(q.X - p.X), dy = static_cast<double>(q.Y - p.Y);
+    const double rx = static_cast<double>(r.X - p.X), ry = static_cast<double>(r.Y - p.Y);
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0.0 ? std::clamp((rx * dx + ry * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(rx - t * dx, ry - t * dy) < 0.5;
+}
+
+// Whether the closed path (no point repeated in a row, at least three) is simple: no two of its
+// steps meet but neighbours at their common corner. The steps are sorted into cells of a grid
+// about as fine as a step is long, and only steps that share a cell are tested.
+bool IsSimple(const Path& path)
+{
+    const size_t n = path.size();
+    if (n < 3)
+        return false;
+    ClipperLib::cInt x0 = path[0].X, y0 = path[0].Y, x1 = x0, y1 = y0;
+    double total = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint &p = path[i], &q = path[(i + 1) % n];
+        if (p == q)
+            return false;
+        x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
+        total += std::hypot(static_cast<double>(q.X - p.X), static_cast<double>(q.Y - p.Y));
+    }
+    const double cellSize = std::max(1.0, 2.0 * total / static_cast<double>(n));
+    const double spanX = static_cast<double>(x1 - x0), spanY = static_cast<double>(y1 - y0);
+    // At most about 4n cells either way keep the table small for a long thin path.
+    const double cell = std::max({cellSize, spanX / (4.0 * static_cast<double>(n)), spanY / (4.0 * static_cast<double>(n))});
+    const auto cols = static_cast<int64_t>(spanX / cell) + 1;
+    std::unordered_map<int64_t, std::vector<uint32_t>> cells;
+    cells.reserve(2 * n);
+    auto cellOf = [&](ClipperLib::cInt x, ClipperLib::cInt y) {
+        return std::pair<int64_t, int64_t>{static_cast<int64_t>(static_cast<double>(x - x0) / cell),
+                                           static_cast<int64_t>(static_cast<double>(y - y0) / cell)};
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint &p = path[i], &q = path[(i + 1) % n];
+        const auto [ca, ra] = cellOf(std::min(p.X, q.X), std::min(p.Y, q.Y));
+        const auto [cb, rb] = cellOf(std::max(p.X, q.X), std::max(p.Y, q.Y));
+        if ((cb - ca + 1) * (rb - ra + 1) > 4 * static_cast<int64_t>(n) + 16)
+            return true; // unreachable on any path the trace makes; never loop over a huge box
+        for (int64_t r = ra; r <= rb; ++r)
+            for (int64_t c = ca; c <= cb; ++c) {
+                std::vector<uint32_t>& bucket = cells[r * cols + c];
+                for (uint32_t j : bucket) {
+                    const size_t gap = (i > j) ? i - j : j - i;
+                    const IntPoint &s = path[j], &t = path[(j + 1) % n];
+                    if (gap == 1 || gap == n - 1) {
+                        // Neighbours share one corner: they may not run back over each other.
+                        const IntPoint& shared = (gap == 1) == (i > j) ? p : q;
+                        const IntPoint& mine = shared == p ? q : p;
+                        const IntPoint& theirs = shared == s ? t : s;
+                        if (Side(shared, mine, theirs) == 0 &&
+                            (static_cast<__int128>(mine.X - shared.X) * (theirs.X - shared.X) +
+                                 static_cast<__int128>(mine.Y - shared.Y) * (theirs.Y - shared.Y) >
+                             0))
+                            return false;
+                        continue;
+                    }
+                    if (SegmentsTouch(p, q, s, t) || Near(p, s, t) || Near(q, s, t) || Near(s, p, q) || Near(t, p, q))
+                        return false;
+                }
+                bucket.push_back(static_cast<uint32_t>(i));
+            }
+    }
+    return true;
+}
+
 // The outer boundary of the piece and its allowances (see the file comment); empty when the
 // outline has no points or lies beyond the grid.
 CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
 {
     const int n = outline->GetChildCount();
-    std::vector<CutPath> own(static_cast<size_t>(n)), cut(static_cast<size_t>(n));
-    std::vector<bool> sewn(static_cast<size_t>(n), false);
+    // Each element's points and its seam line's (turned to run the element's way), both sampled
+    // every millimetre; the ends of each and the directions there are taken from these.
+    std::vector<CutPath> own(static_cast<size_t>(n)), seam(static_cast<size_t>(n));
     CutPath piece;
     for (int i = 0; i < n; ++i) {
         const size_t k = static_cast<size_t>(i);
@@ -312,109 +432,233 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         piece.insert(piece.end(), own[k].begin(), own[k].end());
         if (const CDrawObj* line = seams.of[k]) {
             CutPath path = PathOf(line);
-            if (path.size() >= 2 && own[k].size() >= 2) {
+            // A seam line the tool drew down to one point (a short curve with a wide allowance)
+            // still bounds the allowance: from the element to that point.
+            if (!path.empty() && own[k].size() >= 2 && OnGrid(path)) {
                 AlongElement(path, own[k]);
-                cut[k] = std::move(path);
-                sewn[k] = true;
-                continue;
+                seam[k] = std::move(path);
             }
         }
-        cut[k] = own[k];
     }
     if (piece.size() < 2 || !OnGrid(piece))
         return {};
-    // Each path joined to the next at the corner, as a cutter cuts it.
-    std::vector<size_t> present;
-    for (size_t k = 0; k < cut.size(); ++k)
-        if (!cut[k].empty())
-            present.push_back(k);
-    for (size_t i = 0; present.size() > 1 && i < present.size(); ++i)
-        JoinCutPaths(cut[present[i]], cut[present[(i + 1) % present.size()]]);
 
+    // The areas whose union the piece is cut on, each what it covers on its own (outer contours
+    // wound positively, holes negatively), so that the union counts a point once for every area
+    // that covers it however each was drawn.
     Paths areas;
-    Path whole;
-    AppendToGrid(piece, whole);
-    areas.push_back(std::move(whole));
-    for (size_t k = 0; k < cut.size(); ++k) {
-        if (!sewn[k] || !OnGrid(cut[k]))
-            continue;
-        // The allowance: along the element, across to the seam line's end, back along the seam line
-        // and across to the element's start.
-        Path band;
-        AppendToGrid(own[k], band);
-        CutPath back(cut[k].rbegin(), cut[k].rend());
-        AppendToGrid(back, band);
-        areas.push_back(std::move(band));
-    }
-    if (!seams.unnamed.empty()) {
-        // Seam lines that name no element: one closed line through them in their order, each
-        // run on from the end the line has reached (the first towards the second), whichever way
-        // it was drawn.
-        std::vector<CutPath> members;
-        for (const CDrawObj* line : seams.unnamed)
-            if (CutPath path = PathOf(line); !path.empty())
-                members.push_back(std::move(path));
-        auto nearest = [](FloatPoint p, const CutPath& path) {
-            return std::min(Distance(p, path.front()), Distance(p, path.back()));
-        };
-        if (members.size() > 1 && nearest(members[0].front(), members[1]) < nearest(members[0].back(), members[1]))
-            std::reverse(members[0].begin(), members[0].end());
-        CutPath chain;
-        for (CutPath& path : members) {
-            if (!chain.empty() && Distance(chain.back(), path.back()) < Distance(chain.back(), path.front()))
-                std::reverse(path.begin(), path.end());
-            chain.insert(chain.end(), path.begin(), path.end());
-        }
-        if (OnGrid(chain)) {
-            Path loop;
-            AppendToGrid(chain, loop);
-            areas.push_back(std::move(loop));
-        }
-    }
-
-    // Each area is first made what it covers on its own (every point it winds round, either way),
-    // as outer contours wound positively and holes negatively, so that the union counts a point
-    // once for every area that covers it, however each was wound.
-    ClipperLib::Clipper clipper;
-    for (const Path& area : areas) {
+    auto addArea = [&areas](const Path& area) {
         if (area.size() < 3)
-            continue;
+            return;
         Paths covered;
         ClipperLib::SimplifyPolygon(area, covered, ClipperLib::pftNonZero);
-        clipper.AddPaths(covered, ClipperLib::ptSubject, true);
+        areas.insert(areas.end(), covered.begin(), covered.end());
+    };
+    // The piece: every point its outline winds round, either way (both lobes of a figure eight).
+    std::vector<Path> ownOnGrid(static_cast<size_t>(n));
+    Path whole;
+    for (size_t k = 0; k < own.size(); ++k) {
+        AppendToGrid(Reduced(own[k], kReduceTolerance), ownOnGrid[k]);
+        for (const IntPoint& p : ownOnGrid[k])
+            if (whole.empty() || !(whole.back() == p))
+                whole.push_back(p);
     }
-    ClipperLib::PolyTree tree;
-    if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftPositive, ClipperLib::pftPositive))
-        return {};
-    // The outer boundary: the outer contour around the piece (the allowances all hold on to it;
-    // seam lines that name no element may close off an area apart from it), the largest when none
-    // holds the piece's start.
-    const IntPoint start(static_cast<ClipperLib::cInt>(std::llround(static_cast<double>(piece.front().x) * kGrid)),
-                         static_cast<ClipperLib::cInt>(std::llround(static_cast<double>(piece.front().y) * kGrid)));
-    const ClipperLib::PolyNode* best = nullptr;
-    double bestArea = 0.0;
-    bool bestHolds = false;
-    for (const ClipperLib::PolyNode* node : tree.Childs) {
-        if (node->IsHole() || node->Contour.size() < 3)
+    while (whole.size() > 1 && whole.back() == whole.front())
+        whole.pop_back();
+    addArea(whole);
+    // A spike out and back along one line has no area: it is drawn a grid step wide.
+    const size_t w = whole.size();
+    for (size_t i = 0; w >= 3 && i < w; ++i) {
+        const IntPoint &p = whole[(i + w - 1) % w], &v = whole[i], &q = whole[(i + 1) % w];
+        if (Side(p, v, q) != 0 ||
+            static_cast<__int128>(v.X - p.X) * (q.X - v.X) + static_cast<__int128>(v.Y - p.Y) * (q.Y - v.Y) >= 0)
             continue;
-        const double area = std::fabs(ClipperLib::Area(node->Contour));
-        const bool holds = tree.Childs.size() > 1 && ClipperLib::PointInPolygon(start, node->Contour) != 0;
-        if (!best || (holds && !bestHolds) || (holds == bestHolds && area > bestArea)) {
-            best = node;
-            bestArea = area;
-            bestHolds = holds;
+        ClipperLib::ClipperOffset stroke;
+        stroke.AddPath(Path{p, v, q}, ClipperLib::jtMiter, ClipperLib::etOpenButt);
+        Paths sliver;
+        stroke.Execute(sliver, 1.0);
+        areas.insert(areas.end(), sliver.begin(), sliver.end());
+    }
+    // Each allowance: along the element, across to the seam line's end, back along the seam line
+    // and across to the element's start.
+    Paths bands;
+    for (size_t k = 0; k < own.size(); ++k) {
+        if (seam[k].empty())
+            continue;
+        Path band = ownOnGrid[k];
+        const CutPath back = Reduced(CutPath(seam[k].rbegin(), seam[k].rend()), kReduceTolerance);
+        AppendToGrid(back, band);
+        addArea(band);
+        bands.push_back(std::move(band));
+    }
+    // The corners. Between two sewn elements the seam outline runs straight from the one's seam line
+    // to the next one's, as it does around a piece sewn all round: the corner between them is filled
+    // so. Between a sewn and an unsewn element, at a convex corner the seam line runs on straight to
+    // the unsewn edge's own straight run-on, where a cutter meets it (no further than the miter limit);
+    // at a reflex corner the allowance starts at the corner, and nothing lies beyond the unsewn edge.
+    std::vector<size_t> present;
+    for (size_t k = 0; k < own.size(); ++k)
+        if (own[k].size() >= 2)
+            present.push_back(k);
+    for (size_t i = 0; present.size() > 1 && i < present.size(); ++i) {
+        const size_t a = present[i], b = present[(i + 1) % present.size()];
+        const bool sewnA = !seam[a].empty(), sewnB = !seam[b].empty();
+        if (!sewnA && !sewnB)
+            continue;
+        const Vec va = V(own[a].back()), vb = V(own[b].front());
+        Path corner;
+        auto add = [&corner](Vec p) {
+            const IntPoint q = ToGrid(p);
+            if (corner.empty() || !(corner.back() == q))
+                corner.push_back(q);
+        };
+        if (sewnA && sewnB) {
+            add(va);
+            add(V(seam[a].back()));
+            add(V(seam[b].front()));
+            add(vb);
+        } else if (sewnA) {
+            // The seam line of a runs on along its last direction to the line of b run back from
+            // its start, when the corner turns away from a's allowance.
+            const Vec end = V(seam[a].back());
+            Vec da, db, ea;
+            if (!DirectionOf(seam[a], true, &da) || !DirectionOf(own[a], true, &ea) || !DirectionOf(own[b], false, &db))
+                continue;
+            const double side = Cross(ea, end - va), turn = Cross(ea, db);
+            const double width = Length(end - va);
+            if (!(width > 0.0) || side * turn >= 0.0)
+                continue; // a reflex corner, or straight on
+            double s = 0.0, t = 0.0;
+            if (RayMeetsLine(end, da, vb, db, &s, &t)) {
+                if (s <= 0.0 || t >= 0.0)
+                    continue; // the allowance's end reaches past the run-on already
+            } else if (Dot(da, db) > 0.0) {
+                continue;
+            } else {
+                s = kMiterLimit * width; // straight back along a: a spike
+            }
+            s = std::min(s, kMiterLimit * width);
+            add(va);
+            add(end);
+            add(end + s * da);
+            add(vb);
+        } else {
+            // The seam line of b run back from its start along its first direction to the line of a
+            // run on from its end.
+            const Vec start = V(seam[b].front());
+            Vec db, da, eb;
+            if (!DirectionOf(seam[b], false, &db) || !DirectionOf(own[a], true, &da) || !DirectionOf(own[b], false, &eb))
+                continue;
+            const double side = Cross(eb, start - vb), turn = Cross(da, eb);
+            const double width = Length(start - vb);
+            if (!(width > 0.0) || side * turn >= 0.0)
+                continue;
+            const Vec back = -1.0 * db;
+            double s = 0.0, t = 0.0;
+            if (RayMeetsLine(start, back, va, da, &s, &t)) {
+                if (s <= 0.0 || t <= 0.0)
+                    continue;
+            } else if (Dot(db, da) > 0.0) {
+                continue;
+            } else {
+                s = kMiterLimit * width;
+            }
+            s = std::min(s, kMiterLimit * width);
+            add(va);
+            add(start + s * back);
+            add(start);
+            add(vb);
+        }
+        addArea(corner);
+    }
+
+    // The union's outer contour around the piece's start (the largest when none holds it), without
+    // the pockets it touches at a corner; simple when `parts` is 1: the union is one piece.
+    const IntPoint start = whole.front();
+    auto outer = [&start](const Paths& all, int* parts) -> Path {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(all, ClipperLib::ptSubject, true);
+        ClipperLib::PolyTree tree;
+        if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftPositive, ClipperLib::pftPositive))
+            return {};
+        const ClipperLib::PolyNode* best = nullptr;
+        double bestArea = 0.0;
+        bool bestHolds = false;
+        *parts = 0;
+        for (const ClipperLib::PolyNode* node : tree.Childs) {
+            if (node->IsHole() || node->Contour.size() < 3)
+                continue;
+            ++*parts;
+            const double area = std::fabs(ClipperLib::Area(node->Contour));
+            const bool holds = ClipperLib::PointInPolygon(start, node->Contour) != 0;
+            if (!best || (holds && !bestHolds) || (holds == bestHolds && area > bestArea)) {
+                best = node;
+                bestArea = area;
+                bestHolds = holds;
+            }
+        }
+        return best ? WithoutPinchedPockets(best->Contour) : Path{};
+    };
+    int parts = 0;
+    Path contour = outer(areas, &parts);
+    if (parts != 1 || !IsSimple(contour)) {
+        // Parts of the piece that hold together at a point only (the lobes of a figure eight, an
+        // element along another, an allowance narrower than the grid where its seam line runs
+        // along its end): the whole outline and every allowance's edge drawn a grid step wide join
+        // them.
+        ClipperLib::ClipperOffset stroke;
+        stroke.AddPath(whole, ClipperLib::jtMiter, ClipperLib::etClosedLine);
+        stroke.AddPaths(bands, ClipperLib::jtMiter, ClipperLib::etClosedLine);
+        Paths ring;
+        stroke.Execute(ring, 1.0);
+        areas.insert(areas.end(), ring.begin(), ring.end());
+        Path joined = outer(areas, &parts);
+        if (!IsSimple(joined) && joined.size() >= 3) {
+            // Slits narrower than a few grid steps (a seam line folding back on itself) closed:
+            // the contour grown by two steps and shrunk again.
+            ClipperLib::ClipperOffset grow(1000.0);
+            grow.AddPath(joined, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+            Paths grown, shrunk;
+            grow.Execute(grown, 2.0);
+            ClipperLib::ClipperOffset shrink(1000.0);
+            shrink.AddPaths(grown, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+            shrink.Execute(shrunk, -2.0);
+            const Path* largest = nullptr;
+            for (const Path& part : shrunk)
+                if (ClipperLib::Area(part) > 0.0 && (!largest || ClipperLib::Area(part) > ClipperLib::Area(*largest)))
+                    largest = &part;
+            if (largest) {
+                Path closed = WithoutPinchedPockets(*largest);
+                if (IsSimple(closed))
+                    joined = std::move(closed);
+            }
+        }
+        if (IsSimple(joined))
+            contour = joined;
+        else if (!joined.empty()) {
+            // It still touches itself at a corner: made strictly simple, the part around the
+            // piece's start (the largest when none holds it) stays.
+            ClipperLib::Clipper again;
+            again.AddPath(joined, ClipperLib::ptSubject, true);
+            again.StrictlySimple(true);
+            Paths split;
+            again.Execute(ClipperLib::ctUnion, split, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            const Path* chosen = nullptr;
+            for (const Path& part : split) {
+                if (ClipperLib::Area(part) <= 0.0)
+                    continue;
+                const bool holds = ClipperLib::PointInPolygon(start, part) != 0;
+                const bool chosenHolds = chosen && ClipperLib::PointInPolygon(start, *chosen) != 0;
+                if (!chosen || (holds && !chosenHolds) ||
+                    (holds == chosenHolds && ClipperLib::Area(part) > ClipperLib::Area(*chosen)))
+                    chosen = &part;
+            }
+            contour = chosen ? *chosen : joined;
         }
     }
-    if (!best)
-        return {};
-    CutPath line;
-    // Slivers of the grid's width, where an allowance's edge runs along an edge of the piece a
-    // rounding apart, are closed first.
-    Path cleaned;
-    ClipperLib::CleanPolygon(best->Contour, cleaned, 1.5);
-    const Path contour = WithoutPinchedPockets(cleaned);
     if (contour.size() < 3)
         return {};
+    CutPath line;
     line.reserve(contour.size() + 1);
     for (const IntPoint& p : contour)
         line.push_back({static_cast<float>(static_cast<double>(p.X) / kGrid),
@@ -599,17 +843,47 @@ int CCutPieceData::SeamLineRows(const CEntityRelationTable* relations)
     return rows;
 }
 
+uint64_t CCutPieceData::StructureKey(const CDrawComposite* outline, const CDrawComposite* seam,
+                                     const CEntityRelationTable* relations)
+{
+    KeyHash key;
+    for (const CDrawComposite* chain : {outline, seam}) {
+        key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(chain)));
+        const int n = chain ? chain->GetChildCount() : 0;
+        key.Add(static_cast<uint64_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const CDrawObj* e = chain->GetChild(i);
+            key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e)));
+            key.Add(uint64_t{e ? e->m_dwType : 0});
+        }
+    }
+    ForEachSeamLineRow(relations, [&](const CDrawObj* a, const CDrawObj* b) {
+        for (const CDrawObj* e : {a, b}) {
+            key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e)));
+            key.Add(uint64_t{e ? e->m_dwType : 0});
+        }
+    });
+    return key.h ? key.h : 1;
+}
+
 const CCutPieceData::Cutting& CCutPieceData::CuttingOf(const CDrawComposite* outline, const CDrawComposite* seam,
                                                         const CEntityRelationTable* relations) const
 {
-    const uint64_t key = ShapeKey(outline, seam, relations);
-    if (m_cutting && m_cuttingKey == key)
-        return *m_cutting;
+    // The decision follows which entities the piece holds and relates, not their shapes: a piece
+    // cut on its outline or its seam outline keeps nothing else, and pays no key of its shapes.
+    const uint64_t structure = StructureKey(outline, seam, relations);
+    if (m_cutting && m_cuttingStructure == structure) {
+        if (m_cutting->on != CutOn::CuttingLine)
+            return *m_cutting;
+        if (m_cuttingKey == ShapeKey(outline, seam, relations))
+            return *m_cutting;
+    }
     auto cutting = std::make_unique<Cutting>();
     cutting->on = DecideCutOn(outline, seam, relations);
     m_cutting = std::move(cutting);
-    m_cuttingKey = key;
-    // The seam outline and the outline are drawn as they are: their points wait until asked for.
+    m_cuttingStructure = structure;
+    m_cuttingKey = m_cutting->on == CutOn::CuttingLine ? ShapeKey(outline, seam, relations) : 0;
+    // The seam outline and the outline are drawn as they are: their points are made when asked for.
     if (m_cutting->on == CutOn::CuttingLine)
         MakeCuttingPoints(outline, seam, relations);
     return *m_cutting;
@@ -655,7 +929,9 @@ const std::vector<FloatPoint>& CCutPieceData::CuttingPointsOf(const CDrawComposi
                                                              const CEntityRelationTable* relations) const
 {
     const Cutting& cutting = CuttingOf(outline, seam, relations);
-    if (!cutting.pointsMade)
+    // Only a cutting line is kept with its points; the seam outline's or outline's follow the shape
+    // as it stands.
+    if (!cutting.pointsMade || cutting.on != CutOn::CuttingLine)
         MakeCuttingPoints(outline, seam, relations);
     return m_cutting->points;
 }
@@ -663,10 +939,12 @@ const std::vector<FloatPoint>& CCutPieceData::CuttingPointsOf(const CDrawComposi
 void CCutPieceData::MoveCutting(uint64_t keyBefore, float dx, float dy, const CDrawComposite* outline,
                                 const CDrawComposite* seam, const CEntityRelationTable* relations)
 {
-    if (!m_cutting || m_cuttingKey != keyBefore) {
+    if (!m_cutting || m_cutting->on != CutOn::CuttingLine || m_cuttingKey != keyBefore ||
+        m_carryingCutting == 0) {
         m_cutting.reset();
         return;
     }
+    m_cutting->moved = true;
     for (FloatPoint& p : m_cutting->points) {
         p.x += dx;
         p.y += dy;
@@ -678,10 +956,16 @@ void CCutPieceData::MoveCutting(uint64_t keyBefore, float dx, float dy, const CD
     m_cuttingKey = ShapeKey(outline, seam, relations);
 }
 
-void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key)
+void CCutPieceData::EndCarryingCuttingLine()
+{
+    if (m_carryingCutting > 0 && --m_carryingCutting == 0 && m_cutting && m_cutting->moved)
+        m_cutting.reset();
+}
+
+void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key, uint64_t structure)
 {
     m_cutting.reset();
-    if (!src.m_cutting || !key)
+    if (!src.m_cutting || src.m_cutting->on != CutOn::CuttingLine || src.m_cutting->moved || !key)
         return;
     auto copy = std::make_unique<Cutting>();
     copy->on = src.m_cutting->on;
@@ -693,4 +977,12 @@ void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key)
     copy->box = src.m_cutting->box;
     m_cutting = std::move(copy);
     m_cuttingKey = key;
+    m_cuttingStructure = structure;
+}
+
+loose_seam_lines::PieceSeamLines loose_seam_lines::Find(const CDrawComposite* outline, const CDrawComposite* seam,
+                                                        const CEntityRelationTable* relations)
+{
+    SeamLines found = FindSeamLines(outline, seam, relations);
+    return {std::move(found.of), std::move(found.unnamed)};
 }

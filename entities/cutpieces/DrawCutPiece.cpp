@@ -1,6 +1,7 @@
 #include "cutpieces/DrawCutPiece.h"
 
 #include "Deliverable.h"
+#include "cutpieces/LooseSeamLines.h"
 #include "File.h"
 #include "base/PointList.h"
 #include "fills/DrawFill.h"
@@ -53,7 +54,8 @@ void CDrawCutPiece::TakeCuttingOf(const CDrawCutPiece& src)
     // (A copy leaves out relations that name no member: then it is made again.)
     if (kept && kept == ShapeKey(src.m_pOutline, src.m_pSeamOutline, src.m_pRelations) &&
         SeamLineRows(src.m_pRelations) == SeamLineRows(m_pRelations))
-        CopyCuttingFrom(src, ShapeKey(m_pOutline, m_pSeamOutline, m_pRelations));
+        CopyCuttingFrom(src, ShapeKey(m_pOutline, m_pSeamOutline, m_pRelations),
+                        StructureKey(m_pOutline, m_pSeamOutline, m_pRelations));
     else
         DropCutting();
 }
@@ -66,6 +68,7 @@ CDrawCutPiece& CDrawCutPiece::operator=(const CDrawCutPiece& src)
     AssignCutPieceData(src);
     TakeCuttingOf(src);
     m_readForm = src.m_readForm;
+    m_uncutKey = 0;
     return *this;
 }
 
@@ -230,6 +233,41 @@ CDrawComposite* CDrawCutPiece::CuttingLine() const
     return cutting.on == CutOn::CuttingLine ? cutting.line.get() : nullptr;
 }
 
+std::vector<CDrawObj*> CDrawCutPiece::UncutSeamLines() const
+{
+    std::vector<CDrawObj*> lines;
+    if (CuttingOf(m_pOutline, m_pSeamOutline, m_pRelations).on != CutOn::CuttingLine || !m_pSeamOutline)
+        return lines;
+    const uint64_t key = CuttingKey();
+    if (!key || key != m_uncutKey) {
+        m_uncut.clear();
+        const loose_seam_lines::PieceSeamLines found = loose_seam_lines::Find(m_pOutline, m_pSeamOutline, m_pRelations);
+        for (const CDrawObj* line : found.besideNone)
+            if (const int j = m_pSeamOutline->FindChild(line); j >= 0)
+                m_uncut.push_back(j);
+        m_uncutKey = key;
+    }
+    for (int j : m_uncut)
+        if (j < m_pSeamOutline->GetChildCount())
+            if (CDrawObj* line = m_pSeamOutline->GetChild(j))
+                lines.push_back(line);
+    return lines;
+}
+
+CDrawObj* CDrawCutPiece::SewnOn(const CDrawObj* e) const
+{
+    if (CDrawObj* named = GetSeamLine(e))
+        return named;
+    if (!m_pOutline || !m_pSeamOutline)
+        return nullptr;
+    const int k = m_pOutline->FindChild(e);
+    if (k < 0)
+        return nullptr;
+    const loose_seam_lines::PieceSeamLines found = loose_seam_lines::Find(m_pOutline, m_pSeamOutline, m_pRelations);
+    const CDrawObj* line = static_cast<size_t>(k) < found.of.size() ? found.of[static_cast<size_t>(k)] : nullptr;
+    return line ? const_cast<CDrawObj*>(line) : nullptr;
+}
+
 CDrawRect CDrawCutPiece::GetPieceBounds() const
 {
     return GetBounds();
@@ -242,10 +280,12 @@ CDrawRect CDrawCutPiece::GetRecordPieceBounds() const
 
 void CDrawCutPiece::OffsetPiecePart(float dx, float dy)
 {
-    // The cutting kept with the piece moves with it, when it was made for the piece as it lies.
-    const uint64_t before = CuttingKey() ? ShapeKey(m_pOutline, m_pSeamOutline, m_pRelations) : 0;
+    // A cutting line kept with the piece moves with it while the piece carries it, when it was made
+    // for the piece as it lies; else it is traced afresh where the piece comes to lie.
+    const uint64_t before =
+        CuttingKey() && CarryingCuttingLine() ? ShapeKey(m_pOutline, m_pSeamOutline, m_pRelations) : 0;
     CDrawPiece::Offset(dx, dy);
-    if (before)
+    if (CuttingKey())
         MoveCutting(before, dx, dy, m_pOutline, m_pSeamOutline, m_pRelations);
 }
 

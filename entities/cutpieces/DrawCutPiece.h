@@ -61,6 +61,13 @@ public:
     const std::vector<FloatPoint>& CuttingPoints() const;
     // The cutting line when the piece is cut on one (CutOn::CuttingLine), else null.
     CDrawComposite* CuttingLine() const override;
+    // The members of the seam outline that name no element and lie beside none
+    // (loose_seam_lines): drawn, printed and plotted with the cutting line, and not cut. Found
+    // once for each shape of the piece.
+    std::vector<CDrawObj*> UncutSeamLines() const override;
+    // The seam line element e is sewn on: the one it names, else the loose seam line it lies
+    // beside (loose_seam_lines); null for none.
+    CDrawObj* SewnOn(const CDrawObj* e) const;
 
     // Moves by the displacement cut to whole hundredths of a millimetre (see OffsetCutPiece).
     void Offset(float dx, float dy) override;
@@ -149,6 +156,11 @@ public:
         std::vector<uint8_t> read;
     };
     std::shared_ptr<const ReadForm> m_readForm;
+
+private:
+    // The places in the seam outline of UncutSeamLines, for the kept cutting's key (0: none).
+    mutable uint64_t m_uncutKey = 0;
+    mutable std::vector<int> m_uncut;
 
 protected:
     // The cutting src keeps, when it was made for src as it stands (a copy of src has its shape).

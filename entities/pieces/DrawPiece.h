@@ -262,6 +262,10 @@ public:
     // lines; null for a pattern piece and for a piece cut on its seam outline or on its outline.
     // The cut piece answers it and keeps it (CDrawCutPiece::CuttingOutline).
     virtual CDrawComposite* CuttingLine() const { return nullptr; }
+    // The seam lines of a piece cut on its cutting line that lie beside no outline element and
+    // name none (a file from elsewhere may hold them): not cut, so drawn and plotted beside the
+    // cutting line. Empty for a pattern piece.
+    virtual std::vector<CDrawObj*> UncutSeamLines() const { return {}; }
     // Whether e is an outline element or a member of an outline chain.
     bool OutlineHolds(const CDrawObj* e) const;
     bool IsInnerEntity(const CDrawObj* e) const;

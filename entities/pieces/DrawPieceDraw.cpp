@@ -252,8 +252,12 @@ float CDrawPiece::OutputPiece(bool plot, CPlotBuffer* buffer, HANDLE port, float
     auto outlinePass = [&] {
         if (drawSeam)
             out.Output(m_pSeamOutline);
-        if (cuttingLineShown && (flags & PDF_SEAM))
+        if (cuttingLineShown && (flags & PDF_SEAM)) {
             out.Output(cuttingLine);
+            // Seam lines beside no edge are not cut, but drawn.
+            for (CDrawObj* line : UncutSeamLines())
+                out.Output(line);
+        }
         if (options.m_bShowNetEdges || outlineCuts)
             out.Output(outline);
     };

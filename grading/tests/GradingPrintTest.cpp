@@ -1161,6 +1161,140 @@ TEST_F(GradingPrintTest, APieceSewnOnSomeEdgesIsPrintedAndPlottedOnItsCuttingLin
     }
 }
 
+// A 60 high rectangle whose seam lines name no edge (as a file from elsewhere may hold them): one
+// 10 below its bottom edge (its two bottom elements), and one across its inside beside no edge,
+// with a notch group on its first bottom element. Under 缝边 (净边 off) each size is plotted and
+// printed as the 70 high rectangle it is cut to with the inside line drawn: the bottom allowance
+// is cut, the line beside no edge is output and not cut; the notches stand on the bottom seam line
+// the piece is cut on, not on its outline 10 inside it.
+TEST_F(GradingPrintTest, SeamLinesNamingNoEdgeAreCutBesideTheirEdgeAndCarryItsNotches)
+{
+    struct Output {
+        QImage page;
+        hpglread::ReadPlot plot;
+        bool notchesOnSeamLine = false, notchesOnOutline = false;
+    };
+    UseGradePaper(210, 297);
+    std::vector<Output> outputs;
+    for (const bool loose : {true, false}) {
+        SCOPED_TRACE(loose ? "seam lines naming no edge" : "the rectangle it is cut to");
+        OpenGroups({{"a", "fabric", 100.0f, loose ? 60.0f : 70.0f}}, {}, {1000, 700}, true,
+                   [loose](CDrawCutPiece& piece, float) {
+                       const CDrawRect box = piece.CDrawPiece::GetBounds();
+                       const float x0 = box.GetPointX(0), y0 = box.GetPointY(0) - (loose ? 10.0f : 0.0f);
+                       const float x1 = box.GetPointX(1);
+                       auto* inside = new CDrawLine(x0 + 20, y0 + 20, x0 + 60, y0 + 50);
+                       if (!loose) {
+                           piece.AddInnerEntity(inside, PER_INNER);
+                           piece.MarkMembers();
+                           return;
+                       }
+                       piece.m_pSeamOutline = new CDrawComposite;
+                       piece.m_pSeamOutline->AddChild(new CDrawLine(x0, y0, x1, y0));
+                       piece.m_pSeamOutline->AddChild(inside);
+                       piece.MarkMembers();
+                       auto* notches = new CDrawNotches;
+                       notches->m_fWidth = 3.0f;
+                       notches->m_fDepth = 5.0f;
+                       notches->m_afSpacing[0] = 20.0f;
+                       notches->m_pPiece = &piece;
+                       notches->BuildMarks(piece.GetOutlineElement(0), nullptr);
+                       piece.AddMark(notches);
+                   });
+        ClickBar(0);
+        CDrawCutPiece* base = GetGroupPieceAt("a", "fabric", 1, &theGradingSpace);
+        ASSERT_NE(base, nullptr);
+        Output out;
+        std::string job;
+        {
+            CMessageBoxCapture box; // the plot's stroke font is missing
+            ASSERT_NO_FATAL_FAILURE(PreviewAndPlot(true, false, &out.page, &job));
+        }
+        out.plot = hpglread::ReadHpgl(job, 10000, 9000);
+        EXPECT_TRUE(out.plot.wellFormed);
+        if (loose) {
+            // The notch marks as they stand on the bottom seam line and on the outline, built
+            // here on a copy of the base size, each found among the plotted strokes or not.
+            CDesignView& view = View();
+            const FloatPoint shift = view.NestShift(view.GetNest(0));
+            auto plotted = [&](bool onSeamLine) {
+                CDrawCutPiece fitted(*base);
+                RebuildOnOutline(fitted);
+                CDrawNotches* notches = GradeNotches(&fitted);
+                if (!notches)
+                    return false;
+                if (onSeamLine) {
+                    notches->BuildMarksOnSeam(true, fitted.GetOutlineElement(0), fitted.m_pSeamOutline->GetChild(0));
+                } else {
+                    notches->m_pCutEdge = nullptr;
+                    notches->BuildMarks(fitted.GetOutlineElement(0), nullptr, false);
+                }
+                const std::vector<CPoint> records = GradeNotchRecords(
+                    &fitted, view.m_ptPlotOrigin.x - shift.x, view.m_ptPlotOrigin.y - shift.y, 0.2f);
+                int off = 0, points = 0;
+                for (size_t at = 0; at < records.size(); at += static_cast<size_t>(records[at].x) + 1)
+                    for (int i = 1; i <= records[at].x; ++i, ++points) {
+                        const CPoint q = records[at + static_cast<size_t>(i)];
+                        off += std::none_of(out.plot.strokes.begin(), out.plot.strokes.end(),
+                                            [&](const hpglread::Stroke& t) {
+                                                const double dx = t.x1 - t.x0, dy = t.y1 - t.y0,
+                                                             l2 = dx * dx + dy * dy;
+                                                const double u = l2 > 0.0 ? std::clamp(((q.x - t.x0) * dx +
+                                                                                        (q.y - t.y0) * dy) / l2,
+                                                                                       0.0, 1.0)
+                                                                          : 0.0;
+                                                return std::hypot(t.x0 + u * dx - q.x, t.y0 + u * dy - q.y) <= 1.5;
+                                            });
+                    }
+                return points > 0 && off == 0;
+            };
+            out.notchesOnSeamLine = plotted(true);
+            out.notchesOnOutline = plotted(false);
+        }
+        outputs.push_back(std::move(out));
+        TearDown();
+        SetUp();
+    }
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_TRUE(outputs[0].notchesOnSeamLine);
+    EXPECT_FALSE(outputs[0].notchesOnOutline);
+    // Every point of the rectangle cut to, and of the inside line, is plotted (within 0.4 mm at
+    // 20 %); the notches aside, nothing else is.
+    auto onStrokes = [](const hpglread::ReadPlot& from, const hpglread::ReadPlot& on) {
+        int off = 0;
+        for (const hpglread::Stroke& s : from.strokes) {
+            const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
+            const int steps = std::max(1, static_cast<int>(length / 5.0));
+            for (int k = 0; k <= steps; ++k) {
+                const double x = s.x0 + (s.x1 - s.x0) * static_cast<double>(k) / steps;
+                const double y = s.y0 + (s.y1 - s.y0) * static_cast<double>(k) / steps;
+                const bool held = std::any_of(on.strokes.begin(), on.strokes.end(), [&](const hpglread::Stroke& t) {
+                    const double dx = t.x1 - t.x0, dy = t.y1 - t.y0, l2 = dx * dx + dy * dy;
+                    const double u = l2 > 0.0 ? std::clamp(((x - t.x0) * dx + (y - t.y0) * dy) / l2, 0.0, 1.0) : 0.0;
+                    return std::hypot(t.x0 + u * dx - x, t.y0 + u * dy - y) <= 2.0;
+                });
+                off += !held;
+            }
+        }
+        return off;
+    };
+    EXPECT_EQ(onStrokes(outputs[1].plot, outputs[0].plot), 0) << "points of the rectangle cut to not plotted";
+    // The printed page: every dark pixel of the rectangle cut to within a pixel of one printed.
+    ASSERT_EQ(outputs[0].page.size(), outputs[1].page.size());
+    int off = 0;
+    for (int y = 0; y < outputs[1].page.height(); ++y)
+        for (int x = 0; x < outputs[1].page.width(); ++x) {
+            if (qGray(outputs[1].page.pixel(x, y)) >= 128)
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = outputs[0].page.valid(x + dx, y + dy) && qGray(outputs[0].page.pixel(x + dx, y + dy)) < 128;
+            off += !near;
+        }
+    EXPECT_EQ(off, 0);
+}
+
 // A grain line pointing left is labelled as the same line pointing right (left to right, the
 // same strokes); a piece's texts come before its lines.
 TEST_F(GradingPrintTest, LabelsOfALeftwardGrainLineReadLeftToRightAndTextsComeBeforeLines)

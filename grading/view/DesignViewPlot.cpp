@@ -284,8 +284,12 @@ void CDesignView::BuildHpgl(CPlotBuffer& buffer, CDC* dc, CPrintInfo* info)
                     if (child && (child->m_dwType & DOT_TEXT))
                         page.Text(dynamic_cast<CDrawText*>(child), false);
         }
-        if (o[kOptSeam] && !cutOnOutline)
+        if (o[kOptSeam] && !cutOnOutline) {
             page.Collect(piece->CuttingOutline(), records);
+            // Seam lines beside no edge: not cut, but plotted.
+            for (CDrawObj* line : piece->UncutSeamLines())
+                page.Collect(line, records);
+        }
         if (o[kOptMarks] && piece->m_pMarks) {
             page.Collect(piece->m_pMarks, records);
             if (labels)

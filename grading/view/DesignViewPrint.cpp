@@ -194,17 +194,21 @@ std::shared_ptr<CDesignView::OutputNests> CDesignView::CopyPiecesForOutput()
 // ---- Notches ----
 
 // Notch marks of every outline element that has a notch group and a seam line: on the seam line,
-// or on the element itself with the group's seam fit cleared.
+// or on the element itself with the group's seam fit cleared. A cut piece's element that names no
+// seam line but has a loose one beside it is cut on that one: its notches go there.
 void CDesignView::FitPieceNotches(CDrawPiece* piece, bool onSeam)
 {
     if (!piece || !piece->m_pOutline)
         return;
+    const auto* cut = dynamic_cast<const CDrawCutPiece*>(piece);
     for (CDrawObj* element : piece->m_pOutline->GetChildren()) {
         if (!element)
             continue;
         auto* notches = dynamic_cast<CDrawNotches*>(piece->GetRelationPartner(element, PRT_NOTCH));
-        CDrawObj* seam = piece->GetSeamLine(element);
-        if (!notches || !seam)
+        if (!notches)
+            continue;
+        CDrawObj* seam = cut ? cut->SewnOn(element) : piece->GetSeamLine(element);
+        if (!seam)
             continue;
         if (onSeam) {
             notches->BuildMarksOnSeam(true, element, seam);
@@ -465,8 +469,12 @@ void CDesignView::OnPrint(CDC* dc, CPrintInfo* info)
                             DrawGradeText(dc, tile, dynamic_cast<CDrawText*>(child), colour);
                     }
                 }
-                if (m_anPrintOptions[kOptSeam] && !cutOnOutline)
+                if (m_anPrintOptions[kOptSeam] && !cutOnOutline) {
                     DrawGradeEntity(dc, tile, piece->CuttingOutline(), colour);
+                    // Seam lines beside no edge: not cut, but printed.
+                    for (CDrawObj* line : piece->UncutSeamLines())
+                        DrawGradeEntity(dc, tile, line, colour);
+                }
                 if (m_anPrintOptions[kOptMarks] && piece->m_pMarks) {
                     DrawGradeEntity(dc, tile, piece->m_pMarks, colour);
                     for (CDrawObj* mark : PrintBlockChildren(piece->m_pMarks)) {

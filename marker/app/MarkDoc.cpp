@@ -316,6 +316,8 @@ bool CMarkDoc::SetPlacingPiece(CDrawCutPiece* piece)
     // 同号型裁片180度旋转: the copy faces the way the laid copies of its size face.
     if (sizeway::Applies(*m_pClothInfo))
         sizeway::TurnToItsSize(c, LaidPieces());
+    // It follows the pointer with its cutting line carried along (traced afresh when it is dropped).
+    c.BeginCarryingCuttingLine();
     return true;
 }
 

@@ -1,13 +1,16 @@
 // What a piece's cutting line costs the marker view: one step of dragging a laid copy over 30
 // large copies, and a repaint of the 30 copies with their seam allowance shown, each for copies
 // sewn on some edges only (cut on one line made from their seam lines and outline) and for the
-// same copies sewn all round (cut on their seam lines).
+// same copies sewn all round (cut on their seam lines); the bounds of a copy sewn all round; and the
+// cutting line of long pieces.
 #include "CutPieceTestSupport.h"
 #include "PainterDC.h"
 #include "app/ClothInfo.h"
 #include "app/MarkDoc.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "curves/DrawCurve.h"
+#include "base/PointList.h"
+#include "lines/DrawLine.h"
 #include "view/MarkView.h"
 #include "MarkerBenchView.h"
 
@@ -117,5 +120,39 @@ BENCHMARK(BM_RepaintOf30LargeCopies)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_BoundsOfAPieceSewnAllRound(benchmark::State& state)
+{
+    const auto piece = LargePiece(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(piece->GetBounds());
+}
+BENCHMARK(BM_BoundsOfAPieceSewnAllRound);
+
+// The cutting line of a piece `length` mm long and half as wide, its top a curve through nine
+// points rising and falling 5 % of its width, sewn 10 mm on its top and its bottom only.
+void BM_CuttingLineOfALongPiece(benchmark::State& state)
+{
+    const float length = static_cast<float>(state.range(0)), width = length / 2.0f;
+    std::vector<CDrawObj*> edges;
+    edges.push_back(new CDrawLine(0, 0, length, 0));
+    edges.push_back(new CDrawLine(length, 0, length, width));
+    auto* top = new CDrawCurve;
+    for (int k = 0; k <= 8; ++k) {
+        const float t = static_cast<float>(k) / 8.0f;
+        top->AppendNode(length * (1.0f - t), width + 0.05f * width * std::sin(6.2831853f * t), 1.0f, true);
+    }
+    edges.push_back(top);
+    edges.push_back(new CDrawLine(0, width, 0, 0));
+    const auto piece = cut_test::SewnPiece(edges, {0, 2}, 10.0f);
+    int made = 0;
+    for (auto _ : state) {
+        CPointList points;
+        CCutPieceData::CollectCuttingOutline(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations, &points);
+        made = points.GetSize();
+    }
+    state.counters["points"] = made;
+}
+BENCHMARK(BM_CuttingLineOfALongPiece)->Arg(800)->Arg(1600)->Arg(3200)->Arg(6400)->Arg(12800)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -492,8 +492,8 @@ TEST_F(MarkPaintTest, APointIsACrossOnlyInsideTheSixteenBitWindow)
 TEST_F(MarkPaintTest, APieceSewnOnOneSlopedEdgeShowsItsCuttingLine)
 {
     // A trapezoid sewn on its sloped side only: under 缝边显示 (净边显示 off) the painting runs
-    // round its cutting line, the bottom and the top run on to the seam line, and does not show
-    // the end of the seam line that reaches past the top.
+    // round its cutting line, the bottom run on to the seam line; the allowance stays whole to the
+    // seam line's square end past the top, which the line reaches.
     Start();
     LayOne(SewnMarkerPiece("Front", cut_test::Lines({{0, 0}, {100, 0}, {80, 50}, {0, 50}, {0, 0}}), 1, 1, 0));
     CDrawCutPiece& laid = *Laid()[0];
@@ -512,24 +512,15 @@ TEST_F(MarkPaintTest, APieceSewnOnOneSlopedEdgeShowsItsCuttingLine)
             }
         return false;
     };
-    for (const FloatPoint& corner : CutPolygon(laid))
+    // Every corner of the cutting line (the allowance whole to the seam line's square end past the
+    // top, where a cutter would have cut it back to the top's run-on).
+    for (const FloatPoint& corner : laid.CuttingPoints())
         EXPECT_TRUE(reaches(corner)) << corner.x << "," << corner.y;
-    // The seam line's end beyond the cutting line.
+    // Both ends of the seam line lie on the cutting line.
     const CDrawObj* seam = laid.m_pSeamOutline->GetChild(0);
-    const std::vector<FloatPoint> cut = CutPolygon(laid);
-    int beyond = 0;
     for (int i : {0, 1}) {
         const FloatPoint end{seam->GetPointX(i), seam->GetPointY(i)};
-        bool outside = false;
-        for (size_t k = 0; k < cut.size(); ++k) {
-            const FloatPoint a = cut[k], b = cut[(k + 1) % cut.size()];
-            outside = outside || (b.x - a.x) * (end.y - a.y) - (b.y - a.y) * (end.x - a.x) < -1.0f;
-        }
-        if (outside) {
-            ++beyond;
-            EXPECT_FALSE(reaches(end)) << end.x << "," << end.y;
-        }
+        EXPECT_TRUE(reaches(end)) << end.x << "," << end.y;
     }
-    EXPECT_EQ(beyond, 1);
 }
 

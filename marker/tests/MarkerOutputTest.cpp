@@ -1235,4 +1235,98 @@ TEST_F(MarkerOutputTest, PiecesAreLaidAndPlottedOnTheOuterBoundaryOfThemAndTheir
     }
 }
 
+// The L (0,0) (100,0) (100,40) (55,40) (55,100) (0,100) from a file from elsewhere: its seam lines
+// name no edge, one 10 below its bottom edge, one 10 beside its inner upright edge, and one beside
+// no edge across its inside. Taken in by 调入裁片 and laid by 取下所有裁片 (one copy, or two with one
+// mirrored): each copy is cut on both allowances and nothing beyond their seam lines, and the plot
+// draws the line beside no edge with it.
+TEST_F(MarkerOutputTest, SeamLinesNamingNoEdgeAreCutBesideTheirEdgesAndTheOthersPlotted)
+{
+    for (const auto& [count, flipped] : {std::pair{1, 0}, std::pair{2, 1}}) {
+        SCOPED_TRACE(count);
+        StartWithFabric(40, 200, 0);
+        auto piece = std::make_unique<CDrawCutPiece>(
+            *cut_test::PathPiece({{0, 0}, {100, 0}, {100, 40}, {55, 40}, {55, 100}, {0, 100}, {0, 0}}), 0);
+        piece->m_pSeamOutline = new CDrawComposite;
+        piece->m_pSeamOutline->AddChild(new CDrawLine(0, -10, 100, -10));
+        piece->m_pSeamOutline->AddChild(new CDrawLine(65, 100, 65, 40));
+        piece->m_pSeamOutline->AddChild(new CDrawLine(10, 10, 40, 70));
+        piece->MarkMembers();
+        auto styled = StyledMarkerPiece(std::move(piece), "L", count, flipped);
+        LoadPieces(WritePieceFile("loose.pie", {styled.get()}));
+        View().m_layBudget.iterations = 150;
+        View().m_layBudget.seed = 3;
+        View().m_layBudget.threads = 2;
+        {
+            CMessageBoxCapture refusals;
+            Command(ID_TAKE_DOWN_ALL);
+            for (const auto& box : refusals.m_requests)
+                ADD_FAILURE() << box.text;
+        }
+        const std::vector<CDrawCutPiece*> laid = Laid();
+        ASSERT_EQ(laid.size(), static_cast<size_t>(count)) << Frame()->GetPaneText(0).toStdString();
+        const hpglread::ReadPlot plot = PlotOnALongSheet();
+        EXPECT_TRUE(plot.wellFormed);
+        for (CDrawCutPiece* copy : laid) {
+            // Where a point of the L as drawn lies on the copy (turned or mirrored as laid): the map
+            // that takes the L's corners onto the copy's, whichever corner its outline starts at and
+            // whichever way it runs.
+            const FloatPoint corners[6] = {{0, 0}, {100, 0}, {100, 40}, {55, 40}, {55, 100}, {0, 100}};
+            std::vector<FloatPoint> own;
+            for (int i = 0; i < copy->m_pOutline->GetPointCount(); ++i)
+                own.push_back({copy->m_pOutline->GetPointX(i), copy->m_pOutline->GetPointY(i)});
+            if (own.size() > 6)
+                own.resize(6);
+            ASSERT_EQ(own.size(), 6u);
+            FloatPoint o{}, ex{}, ey{};
+            bool found = false;
+            for (int first = 0; first < 6 && !found; ++first)
+                for (const int way : {1, -1}) {
+                    auto corner = [&](int k) { return own[static_cast<size_t>(((first + way * k) % 6 + 6) % 6)]; };
+                    o = corner(0);
+                    ex = {(corner(1).x - o.x) / 100, (corner(1).y - o.y) / 100};
+                    ey = {(corner(5).x - o.x) / 100, (corner(5).y - o.y) / 100};
+                    found = true;
+                    for (int k = 0; k < 6; ++k) {
+                        const FloatPoint c = corners[k];
+                        found = found && std::hypot(o.x + c.x * ex.x + c.y * ey.x - corner(k).x,
+                                                    o.y + c.x * ex.y + c.y * ey.y - corner(k).y) < 0.05;
+                    }
+                    if (found)
+                        break;
+                }
+            ASSERT_TRUE(found);
+            auto at = [&](float x, float y) { return FloatPoint{o.x + x * ex.x + y * ey.x, o.y + x * ex.y + y * ey.y}; };
+            EXPECT_EQ(copy->UncutSeamLines().size(), 1u);
+            const std::vector<FloatPoint> line = CuttingPolygonOf(*copy);
+            for (const auto& [p, inside] : {std::pair{FloatPoint{50, -5}, true}, {FloatPoint{60, 80}, true},
+                                            {FloatPoint{62, 45}, true}, {FloatPoint{50, -13}, false},
+                                            {FloatPoint{80, 55}, false}, {FloatPoint{68, 80}, false},
+                                            {FloatPoint{-20, 50}, false}}) {
+                const FloatPoint q = at(p.x, p.y);
+                const double depth = DepthIn(line, q.x, q.y);
+                if (inside)
+                    EXPECT_GT(depth, 2.0) << "(" << p.x << ", " << p.y << ") not cut";
+                else
+                    EXPECT_LT(depth, -2.0) << "(" << p.x << ", " << p.y << ") cut";
+            }
+            // The line beside no edge plotted along its length.
+            int missing = 0;
+            for (int k = 0; k <= 10; ++k) {
+                const FloatPoint q = at(10.0f + 3.0f * static_cast<float>(k), 10.0f + 6.0f * static_cast<float>(k));
+                missing += std::none_of(plot.strokes.begin(), plot.strokes.end(), [&](const hpglread::Stroke& t) {
+                    const double x0 = t.x0 / 10.0, y0 = t.y0 / 10.0, dx = (t.x1 - t.x0) / 10.0, dy = (t.y1 - t.y0) / 10.0;
+                    const double l2 = dx * dx + dy * dy;
+                    const double u = l2 > 0.0 ? std::clamp(((q.x - x0) * dx + (q.y - y0) * dy) / l2, 0.0, 1.0) : 0.0;
+                    return std::hypot(x0 + u * dx - q.x, y0 + u * dy - q.y) <= 0.5;
+                });
+            }
+            EXPECT_EQ(missing, 0) << "points of the line beside no edge not plotted";
+        }
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}
+
 } // namespace layora_test

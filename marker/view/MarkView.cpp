@@ -290,9 +290,13 @@ void CMarkView::OnLButtonDown(unsigned flags, CPoint point)
         return;
     }
     CDrawCutPiece* copy = m_pDoc->GetPlacingPiece();
+    // Dropped, the copy is tested and laid with its cutting line traced where it lies; refused, it
+    // follows the pointer again.
+    copy->EndCarryingCuttingLine();
     AlignToPlaid(copy);
     const DropCheck check = CheckDrop(copy);
     if (check != DropFits) {
+        copy->BeginCarryingCuttingLine();
         const char* why = check == DropOutsideBand ? "裁片超出布料可用范围，不能放下"
                           : check == DropOverlaps  ? "裁片与其他裁片重叠，不能放下"
                                                    : "裁片区域不能建立，不能放下";

@@ -499,6 +499,9 @@ bool CMarkView::OnOperationMouseMove(unsigned, CPoint point)
         for (CDrawCutPiece* p : m_drag.pieces) {
             p->NumberParts();
             auto copy = std::make_unique<CDrawCutPiece>(*p);
+            // The copy follows the pointer with its cutting line carried along; the pieces are
+            // moved once at the drop, where their lines are traced afresh.
+            copy->BeginCarryingCuttingLine();
             OpMoveCornerTo(copy.get(), OpCornerOf(p));
             m_drag.copies.push_back(std::move(copy));
         }

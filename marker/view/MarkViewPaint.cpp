@@ -203,8 +203,12 @@ void CMarkView::PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode)
         EachChild(piece->m_pOutline, paintMember);
     // What the piece is cut on shows in the place of its seam lines: its seam outline, its one
     // cutting line, or its outline (ShowsOutline).
-    if (m_switches[ShowSeamAllowance] && piece->CutsOn() != CCutPieceData::CutOn::Outline)
+    if (m_switches[ShowSeamAllowance] && piece->CutsOn() != CCutPieceData::CutOn::Outline) {
         EachChild(piece->CuttingOutline(), paintMember);
+        // Seam lines beside no edge: not cut, but shown.
+        for (CDrawObj* line : piece->UncutSeamLines())
+            paintMember(line);
+    }
 
     dc->SelectObject(&piecePen);
     const COLORREF oldText = dc->SetTextColor(colour);

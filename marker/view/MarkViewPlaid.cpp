@@ -231,6 +231,8 @@ bool CMarkView::AlignToPlaid(CDrawCutPiece* piece)
 {
     if (!piece || !m_pDoc || !m_bPlaidState)
         return false;
+    // The places tried carry the cutting line along; where the piece ends it is traced afresh.
+    CCutPieceData::CarriedCuttingLine carried(piece);
     // The outline is made first: its snap to the 0.1 mm grid comes before the move, not after it.
     piece->MakeRegion(false);
     PlaidAnchor anchor;
@@ -450,6 +452,8 @@ int CMarkView::LayPlaidPiecesFirst(std::vector<CDrawCutPiece*>& pending)
                     continue;
                 }
             }
+            // The places tried carry the cutting line along; where the piece ends it is traced afresh.
+            CCutPieceData::CarriedCuttingLine carried(piece);
             piece->MakeRegion(false);
             const CDrawRect& b = piece->m_bounds;
             const double x0 = std::min(b.GetPointX(0), b.GetPointX(1)), x1 = std::max(b.GetPointX(0), b.GetPointX(1));

@@ -118,8 +118,12 @@ void CMarkView::EachOutputPart(CDrawCutPiece* piece, const std::function<void(CD
     if (ShowsOutline(*piece) && piece->m_pOutline)
         fn(piece->m_pOutline);
     // What the piece is cut on, as the painter shows it: its seam outline or its one cutting line.
-    if (m_switches[ShowSeamAllowance] && piece->CutsOn() != CCutPieceData::CutOn::Outline)
+    if (m_switches[ShowSeamAllowance] && piece->CutsOn() != CCutPieceData::CutOn::Outline) {
         fn(piece->CuttingOutline());
+        // Seam lines beside no edge: not cut, but output.
+        for (CDrawObj* line : piece->UncutSeamLines())
+            fn(line);
+    }
     if (m_switches[ShowAnnotations] && piece->m_pMarks)
         for (CDrawObj* mark : piece->m_pMarks->m_children) {
             if (!mark)

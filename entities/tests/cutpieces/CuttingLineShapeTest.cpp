@@ -253,7 +253,7 @@ std::unique_ptr<CDrawCutPiece> LooseSeamLinesAround(const std::vector<int>& reve
     return std::make_unique<CDrawCutPiece>(*piece, 0);
 }
 
-TEST(CuttingLineShape, SeamLinesNamingNoEdgeAreJoinedEndToEndWhicheverWayEachRuns)
+TEST(CuttingLineShape, SeamLinesNamingNoEdgeBoundTheirEdgesAllowancesWhicheverWayEachRuns)
 {
     const std::vector<int> cases[] = {{}, {0}, {1}, {1, 2}, {0, 3}, {0, 1, 2, 3}, {0, 2}};
     for (const std::vector<int>& reversed : cases) {

@@ -64,16 +64,18 @@ const Case kCases[] = {
     // A straight edge: the sides run on straight to the seam line, 100 × 60.
     {"straight", [] { return Lines({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}); }, 0, 6000.0, 2.0, 0, -10, 100,
      50, 0.02f, {50, -5}},
-    // A sloped edge: the bottom and the top run on to the sloped seam line, which adds 10 times the
-    // edge's length (53.85) to the 4500 of the trapezoid; the bottom reaches 100 + 10 / sin.
-    {"sloped", [] { return Lines({{0, 0}, {100, 0}, {80, 50}, {0, 50}, {0, 0}}); }, 1, 4500.0 + 10.0 * std::sqrt(2900.0),
-     2.0, 0, 0, 110.77f, 50, 0.05f, {95, 10}},
+    // A sloped edge: the bottom runs on to the sloped seam line at the sharp corner, which adds 10
+    // times the edge's length (53.85) to the 4500 of the trapezoid; the bottom reaches 100 + 10 / sin.
+    // At the top the corner turns less than a quarter: the allowance stays whole to its square end
+    // at (89.28, 53.71), a right triangle of legs 10 and 4 beyond the top's line.
+    {"sloped", [] { return Lines({{0, 0}, {100, 0}, {80, 50}, {0, 50}, {0, 0}}); }, 1,
+     4500.0 + 10.0 * std::sqrt(2900.0) + 20.0, 2.0, 0, 0, 110.77f, 50.0f + 200.0f / std::sqrt(2900.0f), 0.05f, {95, 10}},
     // The floor of a notch, a concave corner at each end: the notch's sides are cut back to the
     // seam line, so the notch is 10 shallower.
     {"concave", [] { return Lines({{0, 0}, {100, 0}, {100, 50}, {60, 50}, {60, 30}, {40, 30}, {40, 50}, {0, 50}, {0, 0}}); },
      4, 5000.0 - 400.0 + 200.0, 2.0, 0, 0, 100, 50, 0.02f, {50, 35}},
-    // A curve: the sides run on up to the seam curve and its ends beyond them are cut off.
-    {"curve", CurvedTop, 2, 0.0, 0.0, 0, 0, 100, 75, 1.0f, {50, 70}},
+    // A curve: the allowance stays whole to its square ends, 5.1 beyond either side's line.
+    {"curve", CurvedTop, 2, 0.0, 0.0, -5.1f, 0, 105.1f, 75, 1.0f, {50, 70}},
 };
 
 } // namespace
@@ -96,13 +98,13 @@ TEST(CuttingLine, APartlySewnPieceIsCutOnItsSeamLineWhereItHasOneAndOnItsOutline
         if (c.areaTolerance > 0.0) {
             EXPECT_NEAR(AreaOf(points), c.area, c.areaTolerance);
         } else {
-            // The curve: its length times the width, give or take its bend and its ends.
+            // The curve: its length times the width, give or take its bend, and its ends.
             CPointList seam;
             static_cast<const CDrawLineBase*>(cut.m_pOutline->GetChild(c.sewn))->CollectPoints(1.0f, &seam, 0);
             double length = 0.0;
             for (int i = 1; i < seam.GetSize(); ++i)
                 length += std::hypot(seam[i].x - seam[i - 1].x, seam[i].y - seam[i - 1].y);
-            EXPECT_NEAR(AreaOf(points) - outlineArea, 10.0 * length, 0.05 * 10.0 * length);
+            EXPECT_NEAR(AreaOf(points) - outlineArea, 10.0 * length + 50.0, 0.05 * 10.0 * length);
         }
 
         // The bounds are the cutting line's, and the region holds the seam allowance.

@@ -1,0 +1,291 @@
+// Seam lines that name no element (as a piece file from elsewhere may hold them): each bounds the
+// allowance of the edge it lies beside; one beside no edge is not cut.
+#include "CutPieceTestSupport.h"
+
+#include "base/PointList.h"
+#include "curves/DrawCurve.h"
+#include "lines/DrawLineBase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using cut_test::Lines;
+using Polygon = std::vector<FloatPoint>;
+
+Polygon CuttingPolygon(const CDrawCutPiece& cut)
+{
+    const std::vector<FloatPoint>& points = cut.CuttingPoints();
+    Polygon out(points.begin(), points.end());
+    if (out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y)
+        out.pop_back();
+    return out;
+}
+
+double SegmentDistance(FloatPoint p, FloatPoint a, FloatPoint b)
+{
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0.0 ? ((static_cast<double>(p.x) - a.x) * dx + (static_cast<double>(p.y) - a.y) * dy) / len2
+                          : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+// How far p lies inside the closed polygon (even-odd), negative outside.
+double Inside(const Polygon& poly, FloatPoint p)
+{
+    bool in = false;
+    double least = 1e30;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const FloatPoint a = poly[i], b = poly[j];
+        const double dy = static_cast<double>(b.y) - a.y;
+        if ((a.y > p.y) != (b.y > p.y) &&
+            p.x < (static_cast<double>(b.x) - a.x) * (static_cast<double>(p.y) - a.y) / dy + a.x)
+            in = !in;
+        least = std::min(least, SegmentDistance(p, a, b));
+    }
+    return in ? least : -least;
+}
+
+// A cut piece on the outline of straight lines through path, with loose seam lines (no
+// seam-line row) as given.
+std::unique_ptr<CDrawCutPiece> WithLooseLines(const std::vector<CDrawObj*>& outline,
+                                              const std::vector<std::pair<FloatPoint, FloatPoint>>& lines,
+                                              std::vector<CDrawObj*> more = {})
+{
+    auto piece = cut_test::SewnPiece(outline, {}, 10.0f);
+    piece->m_pSeamOutline = new CDrawComposite;
+    for (const auto& [a, b] : lines)
+        piece->m_pSeamOutline->AddChild(new CDrawLine(a.x, a.y, b.x, b.y));
+    for (CDrawObj* e : more)
+        piece->m_pSeamOutline->AddChild(e);
+    piece->MarkMembers();
+    return std::make_unique<CDrawCutPiece>(*piece, 0);
+}
+
+// The L (0,0) (100,0) (100,40) (55,40) (55,100) (0,100): elements 0 bottom, 1 right, 2 inner
+// across, 3 inner up, 4 top, 5 left.
+std::vector<CDrawObj*> LOutline()
+{
+    return Lines({{0, 0}, {100, 0}, {100, 40}, {55, 40}, {55, 100}, {0, 100}, {0, 0}});
+}
+
+struct Probe {
+    FloatPoint p;
+    bool inside; // inside the cutting line by 2 mm or more; else outside by 2 mm or more
+};
+
+void ExpectProbes(const CDrawCutPiece& cut, const std::vector<Probe>& probes, const std::string& what)
+{
+    const Polygon line = CuttingPolygon(cut);
+    ASSERT_GE(line.size(), 3u) << what;
+    for (const Probe& probe : probes) {
+        const double depth = Inside(line, probe.p);
+        if (probe.inside)
+            EXPECT_GE(depth, 2.0) << what << ": (" << probe.p.x << ", " << probe.p.y << ") lies outside the cut";
+        else
+            EXPECT_LE(depth, -2.0) << what << ": (" << probe.p.x << ", " << probe.p.y << ") is cut";
+    }
+}
+
+// Each case turned and mirrored as well: the probes go with the piece.
+using Transform = FloatPoint (*)(FloatPoint);
+struct Placing {
+    const char* name;
+    void (*apply)(CDrawCutPiece&);
+    Transform map;
+};
+const Placing kPlacings[] = {
+    {"as drawn", [](CDrawCutPiece&) {}, [](FloatPoint p) { return p; }},
+    {"turned", [](CDrawCutPiece& c) { c.Rotate(0, 0, 1.5707964f); }, [](FloatPoint p) { return FloatPoint{-p.y, p.x}; }},
+    {"mirrored", [](CDrawCutPiece& c) { ASSERT_TRUE(c.MirrorAboutLine(0, 0, 0, 10)); },
+     [](FloatPoint p) { return FloatPoint{-p.x, p.y}; }},
+};
+
+TEST(LooseSeamLine, BoundsTheAllowanceOfTheEdgeItLiesBeside)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<FloatPoint, FloatPoint>> lines;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        // The L's two inner edges, their lines cut back where they cross, and drawn as plain
+        // offsets crossing each other.
+        {"two inner edges, cut back",
+         {{{100, 50}, {65, 50}}, {{65, 50}, {65, 100}}},
+         {{{80, 45}, true}, {{60, 80}, true}, {{62, 47}, true}, {{80, 53}, false}, {{68, 80}, false}, {{80, 80}, false},
+          {{50, -3}, false}}},
+        {"two inner edges, plain offsets",
+         {{{65, 40}, {65, 100}}, {{100, 50}, {55, 50}}},
+         {{{80, 45}, true}, {{60, 80}, true}, {{62, 47}, true}, {{80, 53}, false}, {{68, 80}, false}}},
+        // The bottom and one inner edge: nothing beyond either seam line, the inner allowance kept.
+        {"bottom and inner up",
+         {{{0, -10}, {100, -10}}, {{65, 40}, {65, 100}}},
+         {{{50, -5}, true}, {{60, 80}, true}, {{50, -13}, false}, {{80, 55}, false}, {{68, 80}, false},
+          {{80, 45}, false}}},
+        // One line alone, drawn the other way.
+        {"bottom alone", {{{100, -10}, {0, -10}}}, {{{50, -5}, true}, {{50, -13}, false}, {{80, 45}, false}}},
+    };
+    for (const Case& c : cases)
+        for (const Placing& placing : kPlacings) {
+            SCOPED_TRACE(std::string(c.name) + ", " + placing.name);
+            auto cut = WithLooseLines(LOutline(), c.lines);
+            placing.apply(*cut);
+            ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            std::vector<Probe> probes = c.probes;
+            for (Probe& p : probes)
+                p.p = placing.map(p.p);
+            ExpectProbes(*cut, probes, c.name);
+            EXPECT_TRUE(cut->UncutSeamLines().empty());
+        }
+}
+
+TEST(LooseSeamLine, OneBesideNoEdgeIsNotCut)
+{
+    // Beside no edge: across the piece, far from it, and along an edge but on its inner side; the
+    // bottom line beside its edge is still cut.
+    const std::pair<FloatPoint, FloatPoint> cases[] = {{{10, 10}, {40, 80}}, {{300, 0}, {400, 0}}, {{0, 10}, {100, 10}}};
+    for (const auto& stray : cases) {
+        for (const Placing& placing : kPlacings) {
+            SCOPED_TRACE(std::to_string(stray.first.x) + ", " + placing.name);
+            auto cut = WithLooseLines(LOutline(), {{{0, -10}, {100, -10}}, stray});
+            placing.apply(*cut);
+            ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            ASSERT_EQ(cut->UncutSeamLines().size(), 1u);
+            const CDrawObj* uncut = cut->UncutSeamLines().front();
+            const FloatPoint ends[2] = {placing.map(stray.first), placing.map(stray.second)};
+            EXPECT_NEAR(uncut->GetPointX(0) + uncut->GetPointX(1), ends[0].x + ends[1].x, 0.01f);
+            EXPECT_NEAR(uncut->GetPointY(0) + uncut->GetPointY(1), ends[0].y + ends[1].y, 0.01f);
+            std::vector<Probe> probes{{{50, -5}, true}, {{80, 45}, false}, {{250, 0}, false}, {{350, 3}, false}};
+            for (Probe& p : probes)
+                p.p = placing.map(p.p);
+            ExpectProbes(*cut, probes, "stray");
+        }
+    }
+}
+
+TEST(LooseSeamLine, ACurvedEdgeAndAnEdgeOfTwoElements)
+{
+    // A curved bottom with its seam line drawn by the seam tools' offset, and a right side of
+    // two elements with one straight line along both.
+    auto* curve = new CDrawCurve;
+    for (const FloatPoint p : {FloatPoint{0, 0}, FloatPoint{50, -12}, FloatPoint{100, 0}})
+        curve->AppendNode(p.x, p.y, 1.0f, true);
+    // The seam line: a curve through points 10 below the edge's, every tenth one.
+    CPointList along;
+    curve->CollectPoints(1.0f, &along, 0);
+    auto* seam = new CDrawCurve;
+    for (int i = 0; i < along.GetSize(); i += std::max(1, along.GetSize() / 10)) {
+        const int j = std::min(i + 1, along.GetSize() - 1), h = std::max(j - 2, 0);
+        const FloatPoint p = along[i], a = along[h], b = along[j];
+        const float len = std::hypot(b.x - a.x, b.y - a.y);
+        seam->AppendNode(p.x + 10 * (b.y - a.y) / len, p.y - 10 * (b.x - a.x) / len, 1.0f, true);
+    }
+    {
+        const FloatPoint p = along[along.GetSize() - 1], a = along[along.GetSize() - 2];
+        const float len = std::hypot(p.x - a.x, p.y - a.y);
+        seam->AppendNode(p.x + 10 * (p.y - a.y) / len, p.y - 10 * (p.x - a.x) / len, 1.0f, true);
+    }
+    std::vector<CDrawObj*> outline{curve};
+    for (CDrawObj* e : Lines({{100, 0}, {100, 30}, {100, 60}, {0, 60}, {0, 0}}))
+        outline.push_back(e);
+    auto cut = WithLooseLines(outline, {{{110, 0}, {110, 60}}}, {seam});
+    for (const Placing& placing : kPlacings) {
+        SCOPED_TRACE(placing.name);
+        auto copy = std::make_unique<CDrawCutPiece>(*cut);
+        placing.apply(*copy);
+        ASSERT_EQ(copy->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        EXPECT_TRUE(copy->UncutSeamLines().empty());
+        // Every element but the top and the left sewn on a line of its own side.
+        int sewn = 0;
+        for (int i = 0; i < copy->m_pOutline->GetChildCount(); ++i)
+            sewn += copy->SewnOn(copy->GetOutlineElement(i)) != nullptr;
+        EXPECT_EQ(sewn, 3);
+        std::vector<Probe> probes{{{50, -17}, true},  {{20, -13}, true},  {{105, 15}, true}, {{105, 45}, true},
+                                  {{50, -25}, false}, {{113, 30}, false}, {{50, 63}, false}};
+        for (Probe& p : probes)
+            p.p = placing.map(p.p);
+        ExpectProbes(*copy, probes, "curve");
+    }
+}
+
+// Random star-shaped polygons (concave ones among them), loose seam lines drawn beside some of
+// their edges by a construction of this test's own (the edge moved out along its normal, each end
+// run on or cut back a little), a stray line far away: each line is given to its own edge, no
+// other long edge takes one, and the stray one is given to none.
+TEST(LooseSeamLine, RandomPiecesGiveEachLooseLineToItsOwnEdge)
+{
+    std::mt19937 random(137);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int lines = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int n = 4 + static_cast<int>(unit(random) * 6.0f);
+        std::vector<float> angles;
+        for (int i = 0; i < n; ++i)
+            angles.push_back(unit(random) * 6.2831853f);
+        std::sort(angles.begin(), angles.end());
+        // Around the centre: no gap of half a turn.
+        float gap = angles.front() + 6.2831853f - angles.back();
+        for (size_t i = 1; i < angles.size(); ++i)
+            gap = std::max(gap, angles[i] - angles[i - 1]);
+        if (gap > 2.8f)
+            continue;
+        std::vector<FloatPoint> path;
+        for (float a : angles) {
+            const float r = 100.0f + 200.0f * unit(random);
+            path.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+        path.push_back(path.front());
+        // Edges long enough for a seam line, every second one or so.
+        std::vector<std::pair<FloatPoint, FloatPoint>> loose;
+        std::vector<int> edgeOf;
+        for (int i = 0; i < n; ++i) {
+            const FloatPoint a = path[static_cast<size_t>(i)], b = path[static_cast<size_t>(i) + 1];
+            const float len = std::hypot(b.x - a.x, b.y - a.y);
+            if (len < 60.0f || unit(random) < 0.4f)
+                continue;
+            const float w = 5.0f + 25.0f * unit(random);
+            // Anticlockwise: the outer side is to the right.
+            const FloatPoint u{(b.x - a.x) / len, (b.y - a.y) / len}, out{u.y, -u.x};
+            const float run0 = (unit(random) - 0.5f) * w, run1 = (unit(random) - 0.5f) * w;
+            FloatPoint p{a.x + w * out.x - run0 * u.x, a.y + w * out.y - run0 * u.y};
+            FloatPoint q{b.x + w * out.x + run1 * u.x, b.y + w * out.y + run1 * u.y};
+            if (unit(random) < 0.5f)
+                std::swap(p, q);
+            loose.push_back({p, q});
+            edgeOf.push_back(i);
+        }
+        // The stray line: far beyond the piece.
+        loose.push_back({{1000, 1000}, {1100, 1000}});
+        auto cut = WithLooseLines(Lines(path), loose);
+        const std::string shape = "round " + std::to_string(round);
+        ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine) << shape;
+        for (size_t l = 0; l + 1 < loose.size(); ++l) {
+            EXPECT_EQ(cut->SewnOn(cut->GetOutlineElement(edgeOf[l])), cut->m_pSeamOutline->GetChild(static_cast<int>(l)))
+                << shape << ", edge " << edgeOf[l];
+            ++lines;
+        }
+        // A long edge without a line of its own takes none.
+        for (int i = 0; i < n; ++i) {
+            const FloatPoint a = path[static_cast<size_t>(i)], b = path[static_cast<size_t>(i) + 1];
+            if (std::hypot(b.x - a.x, b.y - a.y) >= 60.0f && std::find(edgeOf.begin(), edgeOf.end(), i) == edgeOf.end()) {
+                EXPECT_EQ(cut->SewnOn(cut->GetOutlineElement(i)), nullptr) << shape << ", edge " << i;
+            }
+        }
+        const std::vector<CDrawObj*> uncut = cut->UncutSeamLines();
+        ASSERT_EQ(uncut.size(), 1u) << shape;
+        EXPECT_EQ(uncut.front(), cut->m_pSeamOutline->GetChild(static_cast<int>(loose.size()) - 1)) << shape;
+    }
+    EXPECT_GT(lines, 250);
+}
+
+} // namespace
