@@ -854,6 +854,24 @@ bool LinksMeetIn(const GradePointRecord& r, const CDrawCutPiece* piece, const CD
     return true;
 }
 
+namespace {
+
+// The marks a piece holds of its own: the seam corners' ticks and round and bevel marks are laid
+// anew from each size's own corners (an extended corner has its ticks only where the outline turns
+// outward), so a size graded at a vertex of a finely divided curve can hold more or fewer of them
+// than its base-size piece and still hold every part of it.
+std::vector<const CDrawObj*> MarksOwnedBy(const CDrawCutPiece* piece)
+{
+    std::vector<const CDrawObj*> out;
+    for (const CDrawObj* mark : Members(piece->m_pMarks ? &piece->m_pMarks->m_children : nullptr))
+        if (mark->m_nRole != PER_CORNER_PIECE && mark->m_nRole != PER_ROUND_CORNER &&
+            mark->m_nRole != PER_BEVEL_CORNER)
+            out.push_back(mark);
+    return out;
+}
+
+} // namespace
+
 bool HoldsPartsOf(const CDrawCutPiece* piece, const CDrawCutPiece* base)
 {
     if (!piece || !base)
@@ -872,8 +890,7 @@ bool HoldsPartsOf(const CDrawCutPiece* piece, const CDrawCutPiece* base)
     return alike(OutlineOf(piece), OutlineOf(base), false) &&
            alike(Members(piece->m_pInner ? &piece->m_pInner->m_children : nullptr),
                  Members(base->m_pInner ? &base->m_pInner->m_children : nullptr), false) &&
-           alike(Members(piece->m_pMarks ? &piece->m_pMarks->m_children : nullptr),
-                 Members(base->m_pMarks ? &base->m_pMarks->m_children : nullptr), true);
+           alike(MarksOwnedBy(piece), MarksOwnedBy(base), true);
 }
 
 bool NumberedAsBase(const CDrawCutPiece* piece, const CDrawCutPiece* base)

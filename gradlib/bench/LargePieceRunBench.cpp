@@ -35,6 +35,11 @@ LargeRun StartLargeRun(int n)
 {
     LargeRun run;
     std::unique_ptr<CDrawPiece> piece = LargeSewnPiece(n);
+    // The seam corners shaped as the pattern program shapes them when it sets a corner: an extended
+    // corner lays its tick marks, and every graded size has its corners shaped the same way, so a
+    // base piece without them would hold other marks than its sizes.
+    piece->RebuildSeamCorners(false);
+    piece->MarkMembers();
     piece->m_strName = "front";
     piece->m_strMaterial = "shell";
     piece->m_strSize = kLargeSizeNames[kLargeBase];
@@ -103,7 +108,11 @@ void LargePieceSaveExtendFile(benchmark::State& state)
             continue;
         const float step = static_cast<float>(k - kLargeBase);
         const float graded[2] = {run.vertex[0] + 4.0f * step, run.vertex[1] + 2.0f * step};
-        ExtendCloth(run.handle, "front", "shell", run.vertex, graded, SizeName(run, k));
+        if (!ExtendCloth(run.handle, "front", "shell", run.vertex, graded, SizeName(run, k))) {
+            state.SkipWithError("the point was not graded");
+            FreeSpaceForExtend(run.handle);
+            return;
+        }
     }
     const std::string path =
         (std::filesystem::temp_directory_path() / ("gradlib-large-" + std::to_string(n) + ".pie")).string();

@@ -1680,6 +1680,58 @@ static void BaseSizeGradedSavesTheSame(void)
     CHECK(FreeSpaceForExtend(h) == 1);
 }
 
+/* A finely divided curve graded at a vertex a few mm at a time: the ellipse of 60 lines (each with
+ * a seam allowance and an extended corner with its ticks) in S M L, base M; its vertex (350, 150)
+ * graded in L out by (4, 2), back, out again by (6, 3), and its neighbour graded too. Moving the
+ * vertex out turns the corners beside it inward, where an extended corner lays no ticks: L then
+ * holds other corner marks than M and is still graded. Written, read and written again: the same
+ * bytes. */
+static void FinelyDividedCurveGraded(void)
+{
+    static const char* const names[] = {"S", "M", "L"};
+    float rx = 0, ry = 0;
+    ReferenceOf("ellipse-M.ref", &rx, &ry);
+    Bytes rec = Record("ellipse-M.rec");
+    uint32_t h = AllocSpaceForExtend();
+    char* rows = Rows(names, 3);
+    CHECK(SetClothSizeTable(h, rows, 3, "M") == 1);
+    free(rows);
+    void* block = PieceBlock(&rec);
+    CHECK(AddCloth(h, block) == 1);
+    free(block);
+    free(rec.bytes);
+    const float vertex[2] = {350 - rx, 150 - ry};
+    const float moves[3][2] = {{4, 2}, {0, 0}, {6, 3}};
+    for (int i = 0; i < 3; ++i) {
+        const float graded[2] = {vertex[0] + moves[i][0], vertex[1] + moves[i][1]};
+        if (ExtendCloth(h, "ellipse", "cloth", vertex, graded, "L") != 1) {
+            fprintf(stderr, "the ellipse's vertex not graded at its move %d\n", i + 1);
+            ++g_failures;
+        }
+    }
+    const double a = 2.0 * 3.14159265358979 / 60.0;
+    const float next[2] = {(float)(200.0 + 150.0 * cos(a)) - rx, (float)(150.0 + 100.0 * sin(a)) - ry};
+    const float nextGraded[2] = {next[0] + 3, next[1] + 1};
+    CHECK(ExtendCloth(h, "ellipse", "cloth", next, nextGraded, "L") == 1);
+    const float small[2] = {vertex[0] - 3, vertex[1] - 1};
+    CHECK(ExtendCloth(h, "ellipse", "cloth", vertex, small, "S") == 1);
+    unsigned char* l = GetExtendedCloth(h, "ellipse", "cloth", "L");
+    if (!l || !HoldsPair(l, 356, 153)) {
+        fprintf(stderr, "the ellipse's L does not hold its graded vertex\n");
+        ++g_failures;
+    }
+    free(l);
+    CHECK(SaveExtendFile(h, OutPath("ellipse-1.pie")) == 1);
+    uint32_t r = LoadExtendFile(OutPath("ellipse-1.pie"));
+    CHECK(r != 0);
+    if (r) {
+        CHECK(SaveExtendFile(r, OutPath("ellipse-2.pie")) == 1);
+        CHECK(SameFiles("ellipse-1.pie", "ellipse-2.pie"));
+        CHECK(FreeSpaceForExtend(r) == 1);
+    }
+    CHECK(FreeSpaceForExtend(h) == 1);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -1729,6 +1781,7 @@ int main(int argc, char** argv)
     BaseGivenAnewInAnotherForm();
     HandsOutTheGradedPiece();
     BaseSizeGradedSavesTheSame();
+    FinelyDividedCurveGraded();
     if (g_failures)
         fprintf(stderr, "%d checks failed\n", g_failures);
     else

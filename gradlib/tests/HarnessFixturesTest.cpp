@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -343,6 +344,37 @@ TEST(HarnessFixturesTest, TheRingRecordIsAPieceWithAClosedPocket)
     char text[64];
     std::snprintf(text, sizeof text, "%.9g %.9g\n", ref.GetPointX(0), ref.GetPointY(0));
     CheckFile("ring-M.ref", std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)));
+}
+
+// ellipse-M.rec: "ellipse"/"cloth" of size M, an outline of 60 lines round the ellipse of radii 150
+// and 100 about (200, 150) from its vertex (350, 150), each with a seam allowance of 10 and an
+// extended corner with its ticks, set as the seam tools set them; ellipse-M.ref: its reference
+// point once the workspace holds it.
+TEST(HarnessFixturesTest, TheEllipseRecordIsAFinelyDividedSewnCurve)
+{
+    DeliverableGuard library(Deliverable::Gradlib);
+    std::vector<FloatPoint> path;
+    for (int i = 0; i <= 60; ++i) {
+        const double a = 2.0 * 3.14159265358979 * (i % 60) / 60.0;
+        path.push_back({static_cast<float>(200.0 + 150.0 * std::cos(a)), static_cast<float>(150.0 + 100.0 * std::sin(a))});
+    }
+    auto piece = cut_test::PathPiece(path);
+    std::vector<CDrawObj*> edges;
+    std::vector<int> atStart(60, 0), sides(60, 1);
+    std::vector<float> widths(60, 10.0f);
+    for (int i = 0; i < 60; ++i)
+        edges.push_back(piece->GetOutlineElement(i));
+    piece->SetSeamAllowance(edges.data(), atStart.data(), widths.data(), 60);
+    piece->SetExtendedCorners(edges.data(), sides.data(), 60);
+    auto cut = CutOf(std::move(piece), "ellipse", "cloth", "M");
+    CheckFile("ellipse-M.rec", RecordOf(*cut));
+    GradingSpace space;
+    ASSERT_TRUE(SetSizeTable(Sizes({"S", "M", "L"}, 1), &space));
+    ASSERT_TRUE(AddCutPiece(cut, &space));
+    const CDrawPoint ref = FindPieceOfSize("ellipse", "cloth", "M", &space)->GetReferencePoint();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g %.9g\n", ref.GetPointX(0), ref.GetPointY(0));
+    CheckFile("ellipse-M.ref", std::vector<uint8_t>(text, text + std::char_traits<char>::length(text)));
 }
 
 } // namespace harness_fixtures_test
