@@ -206,6 +206,10 @@ bool CMarkDoc::SaveAsMarkFile()
     r.open = false;
     r.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     r.defaultExt = markfile::kExtension;
+    // A name typed that does not end in ".sff" (any case) gets it, also after another dot:
+    // "marker.v2" is saved as marker.v2.sff, which the open dialog's filter shows, as the pattern
+    // and grading programs do with their own endings.
+    r.endings = {markfile::kExtension};
     r.filter = markfile::kFilter;
     r.fileName = GetTitle();
     const auto chosen = ShowFileDialog(r);

@@ -2,7 +2,6 @@
 
 #include "AtomicFile.h"
 #include "File.h"
-#include "FileDialog.h"
 #include "MessageBox.h"
 #include "TextCodec.h"
 #include "app/AppHelpers.h"
@@ -338,11 +337,8 @@ bool CDesignDoc::OnCloseDocument()
     default: return false; // Cancel keeps the document, also while the program closes
     }
     if (path.empty()) {
-        FileDialogRequest r;
-        r.open = false;
-        r.defaultExt = "bpd";
-        r.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-        auto chosen = ShowFileDialog(r);
+        // The dialog of 保存 and 另存为: a name typed gets ".bpd" as it would there.
+        auto chosen = AskSavePath();
         if (!chosen)
             return false; // a cancelled save dialog keeps the document too
         path = *chosen;

@@ -61,15 +61,7 @@ bool CDocument::DoSave(const std::string& path)
 {
     std::string target = path;
     if (target.empty()) {
-        FileDialogRequest r;
-        r.open = false;
-        r.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-        if (m_pDocTemplate) {
-            r.defaultExt = m_pDocTemplate->GetDefaultExtension();
-            r.filter = m_pDocTemplate->GetFilter();
-        }
-        r.fileName = ProposedFileName();
-        auto chosen = ShowFileDialog(r);
+        auto chosen = AskSavePath();
         if (!chosen)
             return false;
         target = *chosen;
@@ -78,6 +70,21 @@ bool CDocument::DoSave(const std::string& path)
         return false;
     SetPathName(target);
     return true;
+}
+
+std::optional<std::string> CDocument::AskSavePath() const
+{
+    FileDialogRequest r;
+    r.open = false;
+    r.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    if (m_pDocTemplate) {
+        r.defaultExt = m_pDocTemplate->GetDefaultExtension();
+        r.filter = m_pDocTemplate->GetFilter();
+    }
+    if (!r.defaultExt.empty())
+        r.endings = {r.defaultExt};
+    r.fileName = ProposedFileName();
+    return ShowFileDialog(r);
 }
 
 std::string CDocument::ProposedFileName() const

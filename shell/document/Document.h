@@ -7,6 +7,7 @@
 #include "File.h" // FileErrorText, which the users of the document's file operations call
 #include "document/CmdTarget.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ public:
     // stopped (a derived document may ask first); after true the document no longer exists.
     virtual bool OnCloseDocument();
 
-    // Saves under path, or asks for a path when it is empty (save dialog with the template's
-    // filter and default extension). False when the user cancelled or the save failed.
+    // Saves under path, or asks for a path when it is empty (AskSavePath). False when the user
+    // cancelled or the save failed.
     bool DoSave(const std::string& path);
     // Save: under the document's path, or as a new file when it has none. False when the user
     // cancelled or the save failed.
@@ -69,6 +70,12 @@ public:
     bool m_bOpenedUntitled = false;
 
 protected:
+    // The save dialog: the template's filter and ending, the proposed name. A name typed that does
+    // not end in the template's ending (any case) gets it added, also after another dot ("coat.v2"
+    // is coat.v2.bpd): the files kept beside a document are named by replacing its ending, so a
+    // name cut at its own dot would give them those of another document ("coat.psn" of coat.bpd).
+    // Nothing when the user cancelled.
+    std::optional<std::string> AskSavePath() const;
     // The name the save dialog proposes for a document without a path: its title (without the
     // extension for a document opened untitled, the template's own being added).
     virtual std::string ProposedFileName() const;
