@@ -14,12 +14,15 @@ MessageBoxHandler& InstalledMessageBoxHandler()
     return handler;
 }
 
-int FirstButton(unsigned type)
+// The answer of the default button: the first, or the second with MB_DEFBUTTON2.
+int DefaultButton(unsigned type)
 {
+    const bool second = (type & MB_DEFBUTTON2) != 0;
     switch (type & 0xF) {
+    case MB_OKCANCEL: return second ? IDCANCEL : IDOK;
     case MB_YESNO:
-    case MB_YESNOCANCEL: return IDYES;
-    case MB_RETRYCANCEL: return IDRETRY;
+    case MB_YESNOCANCEL: return second ? IDNO : IDYES;
+    case MB_RETRYCANCEL: return second ? IDCANCEL : IDRETRY;
     default: return IDOK;
     }
 }
@@ -29,7 +32,7 @@ int DefaultMessageBox(const MessageBoxRequest& r)
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || QThread::currentThread() != app->thread()) {
         std::fprintf(stderr, "%s\n", r.text.c_str());
-        return FirstButton(r.type);
+        return DefaultButton(r.type);
     }
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (r.type & 0xF0) {
@@ -47,6 +50,13 @@ int DefaultMessageBox(const MessageBoxRequest& r)
     }
     QString caption = r.caption.empty() ? QApplication::applicationName() : QString::fromStdString(r.caption);
     QMessageBox box(icon, caption, QString::fromStdString(r.text), buttons, QApplication::activeWindow());
+    switch (DefaultButton(r.type)) {
+    case IDCANCEL: box.setDefaultButton(QMessageBox::Cancel); break;
+    case IDNO: box.setDefaultButton(QMessageBox::No); break;
+    case IDYES: box.setDefaultButton(QMessageBox::Yes); break;
+    case IDRETRY: box.setDefaultButton(QMessageBox::Retry); break;
+    default: box.setDefaultButton(QMessageBox::Ok); break;
+    }
     switch (box.exec()) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;

@@ -16,6 +16,8 @@ enum : unsigned {
     MB_ICONQUESTION = 0x20,
     MB_ICONEXCLAMATION = 0x30,
     MB_ICONINFORMATION = 0x40,
+    // The second button is the default one (Enter presses it); without, the first.
+    MB_DEFBUTTON2 = 0x100,
 };
 
 enum : int { IDOK = 1, IDCANCEL = 2, IDRETRY = 4, IDYES = 6, IDNO = 7 };
@@ -38,7 +40,7 @@ void PostMessageBox(const std::string& text, unsigned type = MB_OK, const std::s
 
 // Replaces the handler that answers message boxes and answers the old one; an empty handler
 // restores the default (a dialog when a window system runs, otherwise a line on stderr and the
-// first button's answer).
+// default button's answer).
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 // For tests: answers every message box with a fixed reply and keeps what was asked, for as long

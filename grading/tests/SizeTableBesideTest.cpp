@@ -18,6 +18,7 @@
 #include "file/PieceDocumentFile.h"
 
 #include <QPushButton>
+#include <QSet>
 
 #include <filesystem>
 #include <functional>
@@ -99,6 +100,51 @@ std::string Joined(const CMessageBoxCapture& box)
 }
 
 const char* const kBaseNotice = "系统将把基准码的颜色设为白色(以后不再出现此消息)";
+
+// Presses Enter on every message box the program shows while it lives, as a user does by reflex:
+// the key goes to the widget that has the focus in the box. Keeps the questions' texts.
+class EnterOnQuestions {
+public:
+    EnterOnQuestions()
+    {
+        m_previous = SetMessageBoxHandler({}); // the program's own boxes
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
+        m_timer.start(10);
+    }
+    ~EnterOnQuestions()
+    {
+        m_timer.stop();
+        SetMessageBoxHandler(std::move(m_previous));
+    }
+    EnterOnQuestions(const EnterOnQuestions&) = delete;
+    EnterOnQuestions& operator=(const EnterOnQuestions&) = delete;
+
+    std::vector<std::string> m_questions;
+
+private:
+    void Step()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (QApplication::activeWindow() != box) {
+            box->activateWindow();
+            return;
+        }
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !box->isAncestorOf(focus))
+            focus = box;
+        if (m_pressed.contains(box))
+            return;
+        m_pressed.insert(box);
+        m_questions.push_back(box->text().toStdString());
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+
+    MessageBoxHandler m_previous;
+    QTimer m_timer;
+    QSet<QMessageBox*> m_pressed;
+};
 
 class SizeTableBesideTest : public GradingCommandsTest {
 protected:
@@ -183,7 +229,7 @@ TEST_F(SizeTableBesideTest, ATableStandingBesideTheNewNameIsKeptUnlessTheUserSay
         ASSERT_EQ(box.m_requests.size(), c.asked ? 1u : 0u) << Joined(box);
         if (c.asked) {
             EXPECT_NE(box.m_requests[0].text.find(psn), std::string::npos);
-            EXPECT_EQ(box.m_requests[0].type, static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION));
+            EXPECT_EQ(box.m_requests[0].type, static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
         }
         if (c.replaced)
             EXPECT_EQ(LoadTable(psn), bare);
@@ -197,6 +243,32 @@ TEST_F(SizeTableBesideTest, ATableStandingBesideTheNewNameIsKeptUnlessTheUserSay
         EXPECT_TRUE(box.m_requests.empty());
         EXPECT_EQ(shelltest::ReadBytes(psn), now);
     }
+}
+
+// 另存为 into a folder holding another table of that name, the question about it answered with
+// Enter: the table is kept byte for byte, and the piece file is saved.
+TEST_F(SizeTableBesideTest, EnterOnTheReplaceQuestionKeepsTheTable)
+{
+    OpenStyle({{"a"}}, JacketSizes());
+    std::filesystem::create_directory(Path("other"));
+    const std::string pie = Path("other/coat.pie");
+    const std::string psn = Path("other/coat.psn");
+    const Bytes before = TableBytes(BareTable({{"A", 1}, {"B", 2}}, "B"), psn);
+    std::vector<std::string> asked;
+    {
+        EnterOnQuestions enter;
+        TypedName name(pie, QMessageBox::NoButton); // questions left to the Enter key
+        Frame()->OnCommand(ID_FILE_SAVE_AS);
+        shelltest::ProcessEvents();
+        EXPECT_TRUE(name.m_bPlayed);
+        asked = enter.m_questions;
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("号型表已存在"), std::string::npos) << asked[0];
+    EXPECT_EQ(shelltest::ReadBytes(psn), before);
+    EXPECT_EQ(Frame()->GetActiveDocument()->GetPathName(), pie);
+    EXPECT_TRUE(std::filesystem::exists(pie));
+    EXPECT_FALSE(Modified());
 }
 
 // The guide's flow: the pattern program's piece file opened, the size dialog's 确定 on the table

@@ -322,11 +322,30 @@ TEST(BaseGivenAnewAlike, SizesNumberedAlikeAreStillGraded)
     ExpectEverySizeSound(w.space, "graded after the corners moved");
 }
 
+// Whether two sides of the closed polygon that do not follow each other meet, by brute force.
+bool PolygonCrosses(const std::vector<FloatPoint>& v)
+{
+    const size_t n = v.size();
+    const auto side = [](FloatPoint o, FloatPoint a, FloatPoint b) {
+        const double c = (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
+        return (c > 0) - (c < 0);
+    };
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1)
+                continue;
+            const FloatPoint a = v[i], b = v[(i + 1) % n], c = v[j], d = v[(j + 1) % n];
+            if (side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0)
+                return true;
+        }
+    return false;
+}
+
 // Random convex outlines of 4 to 12 sides on a circle of radius 60 to 150 about (300, 300), no
 // two corners less than 12 degrees apart. Their size L graded at every corner, by a move of its
 // own of at most 0.3 times the shortest side or by scaling the outline about its centre by 0.7
-// to 1.4, is graded everywhere: each corner lands where it was sent, the outline stays closed and
-// simple. Then the base size given anew, traced from another corner or the other way round: L,
+// to 1.4, is graded everywhere but where the outline would cross itself: each corner lands where
+// it was sent, the outline stays closed and simple; a grade that would fold it is refused. Then the base size given anew, traced from another corner or the other way round: L,
 // of the old shape, is graded nowhere and stays as it was.
 TEST(BaseGivenAnewRandom, GradedWhereNumberedAlikeAndNowhereElse)
 {
@@ -370,15 +389,29 @@ TEST(BaseGivenAnewRandom, GradedWhereNumberedAlikeAndNowhereElse)
         const FloatPoint ref{base->m_ptReference.GetPointX(0), base->m_ptReference.GetPointY(0)};
         const bool scaled = shape % 2 == 1;
         const float factor = 0.7f + 0.7f * unit(random);
-        for (const FloatPoint p : corners) {
+        // L's corners as graded so far.
+        std::vector<FloatPoint> inL = corners;
+        for (size_t c = 0; c < corners.size(); ++c) {
+            const FloatPoint p = corners[c];
             FloatPoint move{factor * (p.x - 300) + 300 - p.x, factor * (p.y - 300) + 300 - p.y};
             if (!scaled) {
                 const float length = 0.3f * shortest * unit(random), turn = 6.2831853f * unit(random);
                 move = {length * std::cos(turn), length * std::sin(turn)};
             }
+            // A corner scaled out while its neighbours are not yet can fold an outline that does
+            // not hold the centre: that grade is refused and L stays as it was.
+            std::vector<FloatPoint> sent = inL;
+            sent[c] = {p.x + move.x, p.y + move.y};
+            const bool folds = PolygonCrosses(sent);
+            const std::vector<uint8_t> was = RecordOf(*FindPieceOfSize("anew", "cloth", "L", &space));
             const FloatPoint at{p.x - ref.x, p.y - ref.y};
-            ASSERT_EQ(ApplyGradedPoint("anew", "cloth", at, {at.x + move.x, at.y + move.y}, "L", &space), 1);
-            const CDrawCutPiece* l = FindPieceOfSize("anew", "cloth", "L", &space);
+            ASSERT_EQ(ApplyGradedPoint("anew", "cloth", at, {at.x + move.x, at.y + move.y}, "L", &space), folds ? 0 : 1);
+            CDrawCutPiece* l = FindPieceOfSize("anew", "cloth", "L", &space);
+            if (folds) {
+                ASSERT_TRUE(RecordOf(*l) == was);
+                continue;
+            }
+            inL = sent;
             ASSERT_TRUE(HasVertexAt(*l, {p.x + move.x, p.y + move.y}));
         }
         CDrawCutPiece* l = FindPieceOfSize("anew", "cloth", "L", &space);

@@ -418,6 +418,52 @@ static void FivePoints(void)
  * point and moves with it, and the pocket, which has no other, moves whole: (50,20) to (54,22),
  * (80,60) to (84,62), (20,60) to (24,62). The line that starts in the middle of the last side
  * (20,40) stays in the middle of it, at (24,42); nothing stays at (20,20). */
+/* The rectangle's corner (100, 0) graded in L past the opposite side, to (-30, 40): the outline
+ * would cross itself, so the point is refused and no size changes. Graded as far inward but
+ * short of that side, to (60, 40), the outline stays simple and the point is taken; likewise past
+ * the side above, to (50, 120), and short of it, to (50, 60). */
+static void FoldingGradeRefused(void)
+{
+    static const char* const sizes[] = {"S", "M", "L"};
+    static const struct {
+        float to[2];
+        uint32_t answer;
+    } cases[] = {{{-30, 40}, 0}, {{60, 40}, 1}, {{50, 120}, 0}, {{50, 60}, 1}};
+    for (size_t c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
+        float rx = 0, ry = 0;
+        uint32_t h = ChainInThreeSizes(&rx, &ry);
+        unsigned char* before[3];
+        for (int k = 0; k < 3; ++k)
+            before[k] = GetExtendedCloth(h, "front", "cloth", sizes[k]);
+        const float base[2] = {100 - rx, 0 - ry}, graded[2] = {cases[c].to[0] - rx, cases[c].to[1] - ry};
+        const uint32_t answer = ExtendCloth(h, "front", "cloth", base, graded, "L");
+        if (answer != cases[c].answer) {
+            fprintf(stderr, "corner graded to (%g, %g): answered %u\n", cases[c].to[0], cases[c].to[1], answer);
+            ++g_failures;
+        }
+        for (int k = 0; k < 3; ++k) {
+            unsigned char* after = GetExtendedCloth(h, "front", "cloth", sizes[k]);
+            CHECK(before[k] && after);
+            if (before[k] && after) {
+                uint32_t n0 = 0, n1 = 0;
+                memcpy(&n0, before[k], 4);
+                memcpy(&n1, after, 4);
+                const int same = n0 == n1 && memcmp(before[k], after, n0 + 4) == 0;
+                if (same != (k != 2 || !cases[c].answer)) {
+                    fprintf(stderr, "corner graded to (%g, %g): size %s %s\n", cases[c].to[0], cases[c].to[1],
+                            sizes[k], same ? "unchanged" : "changed");
+                    ++g_failures;
+                }
+                if (k == 2 && cases[c].answer)
+                    CHECK(HoldsPair(after, cases[c].to[0], cases[c].to[1]));
+            }
+            free(after);
+            free(before[k]);
+        }
+        CHECK(FreeSpaceForExtend(h) == 1);
+    }
+}
+
 static void ClosedPocket(void)
 {
     Bytes ring = Record("ring-M.rec"), ref = Record("ring-M.ref");
@@ -1760,6 +1806,7 @@ int main(int argc, char** argv)
     FoldedOut();
     LongTexts();
     FivePoints();
+    FoldingGradeRefused();
     ClosedPocket();
     Files();
     RoundTrip();

@@ -201,9 +201,14 @@ TEST_F(SpreadingFamilies, EveryVertexIsABlendOfTheGradedMovesAboutIt)
         {"dart, records reversed", Shape::dart, 0, true},
         {"dense, records reversed", Shape::dense, 0, true},
     };
-    const FloatPoint moves[] = {{3, -2}, {-4, 1.5f}, {2.5f, 3.5f}, {-1, -4.5f}};
     for (const Family& f : families)
         for (int n : {40, 64, 65, 1000}) {
+            // The moves of the vertices graded, in turn. A dart's mouth, 1.5 mm wide, is opened by
+            // the moves of its ends: closed by them, the outline would cross itself there, and
+            // such a grade is refused.
+            const bool dart = f.shape == Shape::dart;
+            const FloatPoint moves[] = {
+                {3, -2}, {dart ? 4.0f : -4.0f, dart ? -1.5f : 1.5f}, {2.5f, 3.5f}, {-1, dart ? 4.5f : -4.5f}};
             SCOPED_TRACE(std::string(f.name) + ", " + std::to_string(n) + " vertices");
             const std::vector<FloatPoint> vertices = Vertices(f, n);
             // The vertices at a third of the way, the start, half way and the end graded in that

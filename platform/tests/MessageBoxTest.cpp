@@ -25,8 +25,12 @@ TEST(MessageBox, ACaptureAnswersAndRecords)
         EXPECT_EQ(ShowMessageBox("y"), IDNO); // the outer capture answers again
         EXPECT_EQ(capture.m_requests.size(), 2u);
     }
-    // Without a window system the default answer is the first button.
+    // Without a window system the answer is the default button's: the first, or the second where
+    // the question asks for it.
     EXPECT_EQ(ShowMessageBox("z", MB_YESNO), IDYES);
+    EXPECT_EQ(ShowMessageBox("z", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(ShowMessageBox("z", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(ShowMessageBox("z", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
 }
 
 TEST(MessageBox, APostedMessageIsShownOnTheUserInterfaceThread)
