@@ -1,6 +1,6 @@
 // Pieces sewn on some edges only, drafted as a pattern maker drafts them: the outline by typed
 // points (and a curve by clicked key points), the piece by 样片取出, the seam allowance by 加缝边
-// on the chosen edges (each picked, its width typed), the cut piece by 裁片作成, then saved with
+// given edge by edge (each sewn edge picked, its width typed), the cut piece by 裁片作成, then saved with
 // its piece file. The cut piece's cutting line holds each sewn edge's whole allowance and nothing
 // beyond an unsewn edge. With the variable VELMORA_WRITE_SAMPLES set, each piece file replaces
 // marker/tests/data/<name>.pie, which the marker program's tests lay and plot.
@@ -10,6 +10,8 @@
 #include "PieceSettingDlg.h"
 #include "TextCodec.h"
 #include "bars/PieceBar.h"
+#include "base/EntityRelationTable.h"
+#include "base/RelationInfo.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "pieces/DrawPiece.h"
 
@@ -189,36 +191,38 @@ TEST_P(PartlySewnPieceTest, IsCutOnEachWholeAllowanceAndNothingBeyondAnUnsewnEdg
             draftY = std::min(draftY, p.y);
         }
         const FloatPoint shift{minX - draftX, minY - draftY};
+        // A third of the way along the drafted edge: a pick near an element's end would taper its
+        // allowance from the width carried.
         auto middle = [&](int edge) {
             const FloatPoint a = c.outline[edge], b = c.outline[(edge + 1) % c.outline.size()];
-            return FloatPoint{(a.x + b.x) / 2 + shift.x, (a.y + b.y) / 2 + shift.y};
+            return FloatPoint{a.x + (b.x - a.x) / 3 + shift.x, a.y + (b.y - a.y) / 3 + shift.y};
         };
 
-        // 加缝边: each sewn edge picked at its middle and its width typed, in the piece's order so
-        // that no pick carries its width over edges between.
-        std::vector<std::pair<int, float>> picks;
-        for (const auto& [edge, width] : c.sewn)
-            picks.emplace_back(edge, width);
-        const int count = Piece()->GetEntityCount(CDrawPiece::PART_OUTLINE);
-        if (picks.size() == 2 && (ElementAt(middle(picks[1].first)) + 1) % count == ElementAt(middle(picks[0].first)))
-            std::swap(picks[0], picks[1]);
-        Start(kSeam);
-        for (const auto& [edge, width] : picks) {
+        // 加缝边 given edge by edge: each sewn edge picked, its width typed, the tool ended.
+        for (const auto& [edge, width] : c.sewn) {
+            Start(kSeam);
             const FloatPoint m = middle(edge);
             Click(m.x, m.y);
             ASSERT_EQ(Step(), 1);
             TypeValue(width);
             ASSERT_EQ(Step(), 0);
+            MoveAndRightClick(0, 280);
+            ASSERT_EQ(View().CurrentCommand, 0u);
         }
-        MoveAndRightClick(0, 280);
-        ASSERT_EQ(View().CurrentCommand, 0u);
         // Only the chosen edges have seam lines.
         int sewnCount = 0;
         for (int i = 0; CDrawObj* e = Piece()->GetOutlineElement(i); ++i)
             sewnCount += Piece()->GetSeamLine(e) != nullptr;
         EXPECT_EQ(sewnCount, static_cast<int>(c.sewn.size()));
-        for (const auto& [edge, width] : c.sewn)
-            EXPECT_NE(Piece()->GetSeamLine(Piece()->GetOutlineElement(ElementAt(middle(edge)))), nullptr) << edge;
+        for (const auto& [edge, width] : c.sewn) {
+            const int row = Piece()->FindRelation(Piece()->GetOutlineElement(ElementAt(middle(edge))), PRT_SEAM_LINE);
+            ASSERT_GE(row, 0) << edge;
+            CRelationInfo* info = nullptr;
+            Piece()->m_pRelations->GetAt(row, nullptr, nullptr, nullptr, &info);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->GetFloat(1), width) << edge;
+            EXPECT_EQ(info->GetFloat(2), width) << edge;
+        }
 
         // 裁片作成: the piece clicked on its bottom edge, named in the bar's dialog.
         CPieceBar::SetAddCutPieceHandler({});
