@@ -1,5 +1,5 @@
 // Pieces sewn on some edges only, drafted as a pattern maker drafts them: the outline by typed
-// points (and a curve by clicked key points), the piece by 样片取出, the seam allowance by 加缝边
+// points (and a curve by typed key points), the piece by 样片取出, the seam allowance by 加缝边
 // given edge by edge (each sewn edge picked, its width typed), the cut piece by 裁片作成, then saved with
 // its piece file. The cut piece's cutting line holds each sewn edge's whole allowance and nothing
 // beyond an unsewn edge. With the variable VELMORA_WRITE_SAMPLES set, each piece file replaces
