@@ -9,6 +9,7 @@
 #include "base/PointList.h"
 #include "chains/DrawPoly.h"
 #include "curves/DrawCurve.h"
+#include "fills/DrawFill.h"
 #include "cutpieces/DrawCutPiece.h"
 #include "lines/DrawLineBase.h"
 
