@@ -8,6 +8,7 @@
 #include "base/PointList.h"
 #include "cutpieces/CutPieceData.h"
 #include "cutpieces/DrawCutPiece.h"
+#include "curves/DrawCurve.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
@@ -99,6 +100,27 @@ inline std::unique_ptr<CDrawPiece> SewnPiece(const std::vector<CDrawObj*>& eleme
     }
     SetCurrentDeliverable(was);
     return piece;
+}
+
+// Gently curved edges round the closed polygon of the corners, shifted by origin: each edge a curve
+// through five points bulging outward (to the right of its direction) by bulge at its middle.
+inline std::vector<CDrawObj*> CurvedEdges(const std::vector<FloatPoint>& corners, float bulge,
+                                          FloatPoint origin = {})
+{
+    std::vector<CDrawObj*> edges;
+    const size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i) {
+        const FloatPoint a = corners[i], b = corners[(i + 1) % n];
+        const float dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+        const FloatPoint out{dy / length, -dx / length};
+        auto* curve = new CDrawCurve;
+        for (int k = 0; k <= 4; ++k) {
+            const float t = static_cast<float>(k) / 4.0f, at = bulge * 4.0f * t * (1.0f - t);
+            curve->AppendNode(origin.x + a.x + t * dx + at * out.x, origin.y + a.y + t * dy + at * out.y, 1.0f, true);
+        }
+        edges.push_back(curve);
+    }
+    return edges;
 }
 
 // A cut piece made from the pattern piece of the path.
