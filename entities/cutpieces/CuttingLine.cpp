@@ -11,6 +11,7 @@
 // points that stand for them within 0.01 mm, and only its outer boundary is kept, without the
 // pockets it touches at a corner: one closed line that neither crosses nor touches itself.
 #include "cutpieces/CutPieceData.h"
+#include "cutpieces/ElementPoints.h"
 #include "cutpieces/LooseSeamLines.h"
 
 #include "base/EntityRelationTable.h"
@@ -53,17 +54,7 @@ using CutPath = std::vector<FloatPoint>;
 // The points of an element (or its seam line), 1.0 apart, in the element's own direction.
 CutPath PathOf(const CDrawObj* e)
 {
-    CutPath path;
-    const auto* line = dynamic_cast<const CDrawLineBase*>(e);
-    if (!line)
-        return path;
-    CPointList points;
-    line->CollectPoints(1.0f, &points, 0);
-    path.reserve(static_cast<size_t>(points.GetSize()));
-    for (int i = 0; i < points.GetSize(); ++i)
-        if (std::isfinite(points[i].x) && std::isfinite(points[i].y))
-            path.push_back(points[i]);
-    return path;
+    return cut_pieces::ElementPoints(e);
 }
 
 double Distance(FloatPoint a, FloatPoint b)

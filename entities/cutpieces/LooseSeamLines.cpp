@@ -1,6 +1,7 @@
 // Seam lines that name no element: which run of outline elements each lies beside, and how it
 // follows them through grading (see LooseSeamLines.h for the rule).
 #include "cutpieces/LooseSeamLines.h"
+#include "cutpieces/ElementPoints.h"
 
 #include "base/PointList.h"
 #include "fills/DrawFill.h"
@@ -25,14 +26,8 @@ using Path = std::vector<P2>;
 Path PathOf(const CDrawObj* e)
 {
     Path path;
-    const auto* line = dynamic_cast<const CDrawLineBase*>(e);
-    if (!line)
-        return path;
-    CPointList points;
-    line->CollectPoints(1.0f, &points, 0);
-    for (int i = 0; i < points.GetSize(); ++i)
-        if (std::isfinite(points[i].x) && std::isfinite(points[i].y))
-            path.push_back({points[i].x, points[i].y});
+    for (const FloatPoint& q : cut_pieces::ElementPoints(e))
+        path.push_back({q.x, q.y});
     return path;
 }
 

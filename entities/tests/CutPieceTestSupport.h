@@ -8,15 +8,47 @@
 #include "base/PointList.h"
 #include "cutpieces/CutPieceData.h"
 #include "cutpieces/DrawCutPiece.h"
+#include "curves/DrawCurve.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 namespace cut_test {
+
+// The distance from p to the segment a-b.
+inline double SegmentDistance(FloatPoint p, FloatPoint a, FloatPoint b)
+{
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0.0 ? ((static_cast<double>(p.x) - a.x) * dx + (static_cast<double>(p.y) - a.y) * dy) / len2
+                          : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+// How far p lies inside the closed polygon (even-odd): its distance to the boundary, negative
+// outside. A polygon given closed (its last point its first) is read the same.
+inline double Inside(const std::vector<FloatPoint>& poly, FloatPoint p)
+{
+    bool in = false;
+    double least = 1e30;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const FloatPoint a = poly[i], b = poly[j];
+        const double dy = static_cast<double>(b.y) - a.y;
+        if ((a.y > p.y) != (b.y > p.y) &&
+            p.x < (static_cast<double>(b.x) - a.x) * (static_cast<double>(p.y) - a.y) / dy + a.x)
+            in = !in;
+        least = std::min(least, SegmentDistance(p, a, b));
+    }
+    return in ? least : -least;
+}
 
 // A pattern piece whose outline is the chain of straight lines through the points in order (not
 // closed by itself); no seam outline.
@@ -68,6 +100,27 @@ inline std::unique_ptr<CDrawPiece> SewnPiece(const std::vector<CDrawObj*>& eleme
     }
     SetCurrentDeliverable(was);
     return piece;
+}
+
+// Gently curved edges round the closed polygon of the corners, shifted by origin: each edge a curve
+// through five points bulging outward (to the right of its direction) by bulge at its middle.
+inline std::vector<CDrawObj*> CurvedEdges(const std::vector<FloatPoint>& corners, float bulge,
+                                          FloatPoint origin = {})
+{
+    std::vector<CDrawObj*> edges;
+    const size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i) {
+        const FloatPoint a = corners[i], b = corners[(i + 1) % n];
+        const float dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+        const FloatPoint out{dy / length, -dx / length};
+        auto* curve = new CDrawCurve;
+        for (int k = 0; k <= 4; ++k) {
+            const float t = static_cast<float>(k) / 4.0f, at = bulge * 4.0f * t * (1.0f - t);
+            curve->AppendNode(origin.x + a.x + t * dx + at * out.x, origin.y + a.y + t * dy + at * out.y, 1.0f, true);
+        }
+        edges.push_back(curve);
+    }
+    return edges;
 }
 
 // A cut piece made from the pattern piece of the path.

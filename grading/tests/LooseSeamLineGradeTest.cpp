@@ -1,5 +1,6 @@
 // Seam lines that name no edge (as a piece file from elsewhere may hold them) follow the edges they
 // lie beside through 点推码, and every size is cut on its own allowance.
+#include "CutPieceTestSupport.h"
 #include "PointGradeSupport.h"
 
 #include "base/PointList.h"
@@ -14,31 +15,10 @@ using namespace gradora_test;
 
 namespace {
 
-double SegmentDistance(FloatPoint p, FloatPoint a, FloatPoint b)
-{
-    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0.0 ? ((static_cast<double>(p.x) - a.x) * dx + (static_cast<double>(p.y) - a.y) * dy) / len2
-                          : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
-}
-
 // How far p lies inside the piece's cutting line, negative outside.
 double InsideCut(const CDrawCutPiece& piece, FloatPoint p)
 {
-    const std::vector<FloatPoint>& poly = piece.CuttingPoints();
-    bool in = false;
-    double least = 1e30;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const FloatPoint a = poly[i], b = poly[j];
-        const double dy = static_cast<double>(b.y) - a.y;
-        if ((a.y > p.y) != (b.y > p.y) &&
-            p.x < (static_cast<double>(b.x) - a.x) * (static_cast<double>(p.y) - a.y) / dy + a.x)
-            in = !in;
-        least = std::min(least, SegmentDistance(p, a, b));
-    }
-    return in ? least : -least;
+    return cut_test::Inside(piece.CuttingPoints(), p);
 }
 
 class LooseSeamLineGradeTest : public PointGradeViewTest {

@@ -26,19 +26,8 @@ std::unique_ptr<CDrawCutPiece> CurvedPiece(const std::string& name, bool allRoun
 {
     const FloatPoint corners[] = {{0, 0},     {100, 0},   {200, 0},   {300, 0},   {300, 100},
                                   {300, 200}, {200, 200}, {100, 200}, {0, 200},   {0, 100}};
-    std::vector<CDrawObj*> edges;
     const int n = static_cast<int>(std::size(corners));
-    for (int i = 0; i < n; ++i) {
-        const FloatPoint a = corners[i], b = corners[(i + 1) % n];
-        const float dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
-        const FloatPoint out{dy / length, -dx / length};
-        auto* curve = new CDrawCurve;
-        for (int k = 0; k <= 4; ++k) {
-            const float t = static_cast<float>(k) / 4.0f, bulge = 3.0f * 4.0f * t * (1.0f - t);
-            curve->AppendNode(a.x + t * dx + bulge * out.x, a.y + t * dy + bulge * out.y, 1.0f, true);
-        }
-        edges.push_back(curve);
-    }
+    std::vector<CDrawObj*> edges = cut_test::CurvedEdges({std::begin(corners), std::end(corners)}, 3.0f);
     std::vector<int> sewn;
     for (int i = 0; i < (allRound ? n : 5); ++i)
         sewn.push_back(i);

@@ -35,21 +35,10 @@ std::unique_ptr<CDrawCutPiece> LargePiece(bool allRound)
 {
     const FloatPoint corners[] = {{0, 0}, {100, 0}, {200, 0}, {kWidth, 0}, {kWidth, 100}, {kWidth, kHeight},
                                   {200, kHeight}, {100, kHeight}, {0, kHeight}, {0, 100}};
-    std::vector<CDrawObj*> edges;
     const int n = static_cast<int>(std::size(corners));
-    for (int i = 0; i < n; ++i) {
-        const FloatPoint a = corners[i], b = corners[(i + 1) % n];
-        // Bulging 3 mm outward (to the right of the edge's direction, the outline running
-        // counter-clockwise) at its middle.
-        const float dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
-        const FloatPoint out{dy / length, -dx / length};
-        auto* curve = new CDrawCurve;
-        for (int k = 0; k <= 4; ++k) {
-            const float t = static_cast<float>(k) / 4.0f, bulge = 3.0f * 4.0f * t * (1.0f - t);
-            curve->AppendNode(a.x + t * dx + bulge * out.x, a.y + t * dy + bulge * out.y, 1.0f, true);
-        }
-        edges.push_back(curve);
-    }
+    // Bulging 3 mm outward (to the right of the edge's direction, the outline running
+    // counter-clockwise) at its middle.
+    std::vector<CDrawObj*> edges = cut_test::CurvedEdges({std::begin(corners), std::end(corners)}, 3.0f);
     std::vector<int> sewn;
     for (int i = 0; i < (allRound ? n : 5); ++i)
         sewn.push_back(i);

@@ -18,7 +18,9 @@
 namespace cutting_line_shape_test {
 namespace {
 
+using cut_test::Inside;
 using cut_test::Lines;
+using cut_test::SegmentDistance;
 using cut_test::SewnPiece;
 
 using Polygon = std::vector<FloatPoint>;
@@ -40,16 +42,6 @@ double Cross(FloatPoint o, FloatPoint a, FloatPoint b)
 {
     return (static_cast<double>(a.x) - o.x) * (static_cast<double>(b.y) - o.y) -
            (static_cast<double>(a.y) - o.y) * (static_cast<double>(b.x) - o.x);
-}
-
-double SegmentDistance(FloatPoint p, FloatPoint a, FloatPoint b)
-{
-    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0.0 ? ((static_cast<double>(p.x) - a.x) * dx + (static_cast<double>(p.y) - a.y) * dy) / len2
-                          : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
 }
 
 // Where the closed polygon crosses or touches itself: the first two of its sides that share a
@@ -84,23 +76,6 @@ std::string SelfContact(const Polygon& poly)
         }
     }
     return {};
-}
-
-// How far the point lies inside the polygon (even-odd): its distance to the boundary, negative
-// outside.
-double Inside(const Polygon& poly, FloatPoint p)
-{
-    bool in = false;
-    double least = 1e30;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const FloatPoint a = poly[i], b = poly[j];
-        const double dy = static_cast<double>(b.y) - a.y;
-        if ((a.y > p.y) != (b.y > p.y) &&
-            p.x < (static_cast<double>(b.x) - a.x) * (static_cast<double>(p.y) - a.y) / dy + a.x)
-            in = !in;
-        least = std::min(least, SegmentDistance(p, a, b));
-    }
-    return in ? least : -least;
 }
 
 double Area(const Polygon& poly)

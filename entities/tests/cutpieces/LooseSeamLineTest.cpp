@@ -17,7 +17,9 @@
 
 namespace {
 
+using cut_test::Inside;
 using cut_test::Lines;
+using cut_test::SegmentDistance;
 using Polygon = std::vector<FloatPoint>;
 
 Polygon CuttingPolygon(const CDrawCutPiece& cut)
@@ -27,32 +29,6 @@ Polygon CuttingPolygon(const CDrawCutPiece& cut)
     if (out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y)
         out.pop_back();
     return out;
-}
-
-double SegmentDistance(FloatPoint p, FloatPoint a, FloatPoint b)
-{
-    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0.0 ? ((static_cast<double>(p.x) - a.x) * dx + (static_cast<double>(p.y) - a.y) * dy) / len2
-                          : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
-}
-
-// How far p lies inside the closed polygon (even-odd), negative outside.
-double Inside(const Polygon& poly, FloatPoint p)
-{
-    bool in = false;
-    double least = 1e30;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const FloatPoint a = poly[i], b = poly[j];
-        const double dy = static_cast<double>(b.y) - a.y;
-        if ((a.y > p.y) != (b.y > p.y) &&
-            p.x < (static_cast<double>(b.x) - a.x) * (static_cast<double>(p.y) - a.y) / dy + a.x)
-            in = !in;
-        least = std::min(least, SegmentDistance(p, a, b));
-    }
-    return in ? least : -least;
 }
 
 // A cut piece on the outline of straight lines through path, with loose seam lines (no
