@@ -4,6 +4,7 @@
 // whole cutting line, which holds each sewn edge's whole allowance and nothing beyond an unsewn
 // edge, and the plot draws that line.
 #include "LayoraTestSupport.h"
+#include "CutPieceTestSupport.h"
 
 #include "CommPort.h"
 #include "HpglReader.h"
@@ -45,16 +46,7 @@ double TwiceArea(const std::vector<FloatPoint>& poly)
 }
 
 // Whether p lies inside the closed polygon (even-odd rule).
-bool Inside(const std::vector<FloatPoint>& poly, FloatPoint p)
-{
-    bool in = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const FloatPoint a = poly[i], b = poly[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-            in = !in;
-    }
-    return in;
-}
+bool Inside(const std::vector<FloatPoint>& poly, FloatPoint p) { return cut_test::Inside(poly, p) > 0.0; }
 
 struct Case {
     const char* file;

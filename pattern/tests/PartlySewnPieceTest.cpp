@@ -5,6 +5,7 @@
 // beyond an unsewn edge. With the variable VELMORA_WRITE_SAMPLES set, each piece file replaces
 // marker/tests/data/<name>.pie, which the marker program's tests lay and plot.
 #include "ToolHarness.h"
+#include "CutPieceTestSupport.h"
 
 #include "MessageBox.h"
 #include "PieceSettingDlg.h"
@@ -42,16 +43,7 @@ std::string MarkerDataFile(const std::string& name)
 }
 
 // Whether p lies inside the closed polygon (even-odd rule).
-bool Inside(const std::vector<FloatPoint>& poly, FloatPoint p)
-{
-    bool in = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        const FloatPoint a = poly[i], b = poly[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-            in = !in;
-    }
-    return in;
-}
+bool Inside(const std::vector<FloatPoint>& poly, FloatPoint p) { return cut_test::Inside(poly, p) > 0.0; }
 
 struct Case {
     const char* name;                    // of the piece file
