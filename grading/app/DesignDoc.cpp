@@ -14,6 +14,7 @@
 #include "dialogs/GradeSizeDlg.h"
 #include "document/CmdUI.h"
 #include "document/DocTemplate.h"
+#include "document/SizeTableBeside.h"
 #include "file/PieceDocumentFile.h"
 #include "grade/Regrade.h"
 #include "process/Profile.h"
@@ -300,10 +301,8 @@ bool CDesignDoc::WriteSizeTableBeside(const std::string& path, bool newFile)
         const CSizeTableFile::LoadResult read = there.Load(beside, error);
         bool keep = read == CSizeTableFile::loaded && (there == table || (!there.m_headings.empty() &&
                                                                          table.m_headings.empty()));
-        // 否 is the default button: Enter pressed by reflex keeps the user's table.
         if (!keep)
-            keep = ShowMessageBox(beside + "\n号型表已存在。要用当前的号型替换它吗？",
-                                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES;
+            keep = !AskToReplaceSizeTable(beside);
         if (keep) {
             m_bSizeTableToWrite = false;
             return true;

@@ -13,6 +13,7 @@
 #include "bars/PieceBar.h"
 #include "dialogs/SizeTableDlg.h"
 #include "dialogs/UnitsDlg.h"
+#include "document/SizeTableBeside.h"
 #include "process/FilePaths.h"
 #include "process/Profile.h"
 #include "view/DesignView.h"
@@ -35,6 +36,31 @@ bool IsRegularFile(const std::string& path)
 {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The whole of a size table file; a file too large for a size table is refused.
+std::vector<uint8_t> ReadSizeTableBytes(const std::string& path)
+{
+    CFile in(path, CFile::modeRead);
+    const uint64_t length = in.GetLength();
+    if (length > kMaxSizeTableBytes)
+        throw CFileException(CFileException::badFormat, "size table too large", path);
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    in.ReadExact(bytes.data(), bytes.size());
+    return bytes;
+}
+
+// The regular file at path holds exactly these bytes. A file that cannot be read holds none.
+bool HoldsBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) != bytes.size())
+        return false;
+    try {
+        return ReadSizeTableBytes(path) == bytes;
+    } catch (const CFileException&) {
+        return false;
+    }
 }
 
 // The title of a recovered document that never had a file.
@@ -304,13 +330,12 @@ void CDesignDoc::CopySizeTable(const std::string& path)
         bool same = ::stat(source.c_str(), &a) == 0 && ::stat(target.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
                     a.st_ino == b.st_ino;
         if (!same) {
-            CFile in(source, CFile::modeRead);
-            uint64_t length = in.GetLength();
-            if (length > kMaxSizeTableBytes)
-                throw CFileException(CFileException::badFormat, "size table too large", source);
-            std::vector<uint8_t> bytes(static_cast<size_t>(length));
-            in.ReadExact(bytes.data(), bytes.size());
-            WriteFileAtomically(target, bytes);
+            const std::vector<uint8_t> bytes = ReadSizeTableBytes(source);
+            // A table standing beside the pattern is the user's: one holding these bytes already is
+            // left as it is, another is replaced only when the user says so. Either way it is the
+            // table of the pattern from now on, as it is when the pattern is opened again.
+            if (!IsRegularFile(target) || (!HoldsBytes(target, bytes) && AskToReplaceSizeTable(target)))
+                WriteFileAtomically(target, bytes);
         }
         WriteProfileString(kSettingsSection, "Size File Name", target);
     } catch (const CFileException& e) {

@@ -78,7 +78,8 @@ private:
     void CreateAutoSaveFile();
     // Copies the size table named by "Size File Name" beside path and points the entry there;
     // nothing for a pattern opened without a table of its own (the one in use is another
-    // pattern's) until a table is written for it.
+    // pattern's) until a table is written for it. A different table standing beside path is
+    // replaced only when the user answers 是; one with the same bytes is left without a word.
     void CopySizeTable(const std::string& path);
     // Remembers the current state as the saved one.
     void MarkSaved();

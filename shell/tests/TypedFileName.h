@@ -5,6 +5,7 @@
 
 #include "FileDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>

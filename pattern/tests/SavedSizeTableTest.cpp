@@ -1,0 +1,250 @@
+// The size table a save writes beside the pattern (X.psn beside X.bpd), where the user already has
+// a table of that name: one holding the same bytes is left as it is and nothing is asked; another
+// is replaced only when the user answers 是 to "号型表已存在。要用当前的号型替换它吗？" (否 the
+// default button), and the pattern is saved either way; with none there the table is written.
+// 另存为, 保存 of a new pattern and the save that closing an unsaved pattern asks for, each
+// through the frame with the name typed into the save dialog.
+#include "TypedFileName.h"
+#include "MessageBox.h"
+#include "ProgramSession.h"
+#include "ShellTestSupport.h"
+#include "document/DocTemplate.h"
+#include "document/FrameworkResources.h"
+#include "lines/DrawLine.h"
+#include "process/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace savedsizetabletest {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using typed_file_name::TypedName;
+
+const char* const kReplaceQuestion = "号型表已存在。要用当前的号型替换它吗？";
+
+// The source tree's samples/<name>.
+std::string SampleFile(const std::string& name)
+{
+    const std::string data = SUITE_TEST_DATA_DIR;
+    const std::string tail = "pattern/tests/data";
+    return data.substr(0, data.size() - tail.size()) + "samples/" + name;
+}
+
+// Answers the question about the table standing beside the pattern with tableReply and every
+// other question (whether the piece file is saved, whether the pattern is saved on closing) with
+// 是, keeping all that was asked.
+class Answers {
+public:
+    explicit Answers(int tableReply)
+    {
+        m_previous = SetMessageBoxHandler([this, tableReply](const MessageBoxRequest& r) {
+            m_requests.push_back(r);
+            return r.text.find(kReplaceQuestion) != std::string::npos ? tableReply : IDYES;
+        });
+    }
+    ~Answers() { SetMessageBoxHandler(std::move(m_previous)); }
+    Answers(const Answers&) = delete;
+    Answers& operator=(const Answers&) = delete;
+
+    // The questions about the table.
+    std::vector<MessageBoxRequest> TableQuestions() const
+    {
+        std::vector<MessageBoxRequest> out;
+        for (const auto& r : m_requests)
+            if (r.text.find(kReplaceQuestion) != std::string::npos)
+                out.push_back(r);
+        return out;
+    }
+    std::string Joined() const
+    {
+        std::string out;
+        for (const auto& r : m_requests)
+            out += r.text + "\n";
+        return out;
+    }
+
+    std::vector<MessageBoxRequest> m_requests;
+
+private:
+    MessageBoxHandler m_previous;
+};
+
+ino_t Inode(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+class SavedSizeTableTest : public ::testing::Test {
+protected:
+    // The user's pattern jacket.bpd with its piece file and size table; the folder "other" holds
+    // whatever table the case puts there.
+    void SetUp() override
+    {
+        m_dir = shelltest::MakeTempDir("saved-size-table");
+        for (const char* ext : {"bpd", "pie", "psn"})
+            fs::copy_file(SampleFile(std::string("bodice.") + ext), Path(std::string("jacket.") + ext));
+        fs::create_directory(Path("other"));
+        m_jacketTable = shelltest::ReadBytes(Path("jacket.psn"));
+        m_otherTable = shelltest::ReadBytes(SampleFile("bodice-graded.psn"));
+        ASSERT_NE(m_jacketTable, m_otherTable);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    // 打开 of jacket.bpd: its size table is the one in use.
+    void OpenJacket(programtest::CProgramSession& program)
+    {
+        CFileDialogCapture dialog({Path("jacket.bpd")});
+        program.Frame()->OnCommand(ID_FILE_OPEN);
+        shelltest::ProcessEvents();
+        ASSERT_EQ(Doc(program)->GetPathName(), Path("jacket.bpd"));
+    }
+    static CDesignDoc* Doc(programtest::CProgramSession& program)
+    {
+        return program.Frame()->GetActiveView()->GetDocument();
+    }
+    // The command with the save dialog it opens typed into, as the user types.
+    static void TypeIntoSaveDialog(programtest::CProgramSession& program, unsigned command, const std::string& typed)
+    {
+        TypedName name(typed, QMessageBox::Yes);
+        program.Frame()->OnCommand(command);
+        shelltest::ProcessEvents();
+        EXPECT_TRUE(name.m_bPlayed) << typed;
+        EXPECT_TRUE(name.m_questions.empty()) << name.m_questions.front();
+    }
+
+    std::string m_dir;
+    Bytes m_jacketTable;
+    Bytes m_otherTable;
+};
+
+// What stands beside the name the pattern is saved under before the save, the answer to the
+// question, and what the table there is after it.
+struct Case {
+    const char* name;
+    enum { none, same, different } there;
+    int reply;
+    bool asked;
+    bool replaced;
+};
+
+const Case kCases[] = {
+    {"none", Case::none, IDNO, false, true},
+    {"same", Case::same, IDYES, false, false},
+    {"kept", Case::different, IDNO, true, false},
+    {"replaced", Case::different, IDYES, true, true},
+};
+
+} // namespace savedsizetabletest
+
+using namespace savedsizetabletest;
+
+// jacket.bpd opened and 另存为 other/<name>: the table beside the new name as each case says, the pattern
+// saved under it, and its table, from now on, the one beside it (the table kept when 否 kept it).
+// 保存 again in place asks nothing more and leaves that table as it is.
+TEST_F(SavedSizeTableTest, SaveAsBesideATableTheUserHas)
+{
+    programtest::CProgramSession program;
+    ASSERT_TRUE(program.Started());
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string bpd = Path("other/" + std::string(c.name) + ".bpd");
+        const std::string psn = Path("other/" + std::string(c.name) + ".psn");
+        if (c.there == Case::same)
+            shelltest::WriteBytes(psn, m_jacketTable);
+        else if (c.there == Case::different)
+            shelltest::WriteBytes(psn, m_otherTable);
+        const Bytes before = c.there == Case::none ? Bytes{} : shelltest::ReadBytes(psn);
+        const ino_t inode = Inode(psn);
+        // Each is jacket.bpd opened and saved under the new name, with jacket's table.
+        OpenJacket(program);
+        Answers answers(c.reply);
+        TypeIntoSaveDialog(program, ID_FILE_SAVE_AS, bpd);
+        const auto asked = answers.TableQuestions();
+        ASSERT_EQ(asked.size(), c.asked ? 1u : 0u) << answers.Joined();
+        if (c.asked) {
+            EXPECT_EQ(asked[0].text, psn + "\n" + kReplaceQuestion);
+            EXPECT_EQ(asked[0].type, static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        }
+        // The pattern is saved whatever the answer.
+        EXPECT_EQ(Doc(program)->GetPathName(), bpd);
+        EXPECT_TRUE(fs::is_regular_file(bpd));
+        EXPECT_FALSE(Doc(program)->IsChanged());
+        if (c.replaced) {
+            EXPECT_EQ(shelltest::ReadBytes(psn), m_jacketTable);
+        } else {
+            EXPECT_EQ(shelltest::ReadBytes(psn), before);
+            EXPECT_EQ(Inode(psn), inode); // not written again, not even with the same bytes
+        }
+        EXPECT_EQ(GetProfileString("Settings", "Size File Name"), psn);
+        EXPECT_EQ(shelltest::ReadBytes(Path("jacket.psn")), m_jacketTable);
+
+        const Bytes now = shelltest::ReadBytes(psn);
+        Answers again(IDYES);
+        program.Frame()->OnCommand(ID_FILE_SAVE);
+        shelltest::ProcessEvents();
+        EXPECT_TRUE(again.TableQuestions().empty()) << again.Joined();
+        EXPECT_EQ(shelltest::ReadBytes(psn), now);
+    }
+}
+
+// A new pattern (jacket's table in use) saved for the first time under a name typed into the save
+// dialog, by 保存 and by 是 to the question of closing it unsaved: the table beside the name as
+// each case says, the pattern saved either way.
+TEST_F(SavedSizeTableTest, FirstSaveOfANewPatternBesideATableTheUserHas)
+{
+    for (const unsigned command : {unsigned(ID_FILE_SAVE), unsigned(ID_FILE_CLOSE)}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (command == ID_FILE_SAVE ? " 保存" : " 关闭"));
+            const std::string stem = std::string(c.name) + (command == ID_FILE_SAVE ? "-save" : "-close");
+            const std::string bpd = Path("other/" + stem + ".bpd");
+            const std::string psn = Path("other/" + stem + ".psn");
+            if (c.there == Case::same)
+                shelltest::WriteBytes(psn, m_jacketTable);
+            else if (c.there == Case::different)
+                shelltest::WriteBytes(psn, m_otherTable);
+            const Bytes before = c.there == Case::none ? Bytes{} : shelltest::ReadBytes(psn);
+
+            programtest::CProgramSession program;
+            ASSERT_TRUE(program.Started());
+            OpenJacket(program);
+            program.Frame()->OnCommand(ID_FILE_NEW);
+            shelltest::ProcessEvents();
+            const auto& docs = program.App().GetDocTemplate()->GetDocuments();
+            const size_t open = docs.size();
+            CDesignDoc* doc = Doc(program);
+            ASSERT_TRUE(doc->GetPathName().empty());
+            doc->AddObject(new CDrawLine(0, 0, 250, 40));
+
+            Answers answers(c.reply);
+            TypeIntoSaveDialog(program, command, bpd);
+            const auto asked = answers.TableQuestions();
+            ASSERT_EQ(asked.size(), c.asked ? 1u : 0u) << answers.Joined();
+            if (c.asked) {
+                EXPECT_EQ(asked[0].text, psn + "\n" + kReplaceQuestion);
+                EXPECT_EQ(asked[0].type, static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+            }
+            EXPECT_TRUE(fs::is_regular_file(bpd));
+            if (command == ID_FILE_SAVE) {
+                EXPECT_EQ(Doc(program), doc);
+                EXPECT_EQ(doc->GetPathName(), bpd);
+                EXPECT_FALSE(doc->IsChanged());
+            } else {
+                EXPECT_EQ(docs.size(), open - 1);
+            }
+            EXPECT_EQ(shelltest::ReadBytes(psn), c.replaced ? m_jacketTable : before);
+            EXPECT_EQ(shelltest::ReadBytes(Path("jacket.psn")), m_jacketTable);
+        }
+    }
+}
