@@ -8,7 +8,12 @@
 #include "Deliverable.h"
 #include "File.h"
 #include "FileDialog.h"
+#include "HpglReader.h"
+#include "MessageBox.h"
 #include "PieceFileTestSupport.h"
+#include "PlotWriter.h"
+#include "PlotterDlg.h"
+#include "PrintRangeDlg.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
 #include "app/ClothInfo.h"
@@ -18,6 +23,7 @@
 #include "app/MarkerMessages.h"
 #include "app/MarkerParts.h"
 #include "app/MessageTarget.h"
+#include "app/Resource.h"
 #include "document/FrameworkResources.h"
 #include "bars/PieceBar.h"
 #include "bars/TreeBar.h"
@@ -29,18 +35,27 @@
 #include "view/MarkView.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -210,6 +225,27 @@ inline bool KeepSpacing(const CDrawCutPiece& a, const CDrawCutPiece& b, int sx, 
     return OutlineBoxDistance(a, b, std::max(sx - grid, least), std::max(sy - grid, least)) >= 1.0;
 }
 
+// The answers of 打印到绘图仪's plotter dialog and of its range dialog; the dialogs asked are
+// recorded in `asked`.
+struct MarkerPlotChoice {
+    QString model = QStringLiteral("标准笔式绘图仪");
+    QString resolution = QStringLiteral("1.000");
+    int paperLength = 1000, paperWidth = 1600;
+    bool segmented = false; // in segments of 300 mm
+    // The range dialog's answers.
+    bool pageRange = false;
+    QString from, to;
+    bool pageByPage = false;
+    std::vector<unsigned> asked;
+};
+
+// The bytes of the file at path; empty when there is none.
+inline std::string ReadMarkerFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class LayoraTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -325,6 +361,20 @@ protected:
     }
     // 调入裁片 (add 添加裁片) with the file dialog answered with path.
     void LoadPieces(const std::string& path, bool add = false);
+    // The plot writer's job runs to its end (20 s at most).
+    void WaitForPlot();
+    // 打印到绘图仪 through the frame, its dialogs answered with c; the writer's job runs to its end
+    // and the file at path (where the plotter's port leads, removed first) holds what it wrote.
+    std::string PlotTo(const std::string& path, MarkerPlotChoice& c);
+    // The whole lay plotted to the file at path on a sheet 2 m long (a tenth of a millimetre a
+    // unit), the message boxes on the way answered, and read back.
+    hpglread::ReadPlot PlotOnALongSheetTo(const std::string& path)
+    {
+        CMessageBoxCapture boxes;
+        MarkerPlotChoice choice;
+        choice.paperLength = 2000;
+        return hpglread::ReadHpgl(PlotTo(path, choice), 20000, 16000);
+    }
     // 另存为 with the file dialog answered with path.
     void SaveAs(const std::string& path)
     {
@@ -424,6 +474,50 @@ inline void LayoraTest::LoadPieces(const std::string& path, bool add)
 {
     CFileDialogCapture dialog({path});
     Command(add ? 32721u : 32720u);
+}
+
+inline void LayoraTest::WaitForPlot()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Frame()->GetView()->PlotWriter.IsBusy() && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+inline std::string LayoraTest::PlotTo(const std::string& path, MarkerPlotChoice& c)
+{
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    auto previous = CDialog::SetModalHandler([&c](CDialog& dialog) {
+        c.asked.push_back(dialog.GetTemplateId());
+        if (auto* r = dynamic_cast<CPrintRangeDlg*>(&dialog)) {
+            if (c.pageRange) {
+                r->m_pRange->click();
+                r->m_pFrom->setText(c.from);
+                r->m_pTo->setText(c.to);
+            }
+            (c.pageByPage ? r->m_pPageByPage : r->m_pContinuous)->click();
+            return IDOK;
+        }
+        auto* d = dynamic_cast<CPlotterDlg*>(&dialog);
+        if (!d)
+            return IDCANCEL;
+        d->m_pModel->setCurrentText(c.model);
+        d->m_pPort->setCurrentIndex(d->m_pPort->findText(QStringLiteral("LPT1")));
+        d->m_pResolution->setCurrentText(c.resolution);
+        d->m_pPaperLengthEdit->setText(QString::number(c.paperLength));
+        d->m_pPaperWidthEdit->setText(QString::number(c.paperWidth));
+        if (d->m_pSegPrint->isChecked() != c.segmented)
+            d->m_pSegPrint->click();
+        d->m_pSegLengthEdit->setText(QStringLiteral("300"));
+        return IDOK;
+    });
+    Command(ID_FILE_PLOT);
+    CDialog::SetModalHandler(std::move(previous));
+    WaitForPlot();
+    EXPECT_FALSE(Frame()->GetView()->PlotWriter.IsBusy());
+    return ReadMarkerFile(path);
 }
 
 // Records the calls the frame makes of a part.

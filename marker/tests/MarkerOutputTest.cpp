@@ -65,25 +65,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The plotter dialog's answers.
-struct MarkerPlotChoice {
-    QString model = QStringLiteral("标准笔式绘图仪");
-    QString resolution = QStringLiteral("1.000");
-    int paperLength = 1000, paperWidth = 1600;
-    bool segmented = false; // in segments of 300 mm
-    // The range dialog's answers.
-    bool pageRange = false;
-    QString from, to;
-    bool pageByPage = false;
-    std::vector<unsigned> asked;
-};
-
-std::string ReadMarkerFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Whether the plot has a pen-down stroke between the two points (either way), within tolerance
 // units at each end.
 bool HasStroke(const hpglread::ReadPlot& plot, int x0, int y0, int x1, int y1, int tolerance = 1)
@@ -168,16 +149,6 @@ protected:
     }
     CMarkView& View() const { return *Frame()->GetView(); }
 
-    // The plot writer's job runs to its end (20 s at most).
-    void WaitForPlot()
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (View().PlotWriter.IsBusy() && std::chrono::steady_clock::now() < end) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
     // The marker of two labelled pieces, Front (100 × 50 mm, its corner at 150, 300) and Back
     // (120 × 60 mm at 400, 200), saved as a mark file and opened as the user opens it.
     void OpenTwoPieceMarker(bool start = true, bool netEdge = true)
@@ -208,51 +179,10 @@ protected:
             Command(ID_SHOW_NET_EDGE);
     }
 
-    // The whole lay plotted on a sheet 2 m long, the message boxes on the way answered.
-    hpglread::ReadPlot PlotOnALongSheet()
-    {
-        CMessageBoxCapture boxes;
-        MarkerPlotChoice choice;
-        choice.paperLength = 2000;
-        return hpglread::ReadHpgl(Plot(choice), 20000, 16000);
-    }
+    hpglread::ReadPlot PlotOnALongSheet() { return PlotOnALongSheetTo(m_plotFile); }
 
-    // 打印到绘图仪 through the frame, the plotter dialog answered; the writer's job runs to its end
-    // and the file holds what it wrote.
-    std::string Plot(MarkerPlotChoice& c)
-    {
-        std::error_code ec;
-        fs::remove(m_plotFile, ec);
-        auto previous = CDialog::SetModalHandler([&c](CDialog& dialog) {
-            c.asked.push_back(dialog.GetTemplateId());
-            if (auto* r = dynamic_cast<CPrintRangeDlg*>(&dialog)) {
-                if (c.pageRange) {
-                    r->m_pRange->click();
-                    r->m_pFrom->setText(c.from);
-                    r->m_pTo->setText(c.to);
-                }
-                (c.pageByPage ? r->m_pPageByPage : r->m_pContinuous)->click();
-                return IDOK;
-            }
-            auto* d = dynamic_cast<CPlotterDlg*>(&dialog);
-            if (!d)
-                return IDCANCEL;
-            d->m_pModel->setCurrentText(c.model);
-            d->m_pPort->setCurrentIndex(d->m_pPort->findText(QStringLiteral("LPT1")));
-            d->m_pResolution->setCurrentText(c.resolution);
-            d->m_pPaperLengthEdit->setText(QString::number(c.paperLength));
-            d->m_pPaperWidthEdit->setText(QString::number(c.paperWidth));
-            if (d->m_pSegPrint->isChecked() != c.segmented)
-                d->m_pSegPrint->click();
-            d->m_pSegLengthEdit->setText(QStringLiteral("300"));
-            return IDOK;
-        });
-        Command(ID_FILE_PLOT);
-        CDialog::SetModalHandler(std::move(previous));
-        WaitForPlot();
-        EXPECT_FALSE(View().PlotWriter.IsBusy());
-        return ReadMarkerFile(m_plotFile);
-    }
+    // 打印到绘图仪 through the frame, the plotter dialog answered; what the writer wrote.
+    std::string Plot(MarkerPlotChoice& c) { return PlotTo(m_plotFile, c); }
 
     // A left click on the model point, then a right click there answered from the context menu
     // with id: the piece under the pointer turned, flipped, ... as the user does it.

@@ -9,27 +9,14 @@
 #include "CommPort.h"
 #include "HpglReader.h"
 #include "MessageBox.h"
-#include "PlotWriter.h"
-#include "PlotterDlg.h"
 #include "PortDevices.h"
-#include "PrintRangeDlg.h"
 #include "app/Resource.h"
 #include "bars/PieceBar.h"
 #include "process/Profile.h"
 #include "view/MarkView.h"
 
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QCheckBox>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <thread>
 
 namespace layora_test {
 namespace {
@@ -92,39 +79,6 @@ protected:
         CSettingsStore::Instance().DeleteKey(PortSettingsKey());
         LayoraViewTest::TearDown();
     }
-    // 打印到绘图仪 through the frame on a sheet 2 m long, the dialogs answered; the writer's job
-    // runs to its end and the file holds what it wrote.
-    std::string Plot()
-    {
-        auto previous = CDialog::SetModalHandler([](CDialog& dialog) {
-            if (auto* r = dynamic_cast<CPrintRangeDlg*>(&dialog)) {
-                r->m_pContinuous->click();
-                return IDOK;
-            }
-            auto* d = dynamic_cast<CPlotterDlg*>(&dialog);
-            if (!d)
-                return IDCANCEL;
-            d->m_pModel->setCurrentText(QStringLiteral("标准笔式绘图仪"));
-            d->m_pPort->setCurrentIndex(d->m_pPort->findText(QStringLiteral("LPT1")));
-            d->m_pResolution->setCurrentText(QStringLiteral("1.000"));
-            d->m_pPaperLengthEdit->setText(QStringLiteral("2000"));
-            d->m_pPaperWidthEdit->setText(QStringLiteral("1600"));
-            if (d->m_pSegPrint->isChecked())
-                d->m_pSegPrint->click();
-            return IDOK;
-        });
-        Command(ID_FILE_PLOT);
-        CDialog::SetModalHandler(std::move(previous));
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (View().PlotWriter.IsBusy() && std::chrono::steady_clock::now() < end) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_FALSE(View().PlotWriter.IsBusy());
-        std::ifstream in(m_plotFile, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
     std::string m_plotFile;
 };
 
@@ -179,12 +133,7 @@ TEST_P(PartlySewnLayTest, EveryCopyIsLaidOnItsWholeCuttingLineAndPlottedOnIt)
 
     // The plot draws each copy's cutting line (a tenth of a millimetre a unit): every corner of
     // the line is a pen-down stroke's end.
-    std::string job;
-    {
-        CMessageBoxCapture boxes;
-        job = Plot();
-    }
-    const hpglread::ReadPlot plot = hpglread::ReadHpgl(job, 20000, 16000);
+    const hpglread::ReadPlot plot = PlotOnALongSheetTo(m_plotFile);
     EXPECT_TRUE(plot.wellFormed);
     EXPECT_TRUE(plot.inside);
     for (const CDrawCutPiece* laid : Laid())
