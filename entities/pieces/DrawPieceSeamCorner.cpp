@@ -118,6 +118,21 @@ float SeamWidth(const CEntityRelationTable* table, int row, int word)
     return std::isfinite(w) ? w : 0.0f;
 }
 
+// Whether the corner from e to n is convex: the outline turns away from the side its seam lines
+// lie on (whichever way round the outline runs, mirrored or not).
+bool ConvexCorner(const CDrawObj* e, const CDrawObj* n, const CDrawObj* sE)
+{
+    float turn = 0.0f, de = 0.0f;
+    if (!Turn(e, n, &turn) || !Direction(e, true, &de) || std::fabs(turn) < 1e-4f)
+        return false;
+    const FloatPoint corner = LastPoint(e), end = LastPoint(sE);
+    const float side = std::cos(de) * (end.y - corner.y) - std::sin(de) * (end.x - corner.x);
+    return side != 0.0f && (side > 0.0f) != (turn > 0.0f);
+}
+
+// How far behind a seam line's corner end a meeting point may lie and still count as its end.
+constexpr float kMeetingSlack = 0.05f;
+
 } // namespace
 
 void CDrawPiece::AddCornerMark(CDrawObj* mark)
@@ -144,25 +159,46 @@ bool CDrawPiece::MakeExtendedCorner(CDrawObj* e, CDrawObj* n, bool noTicks)
         const CPointList lists[4] = {Crossings(&tE, &tN), Crossings(sE, &tN), Crossings(sN, &tE), Crossings(sE, sN)};
         FloatPoint X{};
         const int from = NearestOf(lists, 4, corner, &X);
-        if (from < 0)
+        // At a convex corner the seam lines meet behind the end of one of them only where the
+        // corner turns less than a right angle and that one is the wider: wide * cos(turn) >
+        // narrow (or, the wide seam line being short, they do not meet at all). Meeting there
+        // would cut the wide allowance short along its edge; it is kept whole instead, ended where
+        // it is, and the narrow seam line is joined to its end.
+        // Behind an end: against the seam line's own direction there (a crossing found within
+        // the crossings' end tolerance counts too).
+        float dE = 0.0f, dN = 0.0f;
+        const bool directions = Direction(sE, true, &dE) && Direction(sN, false, &dN);
+        const bool behindE = from >= 0 && directions &&
+                             (X.x - endE.x) * std::cos(dE) + (X.y - endE.y) * std::sin(dE) < -kMeetingSlack;
+        const bool behindN = from >= 0 && directions &&
+                             (X.x - startN.x) * std::cos(dN) + (X.y - startN.y) * std::sin(dN) > kMeetingSlack;
+        if ((from < 0 || behindE != behindN) && ConvexCorner(e, n, sE)) {
+            // The wide one is the one farther from the corner.
+            if (from < 0 ? Distance(endE, corner) >= Distance(startN, corner) : behindE)
+                newN = AttachSegment(sN, false, endE);
+            else
+                newE = AttachSegment(sE, true, startN);
+        } else if (from < 0) {
             return false;
-        switch (from) {
-        case 0:
-            newE = ExtendTo(sE, true, X);
-            newN = ExtendTo(sN, false, X);
-            break;
-        case 1:
-            newE = CutOrReach(sE, X, true);
-            newN = ExtendTo(sN, false, X);
-            break;
-        case 2:
-            newE = ExtendTo(sE, true, X);
-            newN = CutOrReach(sN, X, false);
-            break;
-        default:
-            newE = CutOrReach(sE, X, true);
-            newN = CutOrReach(sN, X, false);
-            break;
+        } else {
+            switch (from) {
+            case 0:
+                newE = ExtendTo(sE, true, X);
+                newN = ExtendTo(sN, false, X);
+                break;
+            case 1:
+                newE = CutOrReach(sE, X, true);
+                newN = ExtendTo(sN, false, X);
+                break;
+            case 2:
+                newE = ExtendTo(sE, true, X);
+                newN = CutOrReach(sN, X, false);
+                break;
+            default:
+                newE = CutOrReach(sE, X, true);
+                newN = CutOrReach(sN, X, false);
+                break;
+            }
         }
     }
     if (newE) {

@@ -2,8 +2,8 @@
 // points (and a curve by typed key points), the piece by 样片取出, the seam allowance by 加缝边
 // given edge by edge (each sewn edge picked, its width typed), the cut piece by 裁片作成, then saved with
 // its piece file. The cut piece's cutting line holds each sewn edge's whole allowance and nothing
-// beyond an unsewn edge. With the variable VELMORA_WRITE_SAMPLES set, each piece file replaces
-// marker/tests/data/<name>.pie, which the marker program's tests lay and plot.
+// beyond an unsewn edge. With the variable VELMORA_WRITE_SAMPLES set, each piece file named
+// partly-sewn-* replaces marker/tests/data/<name>.pie, which the marker program's tests lay and plot.
 #include "ToolHarness.h"
 #include "CutPieceTestSupport.h"
 
@@ -52,6 +52,8 @@ struct Case {
     std::vector<std::pair<int, float>> sewn; // drafted edge, width
     std::vector<FloatPoint> inside;      // relative to the drafted outline
     std::vector<FloatPoint> outside;
+    bool oneRun = false;                 // the sewn edges given in one run of 加缝边, not one by one
+    float pickAt = 1.0f / 3;             // where along a drafted edge it is picked
 };
 
 // 1: edge 0 sewn 20 mm meets edge 1 (turning up by 10°) sewn 8 at a convex corner: edge 0's
@@ -76,6 +78,31 @@ const Case kCases[] = {
      {{1, 10.0f}},
      {{108, 50}, {50, 120}},
      {{50, -2}, {-2, 50}, {112, 50}}},
+    // The convex corner of 1 with both edges given in one run, which joins their seam lines at the
+    // corner: the wide allowance still runs whole to the corner. Then the same piece sewn all
+    // round in one run, and the mirror image of the first (drafted the other way round).
+    {"convex-run",
+     {{0, 0}, {100, 0}, {200, 17.63f}, {200, 150}, {0, 150}},
+     false,
+     {{0, 20.0f}, {1, 8.0f}},
+     {{90, -19}, {99, -19}, {50, -19}, {150, 2}, {100.5f, -15}},
+     {{50, -21}, {205, 50}, {102, -19}},
+     true},
+    {"all-round-run",
+     {{0, 0}, {100, 0}, {200, 17.63f}, {200, 150}, {0, 150}},
+     false,
+     {{0, 20.0f}, {1, 8.0f}, {2, 10.0f}, {3, 10.0f}, {4, 10.0f}},
+     {{90, -19}, {99, -19}, {50, -19}, {150, 2}, {100.5f, -15}, {209, 50}, {-9, 50}},
+     {{50, -21}, {211, 50}, {102, -19}},
+     true},
+    {"mirror-run",
+     {{200, 0}, {100, 0}, {0, 17.63f}, {0, 150}, {200, 150}},
+     false,
+     {{1, 8.0f}, {0, 20.0f}}, // picked in the piece's own order round
+     {{110, -19}, {101, -19}, {150, -19}, {50, 2}, {99.5f, -15}},
+     {{150, -21}, {-5, 50}, {98, -19}},
+     true,
+     2.0f / 3},
 };
 
 class PartlySewnPieceTest : public CToolTest, public ::testing::WithParamInterface<Case> {
@@ -183,21 +210,32 @@ TEST_P(PartlySewnPieceTest, IsCutOnEachWholeAllowanceAndNothingBeyondAnUnsewnEdg
             draftY = std::min(draftY, p.y);
         }
         const FloatPoint shift{minX - draftX, minY - draftY};
-        // A third of the way along the drafted edge: a pick near an element's end would taper its
-        // allowance from the width carried.
+        // A third of the way along the element the drafted edge became (two thirds along the
+        // drafted edge where the piece runs round the other way): a pick near an element's end
+        // would taper its allowance from the width carried.
         auto middle = [&](int edge) {
             const FloatPoint a = c.outline[edge], b = c.outline[(edge + 1) % c.outline.size()];
-            return FloatPoint{a.x + (b.x - a.x) / 3 + shift.x, a.y + (b.y - a.y) / 3 + shift.y};
+            return FloatPoint{a.x + (b.x - a.x) * c.pickAt + shift.x, a.y + (b.y - a.y) * c.pickAt + shift.y};
         };
 
-        // 加缝边 given edge by edge: each sewn edge picked, its width typed, the tool ended.
-        for (const auto& [edge, width] : c.sewn) {
+        // 加缝边 given edge by edge: each sewn edge picked, its width typed, the tool ended; or
+        // every sewn edge picked and given its width in one run of the tool.
+        if (c.oneRun)
             Start(kSeam);
+        for (const auto& [edge, width] : c.sewn) {
+            if (!c.oneRun)
+                Start(kSeam);
             const FloatPoint m = middle(edge);
             Click(m.x, m.y);
             ASSERT_EQ(Step(), 1);
             TypeValue(width);
             ASSERT_EQ(Step(), 0);
+            if (!c.oneRun) {
+                MoveAndRightClick(0, 280);
+                ASSERT_EQ(View().CurrentCommand, 0u);
+            }
+        }
+        if (c.oneRun) {
             MoveAndRightClick(0, 280);
             ASSERT_EQ(View().CurrentCommand, 0u);
         }
@@ -253,7 +291,7 @@ TEST_P(PartlySewnPieceTest, IsCutOnEachWholeAllowanceAndNothingBeyondAnUnsewnEdg
         }
         const std::string pie = dir + "/" + c.name + ".pie";
         ASSERT_TRUE(std::filesystem::exists(pie));
-        if (std::getenv("VELMORA_WRITE_SAMPLES")) {
+        if (std::getenv("VELMORA_WRITE_SAMPLES") && std::string(c.name).rfind("partly-sewn", 0) == 0) {
             std::filesystem::create_directories(std::filesystem::path(MarkerDataFile(c.name)).parent_path());
             std::filesystem::copy_file(pie, MarkerDataFile(std::string(c.name) + ".pie"),
                                        std::filesystem::copy_options::overwrite_existing);

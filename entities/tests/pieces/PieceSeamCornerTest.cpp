@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <random>
 
 using namespace piece_test;
 using namespace seam_test;
@@ -111,6 +112,77 @@ TEST(PieceSeamCornerTest, ExtendedCornerTicksPointAtTheNetCorner)
     ASSERT_TRUE(snapped->MakeExtendedCorner(snapped->GetOutlineElement(0), snapped->GetOutlineElement(1), true));
     ExpectNear(FirstPointOf(snapped->GetSeamLine(snapped->GetOutlineElement(1))), {100, 0});
     EXPECT_EQ(CountMarks(*snapped, PER_CORNER_PIECE), 0);
+}
+
+// An extended corner between seams of any two widths at a convex corner of any turn: where the two seam lines' own lines meet beyond both ends they are brought to that
+// point; where they would meet behind one end (a turn under a right angle, the narrow width below
+// the wide one times the turn's cosine) the wide seam line runs whole to its end and the narrow
+// one is joined to it there, so that no allowance is cut short along its edge. The pieces lie
+// turned by any angle; the meeting point and the ends are the test's own construction.
+TEST(PieceSeamCornerTest, AnExtendedConvexCornerKeepsEachAllowanceWhole)
+{
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<float> turnIn(3.0f, 170.0f), widthIn(1.0f, 40.0f), angleIn(-kPi, kPi);
+    int joined = 0, met = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const float turn = turnIn(random) * kPi / 180.0f, wE = widthIn(random), wN = widthIn(random);
+        const float angle = round % 4 == 0 ? 0.0f : angleIn(random);
+        const float ca = std::cos(angle), sa = std::sin(angle);
+        auto at = [ca, sa](float x, float y) { return FloatPoint{x * ca - y * sa, x * sa + y * ca}; };
+        // e from (0,0) to the corner (100,0), n on from it turning by `turn`: a triangle.
+        const FloatPoint corner{100, 0};
+        const float c = std::cos(turn), s = std::sin(turn);
+        auto piece = MakePolygonPiece({at(0, 0), at(100, 0), at(100 + 100 * c, 100 * s)}, 10.0f);
+        SetWidths(*piece, 0, wE, wE);
+        SetWidths(*piece, 1, wN, wN);
+        piece->RebuildSeamAllowance();
+        CDrawObj* e = piece->GetOutlineElement(0);
+        CDrawObj* n = piece->GetOutlineElement(1);
+        SCOPED_TRACE(testing::Message() << "turn " << turn * 180 / kPi << " widths " << wE << ", " << wN
+                                        << " piece turned by " << angle * 180 / kPi);
+        ASSERT_TRUE(piece->MakeExtendedCorner(e, n, true));
+        ASSERT_EQ(CheckPieceInvariants(*piece), "");
+
+        // The seam lines' ends as the allowances stand before the corner is shaped.
+        const FloatPoint endE = at(corner.x, -wE), startN = at(corner.x + wN * s, -wN * c);
+        // How far the meeting point lies beyond e's end along e, and before n's start along n.
+        const float beyondE = (wN - wE * c) / s, beforeN = (wE - wN * c) / s;
+        const CDrawObj* sE = piece->GetSeamLine(e);
+        const CDrawObj* sN = piece->GetSeamLine(n);
+        // Ends closer than a millimetre are only brought together, at e's.
+        if (std::hypot(endE.x - startN.x, endE.y - startN.y) < 1.0f) {
+            ExpectNear(LastPointOf(sE), endE, 0.05f);
+            ExpectNear(FirstPointOf(sN), endE, 0.05f);
+            continue;
+        }
+        // Within a tenth of a millimetre of meeting at an end either form is right.
+        if (std::min(beyondE, beforeN) < 0.0f && std::min(beyondE, beforeN) > -0.1f)
+            continue;
+        if (beyondE >= 0.0f && beforeN >= 0.0f) {
+            ++met;
+            const FloatPoint m = at(corner.x + beyondE, -wE);
+            ExpectNear(LastPointOf(sE), m, 0.05f);
+            ExpectNear(FirstPointOf(sN), m, 0.05f);
+        } else {
+            ++joined;
+            // The wide seam line whole up to its end, the narrow one joined to it there and
+            // running through its own start.
+            const std::vector<FloatPoint> path = LeafPath(sN, LeafPath(sE));
+            const FloatPoint wideEnd = beyondE < 0.0f ? endE : startN;
+            ExpectNear(LastPointOf(sE), wideEnd, 0.05f);
+            ExpectNear(FirstPointOf(sN), wideEnd, 0.05f);
+            bool throughNarrow = false;
+            const FloatPoint narrow = beyondE < 0.0f ? startN : endE;
+            for (FloatPoint p : path)
+                throughNarrow |= std::hypot(p.x - narrow.x, p.y - narrow.y) < 0.05f;
+            EXPECT_TRUE(throughNarrow);
+        }
+        if (HasFailure())
+            break;
+    }
+    // Both forms were met often.
+    EXPECT_GT(joined, 300);
+    EXPECT_GT(met, 300);
 }
 
 TEST(PieceSeamCornerTest, RoundCornerRoundsTheOutlineAndTheSeam)
