@@ -40,6 +40,26 @@
 
 namespace {
 
+// Why the engine refused a piece's outline, in the user's words: the engine's own messages are
+// for its command-line users.
+std::string RefusalReason(const std::string& engine)
+{
+    const std::pair<const char*, const char*> reasons[] = {
+        {"cannot be widened", "轮廓不能加间隙"},
+        {"not a simple polygon", "轮廓自相交"},
+        {"degenerate", "轮廓没有面积"},
+        {"fewer than three distinct points", "轮廓不足三个点"},
+        {"not a finite number", "轮廓的坐标不是有限数"},
+        {"coordinate beyond", "轮廓超出坐标范围"},
+        {"points, more than", "轮廓的点太多"},
+        {"too detailed", "轮廓的点太多"},
+    };
+    for (const auto& [words, reason] : reasons)
+        if (engine.find(words) != std::string::npos)
+            return reason;
+    return "排料程序不接受其轮廓";
+}
+
 // The gap the engine keeps between copies: the contact search's 0.1 mm cells are never shared.
 constexpr double kAutoLayGap = 0.2;
 // Kept clear of the band's edges, for the rounding of the pieces' bounds to their outlines.
@@ -533,7 +553,7 @@ void CMarkView::AutoLay(int firstNew)
             item.refused = true;
             const std::string name = AutoLayPieceName(item, mainFrame ? mainFrame->m_wndPieceBar : nullptr);
             refused.push_back("裁片" + name +
-                              (item.noRegion ? std::string("的区域不能建立") : "的轮廓不能自动排料（" + why + "）"));
+                              (item.noRegion ? std::string("的区域不能建立") : "的轮廓不能自动排料（" + RefusalReason(why) + "）"));
             for (CDrawCutPiece* p : item.pieces)
                 backToBar(p);
         }
