@@ -3,6 +3,7 @@
 // coat.v2.bpd), so the files kept beside the pattern (the piece file, the size table, the fashion
 // sketch) are named from it and never take the places of another pattern's (coat.pie, coat.psn and
 // coat.bmp of coat.bpd). A name ending in ".bpd", in any case, is saved as typed.
+#include "PatternFolderTest.h"
 #include "TypedFileName.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
@@ -34,13 +35,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using typed_file_name::TypedName;
 
-// The source tree's samples/<name>.
-std::string SampleFile(const std::string& name)
-{
-    const std::string data = SUITE_TEST_DATA_DIR;
-    const std::string tail = "pattern/tests/data";
-    return data.substr(0, data.size() - tail.size()) + "samples/" + name;
-}
+using pattern_folder_test::SampleFile;
 
 // A small picture of distinct pixels written as a bitmap at path.
 void WritePicture(const std::string& path, int shade)
@@ -77,15 +72,13 @@ std::vector<std::string> SizesOf(const std::string& psn)
     return names;
 }
 
-class DottedSaveNameTest : public ::testing::Test {
+class DottedSaveNameTest : public pattern_folder_test::CPatternFolderTest {
 protected:
     // The folder holds the user's pattern jacket.bpd with its piece file, size table and sketch,
     // and beside it another pattern, coat.bpd, with its own.
     void SetUp() override
     {
-        m_dir = shelltest::MakeTempDir("dotted-save-name");
-        for (const char* ext : {"bpd", "pie", "psn"})
-            fs::copy_file(SampleFile(std::string("bodice.") + ext), Path(std::string("jacket.") + ext));
+        MakeFolder("dotted-save-name");
         WritePicture(Path("jacket.bmp"), 200);
         fs::copy_file(SampleFile("bodice.bpd"), Path("coat.bpd"));
         fs::copy_file(SampleFile("bodice-graded.pie"), Path("coat.pie"));
@@ -95,30 +88,11 @@ protected:
             m_coat.push_back(shelltest::ReadBytes(Path(std::string("coat.") + ext)));
         ASSERT_NE(shelltest::ReadBytes(Path("jacket.psn")), shelltest::ReadBytes(Path("coat.psn")));
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
-    // 打开 of jacket.bpd with the file dialog answered: its folder becomes the dialogs' folder,
-    // its size table the one in use.
+    // 打开 of jacket.bpd, whose one cut piece the bar shows.
     void OpenJacket(programtest::CProgramSession& program)
     {
-        CFileDialogCapture dialog({Path("jacket.bpd")});
-        program.Frame()->OnCommand(ID_FILE_OPEN);
-        shelltest::ProcessEvents();
-        ASSERT_EQ(program.Frame()->GetActiveView()->GetDocument()->GetPathName(), Path("jacket.bpd"));
+        CPatternFolderTest::OpenJacket(program);
         ASSERT_EQ(CutPieces(program.Frame()), std::vector<std::string>{"前片/M/面料"});
-    }
-    // The command with the save dialog it opens typed into, as the user types.
-    static void TypeIntoSaveDialog(programtest::CProgramSession& program, unsigned command, const std::string& typed)
-    {
-        TypedName name(typed, QMessageBox::Yes);
-        program.Frame()->OnCommand(command);
-        shelltest::ProcessEvents();
-        EXPECT_TRUE(name.m_bPlayed) << typed;
-        EXPECT_TRUE(name.m_questions.empty()) << name.m_questions.front();
     }
     // coat.bpd and the files beside it are as they were.
     void ExpectCoatKept() const
@@ -135,7 +109,6 @@ protected:
         return names;
     }
 
-    std::string m_dir;
     std::vector<Bytes> m_coat;
 };
 

@@ -4,6 +4,7 @@
 // default button), and the pattern is saved either way; with none there the table is written.
 // 另存为, 保存 of a new pattern and the save that closing an unsaved pattern asks for, each
 // through the frame with the name typed into the save dialog.
+#include "PatternFolderTest.h"
 #include "TypedFileName.h"
 #include "MessageBox.h"
 #include "ProgramSession.h"
@@ -29,13 +30,7 @@ using typed_file_name::TypedName;
 
 const char* const kReplaceQuestion = "号型表已存在。要用当前的号型替换它吗？";
 
-// The source tree's samples/<name>.
-std::string SampleFile(const std::string& name)
-{
-    const std::string data = SUITE_TEST_DATA_DIR;
-    const std::string tail = "pattern/tests/data";
-    return data.substr(0, data.size() - tail.size()) + "samples/" + name;
-}
+using pattern_folder_test::SampleFile;
 
 // Answers the question about the table standing beside the pattern with tableReply and every
 // other question (whether the piece file is saved, whether the pattern is saved on closing) with
@@ -76,55 +71,40 @@ private:
     MessageBoxHandler m_previous;
 };
 
+// The question about the table at psn asked once, with 否 its default button, or not at all.
+void ExpectAsked(const Answers& answers, bool asked, const std::string& psn)
+{
+    const auto questions = answers.TableQuestions();
+    ASSERT_EQ(questions.size(), asked ? 1u : 0u) << answers.Joined();
+    if (asked) {
+        EXPECT_EQ(questions[0].text, psn + "\n" + kReplaceQuestion);
+        EXPECT_EQ(questions[0].type, static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    }
+}
+
 ino_t Inode(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-class SavedSizeTableTest : public ::testing::Test {
+class SavedSizeTableTest : public pattern_folder_test::CPatternFolderTest {
 protected:
     // The user's pattern jacket.bpd with its piece file and size table; the folder "other" holds
     // whatever table the case puts there.
     void SetUp() override
     {
-        m_dir = shelltest::MakeTempDir("saved-size-table");
-        for (const char* ext : {"bpd", "pie", "psn"})
-            fs::copy_file(SampleFile(std::string("bodice.") + ext), Path(std::string("jacket.") + ext));
+        MakeFolder("saved-size-table");
         fs::create_directory(Path("other"));
         m_jacketTable = shelltest::ReadBytes(Path("jacket.psn"));
         m_otherTable = shelltest::ReadBytes(SampleFile("bodice-graded.psn"));
         ASSERT_NE(m_jacketTable, m_otherTable);
     }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
-    // 打开 of jacket.bpd: its size table is the one in use.
-    void OpenJacket(programtest::CProgramSession& program)
-    {
-        CFileDialogCapture dialog({Path("jacket.bpd")});
-        program.Frame()->OnCommand(ID_FILE_OPEN);
-        shelltest::ProcessEvents();
-        ASSERT_EQ(Doc(program)->GetPathName(), Path("jacket.bpd"));
-    }
     static CDesignDoc* Doc(programtest::CProgramSession& program)
     {
         return program.Frame()->GetActiveView()->GetDocument();
     }
-    // The command with the save dialog it opens typed into, as the user types.
-    static void TypeIntoSaveDialog(programtest::CProgramSession& program, unsigned command, const std::string& typed)
-    {
-        TypedName name(typed, QMessageBox::Yes);
-        program.Frame()->OnCommand(command);
-        shelltest::ProcessEvents();
-        EXPECT_TRUE(name.m_bPlayed) << typed;
-        EXPECT_TRUE(name.m_questions.empty()) << name.m_questions.front();
-    }
 
-    std::string m_dir;
     Bytes m_jacketTable;
     Bytes m_otherTable;
 };
@@ -171,12 +151,7 @@ TEST_F(SavedSizeTableTest, SaveAsBesideATableTheUserHas)
         OpenJacket(program);
         Answers answers(c.reply);
         TypeIntoSaveDialog(program, ID_FILE_SAVE_AS, bpd);
-        const auto asked = answers.TableQuestions();
-        ASSERT_EQ(asked.size(), c.asked ? 1u : 0u) << answers.Joined();
-        if (c.asked) {
-            EXPECT_EQ(asked[0].text, psn + "\n" + kReplaceQuestion);
-            EXPECT_EQ(asked[0].type, static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectAsked(answers, c.asked, psn));
         // The pattern is saved whatever the answer.
         EXPECT_EQ(Doc(program)->GetPathName(), bpd);
         EXPECT_TRUE(fs::is_regular_file(bpd));
@@ -229,12 +204,7 @@ TEST_F(SavedSizeTableTest, FirstSaveOfANewPatternBesideATableTheUserHas)
 
             Answers answers(c.reply);
             TypeIntoSaveDialog(program, command, bpd);
-            const auto asked = answers.TableQuestions();
-            ASSERT_EQ(asked.size(), c.asked ? 1u : 0u) << answers.Joined();
-            if (c.asked) {
-                EXPECT_EQ(asked[0].text, psn + "\n" + kReplaceQuestion);
-                EXPECT_EQ(asked[0].type, static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
-            }
+            ASSERT_NO_FATAL_FAILURE(ExpectAsked(answers, c.asked, psn));
             EXPECT_TRUE(fs::is_regular_file(bpd));
             if (command == ID_FILE_SAVE) {
                 EXPECT_EQ(Doc(program), doc);
