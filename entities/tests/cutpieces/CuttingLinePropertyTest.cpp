@@ -682,8 +682,9 @@ void CheckLine(const Shape& shape, const std::string& where, Counts& counts)
             ASSERT_EQ(sewnOn.size(), static_cast<size_t>(n));
             ASSERT_EQ(sewnOn[static_cast<size_t>(i)], s)
                 << "edge " << i << (edge.sewn ? " not sewn on its loose line" : " sewn") << ", " << where;
-            if (looseLine == 1 && s)
+            if (looseLine == 1 && s) {
                 ASSERT_EQ(cut.SewnOn(e), s) << "edge " << i << ", " << where;
+            }
         } else {
             s = cut.GetSeamLine(e);
             ASSERT_EQ(s != nullptr, edge.sewn) << "edge " << i << ", " << where;
@@ -696,8 +697,9 @@ void CheckLine(const Shape& shape, const std::string& where, Counts& counts)
         counts.curved += edge.bow != 0.0f;
     }
     counts.loose += looseLine;
-    if (shape.loose)
+    if (shape.loose) {
         ASSERT_EQ(cut.UncutSeamLines().size(), shape.stray ? 1u : 0u) << where;
+    }
     counts.spikes += shape.kind.find("spike") != std::string::npos;
     counts.eights += shape.kind == "figure eight";
     std::vector<Poly> allowed{outline};
