@@ -196,6 +196,9 @@ Path WithoutPinchedPockets(const Path& contour)
 // allowance: lines that meet at more than about 3.6° meet within it; nearer one direction (a
 // spike), the run-on stops there.
 constexpr double kMiterLimit = 16.0;
+// A corner that turns back to within this sine of its own line (about 10°) is drawn a grid step
+// wide at its tip: narrower than the grid for up to about 0.06 mm, it would otherwise be lost.
+constexpr double kFoldSine = 0.17;
 // How far a traced path may stray from the points it stands for (millimetres): a straight run or a
 // gentle curve sampled every millimetre enters the union as a few points.
 constexpr double kReduceTolerance = 0.01;
@@ -457,18 +460,26 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     while (whole.size() > 1 && whole.back() == whole.front())
         whole.pop_back();
     addArea(whole);
-    // A spike out and back along one line has no area: it is drawn a grid step wide.
+    // A spike out and back along one line has no area, and the tip of a corner that turns back
+    // nearly on itself is narrower than the grid for a way: each is drawn a grid step wide.
     const size_t w = whole.size();
     for (size_t i = 0; w >= 3 && i < w; ++i) {
         const IntPoint &p = whole[(i + w - 1) % w], &v = whole[i], &q = whole[(i + 1) % w];
-        if (Side(p, v, q) != 0 ||
-            static_cast<__int128>(v.X - p.X) * (q.X - v.X) + static_cast<__int128>(v.Y - p.Y) * (q.Y - v.Y) >= 0)
+        const double ax = static_cast<double>(v.X - p.X), ay = static_cast<double>(v.Y - p.Y);
+        const double bx = static_cast<double>(q.X - v.X), by = static_cast<double>(q.Y - v.Y);
+        if (ax * bx + ay * by >= 0.0 ||
+            (Side(p, v, q) != 0 && std::fabs(ax * by - ay * bx) > kFoldSine * std::hypot(ax, ay) * std::hypot(bx, by)))
             continue;
-        ClipperLib::ClipperOffset stroke;
-        stroke.AddPath(Path{p, v, q}, ClipperLib::jtMiter, ClipperLib::etOpenButt);
-        Paths sliver;
-        stroke.Execute(sliver, 1.0);
-        areas.insert(areas.end(), sliver.begin(), sliver.end());
+        // Each side on its own, squared a grid step on at both ends (past the tip, and into the
+        // piece at its base, which it would touch at one point only): a path turning back on
+        // itself strokes into a tip that crosses itself.
+        for (const Path& side : {Path{p, v}, Path{v, q}}) {
+            ClipperLib::ClipperOffset stroke;
+            stroke.AddPath(side, ClipperLib::jtMiter, ClipperLib::etOpenSquare);
+            Paths sliver;
+            stroke.Execute(sliver, 1.0);
+            areas.insert(areas.end(), sliver.begin(), sliver.end());
+        }
     }
     // Each allowance: along the element, across to the seam line's end, back along the seam line
     // and across to the element's start.

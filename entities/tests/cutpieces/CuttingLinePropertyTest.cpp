@@ -1,11 +1,18 @@
 // The cutting line of random pieces sewn on some edges only, checked against a construction of the
-// test's own: straight and curved edges, widths that differ and taper, spikes without width and
-// figure eights. The line is closed and simple, holds every point of the outline and of each
-// allowance (between a sewn edge and its seam line as the seam-allowance tool drew it), reaches
-// beyond an unsewn edge only where it closes a convex corner up to the edge's straight run-on, and
-// has, between two sewn edges, the corner the same piece sewn all round has.
+// test's own: straight and curved edges, widths that differ and taper, spikes without width (out of
+// the piece and into it), figure eights, and seam lines that name no edge (drawn by this test
+// beside some edges, each bounding the allowance of the edge it lies beside). The line is closed
+// and simple, holds every point of the outline and of each allowance (between a sewn edge and its
+// seam line as the seam-allowance tool, or the test, drew it), reaches beyond an unsewn edge only
+// where it closes a convex corner up to the edge's straight run-on, and has, between two sewn
+// edges, the corner the same piece sewn all round has.
+//
+// The random pieces come in families, each a test of its own so that they run side by side; the
+// checks read each polygon through a table of horizontal strips, so that a point is tried against
+// the few sides near it only.
 #include "CutPieceTestSupport.h"
 #include "curves/DrawCurve.h"
+#include "cutpieces/LooseSeamLines.h"
 
 #include <gtest/gtest.h>
 
@@ -73,56 +80,173 @@ bool In(const Poly& poly, P p)
     return poly.size() >= 2 && (Winding(poly, p) != 0 || BoundaryDistance(poly, p) <= kTolerance);
 }
 
+// A closed polygon read for many points: its corners in plain arrays (the first again at the end),
+// its box widened by the tolerance, and its sides sorted into horizontal strips, each side into
+// every strip its height (widened by the tolerance) reaches. A side that crosses the level of a
+// point, or passes within the tolerance of it, is in the point's strip.
+struct Region {
+    std::vector<double> xs, ys;
+    double x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    double strip = 1.0;
+    int strips = 0;
+    std::vector<int> first; // where each strip's sides start in sides; strips + 1 of them
+    std::vector<int> sides;
+};
+
+Region RegionOf(const Poly& poly)
+{
+    Region r;
+    const size_t n = poly.size();
+    if (n < 2)
+        return r;
+    r.xs.resize(n + 1);
+    r.ys.resize(n + 1);
+    double* xs = r.xs.data();
+    double* ys = r.ys.data();
+    r.x0 = r.y0 = 1e300;
+    r.x1 = r.y1 = -1e300;
+    for (size_t i = 0; i < n; ++i) {
+        xs[i] = poly[i].x;
+        ys[i] = poly[i].y;
+        r.x0 = xs[i] < r.x0 ? xs[i] : r.x0;
+        r.x1 = xs[i] > r.x1 ? xs[i] : r.x1;
+        r.y0 = ys[i] < r.y0 ? ys[i] : r.y0;
+        r.y1 = ys[i] > r.y1 ? ys[i] : r.y1;
+    }
+    xs[n] = xs[0];
+    ys[n] = ys[0];
+    r.x0 -= kTolerance;
+    r.y0 -= kTolerance;
+    r.x1 += kTolerance;
+    r.y1 += kTolerance;
+    // About three sides a strip.
+    r.strips = static_cast<int>(n / 3) + 1;
+    r.strip = (r.y1 - r.y0) / r.strips;
+    if (!(r.strip > 0.0)) {
+        r.strips = 1;
+        r.strip = 1.0;
+    }
+    std::vector<int> lo(n), hi(n);
+    r.first.assign(static_cast<size_t>(r.strips) + 1, 0);
+    int* first = r.first.data();
+    for (size_t i = 0; i < n; ++i) {
+        const double a = std::min(ys[i], ys[i + 1]) - kTolerance, b = std::max(ys[i], ys[i + 1]) + kTolerance;
+        lo[i] = std::clamp(static_cast<int>((a - r.y0) / r.strip), 0, r.strips - 1);
+        hi[i] = std::clamp(static_cast<int>((b - r.y0) / r.strip), 0, r.strips - 1);
+        for (int s = lo[i]; s <= hi[i]; ++s)
+            ++first[s + 1];
+    }
+    for (int s = 0; s < r.strips; ++s)
+        first[s + 1] += first[s];
+    r.sides.resize(static_cast<size_t>(first[r.strips]));
+    std::vector<int> fill(r.first.begin(), r.first.end() - 1);
+    for (size_t i = 0; i < n; ++i)
+        for (int s = lo[i]; s <= hi[i]; ++s)
+            r.sides[static_cast<size_t>(fill[static_cast<size_t>(s)]++)] = static_cast<int>(i);
+    return r;
+}
+
+// In the region the polygon winds round (either way), or within the tolerance of its boundary.
+bool In(const Region& r, double px, double py)
+{
+    if (px < r.x0 || px > r.x1 || py < r.y0 || py > r.y1)
+        return false;
+    int s = static_cast<int>((py - r.y0) / r.strip);
+    s = s < 0 ? 0 : s >= r.strips ? r.strips - 1 : s;
+    const int* side = r.sides.data() + r.first[static_cast<size_t>(s)];
+    const int* end = r.sides.data() + r.first[static_cast<size_t>(s) + 1];
+    const double* xs = r.xs.data();
+    const double* ys = r.ys.data();
+    const double tol2 = kTolerance * kTolerance;
+    int w = 0;
+    for (; side != end; ++side) {
+        const int i = *side;
+        const double ax = xs[i], ay = ys[i], bx = xs[i + 1], by = ys[i + 1];
+        const double dx = bx - ax, dy = by - ay;
+        const double cross = dx * (py - ay) - (px - ax) * dy;
+        if (ay <= py) {
+            if (by > py && cross > 0)
+                ++w;
+        } else if (by <= py && cross < 0) {
+            --w;
+        }
+        const double len2 = dx * dx + dy * dy;
+        double t = len2 > 0.0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
+        t = t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+        const double ex = ax + t * dx - px, ey = ay + t * dy - py;
+        if (ex * ex + ey * ey <= tol2)
+            return true;
+    }
+    return w != 0;
+}
+
+bool In(const Region& r, P p)
+{
+    return In(r, p.x, p.y);
+}
+
 double Cross(P o, P a, P b)
 {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
+// Whether segments a-b and c-d cross or come within 1e-4 of each other.
+bool Touch(P a, P b, P c, P d)
+{
+    const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return true;
+    return SegmentDistance(a, c, d) < 1e-4 || SegmentDistance(b, c, d) < 1e-4 || SegmentDistance(c, a, b) < 1e-4 ||
+           SegmentDistance(d, a, b) < 1e-4;
+}
+
 // The first two sides of the closed polygon that meet without being neighbours, or neighbours that
-// fold back over each other; empty when it is simple.
+// fold back over each other; empty when it is simple. The sides are taken in order of their
+// leftmost x, each against those that start before it ends.
 std::string SelfContact(const Poly& poly)
 {
     const size_t n = poly.size();
     if (n < 3)
         return "fewer than three corners";
-    auto touch = [](P a, P b, P c, P d) {
-        const double d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
-        if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
-            return true;
-        return SegmentDistance(a, c, d) < 1e-4 || SegmentDistance(b, c, d) < 1e-4 || SegmentDistance(c, a, b) < 1e-4 ||
-               SegmentDistance(d, a, b) < 1e-4;
-    };
+    std::vector<P> at(n + 1);
+    for (size_t i = 0; i < n; ++i)
+        at[i] = Of(poly[i]);
+    at[n] = at[0];
+    const P* pt = at.data();
     for (size_t i = 0; i < n; ++i) {
-        const P a = Of(poly[i]), b = Of(poly[(i + 1) % n]);
+        const P a = pt[i], b = pt[i + 1];
         if (std::hypot(b.x - a.x, b.y - a.y) < 1e-6)
             return "a repeated corner at " + std::to_string(i);
-        for (size_t j = i + 2; j < n; ++j) {
-            if (i == 0 && j == n - 1)
-                continue;
-            if (touch(a, b, Of(poly[j]), Of(poly[(j + 1) % n])))
-                return "sides " + std::to_string(i) + " and " + std::to_string(j);
-        }
         // Neighbours folding back: the next side runs back along this one.
-        const P c = Of(poly[(i + 2) % n]);
+        const P c = pt[(i + 2) % n];
         if (std::fabs(Cross(a, b, c)) < 1e-9 && (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0)
-            return "sides " + std::to_string(i) + " and " + std::to_string(i + 1) + " fold back";
+            return "sides " + std::to_string(i) + " and " + std::to_string((i + 1) % n) + " fold back";
+    }
+    std::vector<double> left(n), right(n), low(n), high(n);
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) {
+        left[i] = std::min(pt[i].x, pt[i + 1].x) - 1e-4;
+        right[i] = std::max(pt[i].x, pt[i + 1].x) + 1e-4;
+        low[i] = std::min(pt[i].y, pt[i + 1].y) - 1e-4;
+        high[i] = std::max(pt[i].y, pt[i + 1].y) + 1e-4;
+        order[i] = i;
+    }
+    const double* l = left.data();
+    std::sort(order.begin(), order.end(), [l](size_t a, size_t b) { return l[a] < l[b]; });
+    const size_t* o = order.data();
+    const double *r = right.data(), *lo = low.data(), *hi = high.data();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = o[k];
+        for (size_t m = k + 1; m < n && l[o[m]] <= r[i]; ++m) {
+            const size_t j = o[m];
+            const size_t gap = i > j ? i - j : j - i;
+            if (gap == 1 || gap == n - 1 || lo[j] > hi[i] || hi[j] < lo[i])
+                continue;
+            if (Touch(pt[i], pt[i + 1], pt[j], pt[j + 1]))
+                return "sides " + std::to_string(std::min(i, j)) + " and " + std::to_string(std::max(i, j));
+        }
     }
     return "";
-}
-
-struct Box {
-    double x0, y0, x1, y1;
-};
-Box BoxOf(const Poly& poly)
-{
-    Box b{1e300, 1e300, -1e300, -1e300};
-    for (const FloatPoint& p : poly) {
-        b.x0 = std::min(b.x0, static_cast<double>(p.x) - kTolerance);
-        b.y0 = std::min(b.y0, static_cast<double>(p.y) - kTolerance);
-        b.x1 = std::max(b.x1, static_cast<double>(p.x) + kTolerance);
-        b.y1 = std::max(b.y1, static_cast<double>(p.y) + kTolerance);
-    }
-    return b;
 }
 
 Poly PointsOf(const CDrawObj* e)
@@ -142,12 +266,17 @@ Poly Reversed(Poly p)
 }
 
 // An outline edge of the random piece: from a to b, straight or bowed by `bow` (a share of its
-// length, to its left) through its middle.
+// length, to its left) through its middle; sewn with the widths w0 at its start and w1 at its end.
+// On a piece with loose seam lines a sewn edge has a seam line of its own beside it that names no
+// edge, run on beyond the edge's normals by run0 and run1 (cut back where negative), drawn the
+// other way when reversed.
 struct Edge {
     FloatPoint a, b;
     float bow = 0.0f;
     bool sewn = false;
-    float w0 = 0.0f, w1 = 0.0f; // its widths at start and end
+    float w0 = 0.0f, w1 = 0.0f;
+    float run0 = 0.0f, run1 = 0.0f;
+    bool reversed = false;
 };
 
 CDrawObj* MakeElement(const Edge& e)
@@ -162,14 +291,87 @@ CDrawObj* MakeElement(const Edge& e)
     return curve;
 }
 
-// The pattern piece of the edges, each sewn edge given its widths by the seam-allowance tool one
-// edge at a time (all of them when allRound, the unsewn ones 10 wide).
-std::unique_ptr<CDrawPiece> MakePiece(const std::vector<Edge>& edges, bool allRound)
+// The loose seam line of a sewn edge of a piece wound anticlockwise (its outer side to the right),
+// as this test draws it: a straight edge's ends moved out along its normal by the widths and run
+// on or back along it; a curved edge's points, every eighth, moved out along their own normals by
+// the width tapered between the ends, the ends run on along the end directions.
+CDrawObj* MakeLooseLine(const Edge& e)
 {
+    if (e.bow == 0.0f) {
+        const float dx = e.b.x - e.a.x, dy = e.b.y - e.a.y, len = std::hypot(dx, dy);
+        const FloatPoint u{dx / len, dy / len}, out{u.y, -u.x};
+        FloatPoint p{e.a.x + e.w0 * out.x - e.run0 * u.x, e.a.y + e.w0 * out.y - e.run0 * u.y};
+        FloatPoint q{e.b.x + e.w1 * out.x + e.run1 * u.x, e.b.y + e.w1 * out.y + e.run1 * u.y};
+        if (e.reversed)
+            std::swap(p, q);
+        return new CDrawLine(p.x, p.y, q.x, q.y);
+    }
+    CDrawObj* element = MakeElement(e);
+    Poly along;
+    for (const FloatPoint p : PointsOf(element))
+        if (along.empty() || std::hypot(p.x - along.back().x, p.y - along.back().y) > 1e-3f)
+            along.push_back(p);
+    delete element;
+    const size_t m = along.size();
+    // The direction at a point: between its neighbours half a millimetre or more away.
+    auto near = [&along](size_t i, size_t j) {
+        return std::hypot(along[i].x - along[j].x, along[i].y - along[j].y) < 0.5f;
+    };
+    std::vector<size_t> at;
+    for (size_t k = 0; k + 4 < m; k += 8)
+        at.push_back(k);
+    at.push_back(m - 1);
+    std::vector<FloatPoint> nodes;
+    for (const size_t k : at) {
+        size_t h = k, j = k;
+        while (h > 0 && near(h, k))
+            --h;
+        while (j + 1 < m && near(j, k))
+            ++j;
+        const FloatPoint a = along[h], b = along[j];
+        const float len = std::hypot(b.x - a.x, b.y - a.y);
+        const FloatPoint u{(b.x - a.x) / len, (b.y - a.y) / len}, out{u.y, -u.x};
+        const float f = static_cast<float>(k) / static_cast<float>(m - 1);
+        const float w = e.w0 + f * (e.w1 - e.w0);
+        const float run = k == 0 ? -e.run0 : k + 1 == m ? e.run1 : 0.0f;
+        nodes.push_back({along[k].x + w * out.x + run * u.x, along[k].y + w * out.y + run * u.y});
+    }
+    if (e.reversed)
+        std::reverse(nodes.begin(), nodes.end());
+    auto* curve = new CDrawCurve;
+    for (const FloatPoint p : nodes)
+        curve->AppendNode(p.x, p.y, 1.0f, true);
+    return curve;
+}
+
+struct Shape {
+    std::vector<Edge> edges;
+    std::string kind;
+    bool loose = false; // the sewn edges have loose seam lines, not seam lines of their own
+    bool stray = false; // and a loose seam line lies far from the piece, beside no edge
+};
+
+// The pattern piece of the shape. Each sewn edge is given its widths by the seam-allowance tool one
+// edge at a time (all of them when allRound, the unsewn ones 10 wide); on a piece with loose seam
+// lines the seam outline holds the loose line of each sewn edge in the edges' order, then the stray
+// one, and no seam-line row.
+std::unique_ptr<CDrawPiece> MakePiece(const Shape& shape, bool allRound)
+{
+    const std::vector<Edge>& edges = shape.edges;
     std::vector<CDrawObj*> elements;
     for (const Edge& e : edges)
         elements.push_back(MakeElement(e));
     auto piece = cut_test::SewnPiece(elements, {}, 0.0f);
+    if (shape.loose) {
+        piece->m_pSeamOutline = new CDrawComposite;
+        for (const Edge& e : edges)
+            if (e.sewn)
+                piece->m_pSeamOutline->AddChild(MakeLooseLine(e));
+        if (shape.stray)
+            piece->m_pSeamOutline->AddChild(new CDrawLine(900, 900, 1000, 920));
+        piece->MarkMembers();
+        return piece;
+    }
     const Deliverable was = CurrentDeliverable();
     SetCurrentDeliverable(Deliverable::Velmora);
     for (size_t i = 0; i < edges.size(); ++i) {
@@ -183,6 +385,21 @@ std::unique_ptr<CDrawPiece> MakePiece(const std::vector<Edge>& edges, bool allRo
     }
     SetCurrentDeliverable(was);
     return piece;
+}
+
+std::unique_ptr<CDrawPiece> MakePiece(const std::vector<Edge>& edges, bool allRound)
+{
+    return MakePiece(Shape{edges, "", false, false}, allRound);
+}
+
+// The seam line's points turned to run the element's way: its ends nearer the element's ends.
+Poly AlongElement(Poly seam, const Poly& element)
+{
+    auto d = [](FloatPoint a, FloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    if (d(seam.front(), element.back()) + d(seam.back(), element.front()) <
+        d(seam.front(), element.front()) + d(seam.back(), element.back()))
+        std::reverse(seam.begin(), seam.end());
+    return seam;
 }
 
 struct Unit {
@@ -240,35 +457,65 @@ Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& edge, const Poly&
     return {v, seam.back(), {static_cast<float>(end.x + s * ds.d.x), static_cast<float>(end.y + s * ds.d.y)}};
 }
 
-struct Shape {
-    std::vector<Edge> edges;
-    std::string kind;
-};
-
 std::string Describe(const Shape& s)
 {
     std::ostringstream out;
     out << s.kind << ":";
-    for (const Edge& e : s.edges)
-        out << " (" << e.a.x << ", " << e.a.y << ")" << (e.bow != 0 ? " bowed" : "")
-            << (e.sewn ? " sewn " + std::to_string(e.w0) + "/" + std::to_string(e.w1) : "");
+    for (const Edge& e : s.edges) {
+        out << " (" << e.a.x << ", " << e.a.y << ")" << (e.bow != 0 ? " bowed " + std::to_string(e.bow) : "");
+        if (e.sewn) {
+            out << " sewn " << e.w0 << "/" << e.w1;
+            if (s.loose)
+                out << " loose, run " << e.run0 << "/" << e.run1 << (e.reversed ? " reversed" : "");
+        }
+    }
     return out.str();
 }
 
-Shape RandomShape(std::mt19937& random)
+enum class Family { Polygon, Spike, Eight, Loose };
+
+// Whether the edge's trace starts or ends with a step shorter than a thousandth of a millimetre (a
+// curve's last sample and its end apart by the float's rounding only).
+bool EndsInATinyStep(const Edge& e)
+{
+    CDrawObj* element = MakeElement(e);
+    const Poly along = PointsOf(element);
+    delete element;
+    auto tiny = [](FloatPoint a, FloatPoint b) {
+        const float d = std::hypot(a.x - b.x, a.y - b.y);
+        return d > 0.0f && d < 1e-3f;
+    };
+    return along.size() < 3 || tiny(along[0], along[1]) || tiny(along[along.size() - 2], along.back());
+}
+
+float Round(float v)
+{
+    return std::round(v * 10.0f) / 10.0f;
+}
+
+// A random shape of the family; none (no edges) when the draw makes no such shape.
+//   Polygon: a star-shaped polygon of three to eight corners round the origin, wound anticlockwise,
+//            a third of its edges bowed, about half of them sewn, a third of those tapered.
+//   Spike:   such a polygon with a spike out and back (no width) at the middle of one or two unsewn
+//            straight edges, out along the normal or in towards the middle.
+//   Eight:   a figure eight (its two crossing edges crossing in the middle), turned, a quarter of
+//            its edges bowed.
+//   Loose:   such a polygon whose sewn edges (30 mm or longer) have loose seam lines, widths that
+//            may differ by up to 60 % of the wider, run on or cut back at each end; now and then a
+//            spike, and a stray loose line far from the piece.
+Shape RandomShape(std::mt19937& random, Family family)
 {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     Shape shape;
     std::vector<FloatPoint> corners;
-    const int kind = static_cast<int>(random() % 10);
-    if (kind == 0) {
-        // A figure eight, its crossing in the middle.
+    if (family == Family::Eight) {
         shape.kind = "figure eight";
         const float a = 40.0f + 80.0f * unit(random), b = 40.0f + 80.0f * unit(random);
-        corners = {{0, 0}, {a, b}, {a, 0}, {0, b}};
+        const float turn = unit(random) * 6.2831853f, c = std::cos(turn), s = std::sin(turn);
+        for (const FloatPoint p : {FloatPoint{0, 0}, FloatPoint{a, b}, FloatPoint{a, 0}, FloatPoint{0, b}})
+            corners.push_back({Round(c * p.x - s * p.y), Round(s * p.x + c * p.y)});
     } else {
-        // A star-shaped polygon round the centre in steps below a half turn.
-        shape.kind = "polygon";
+        shape.kind = family == Family::Loose ? "loose seam lines" : "polygon";
         const int n = 3 + static_cast<int>(random() % 6);
         std::vector<float> angles;
         for (int i = 0; i < n; ++i)
@@ -281,7 +528,7 @@ Shape RandomShape(std::mt19937& random)
             return {};
         for (float a : angles) {
             const float r = 20.0f + 80.0f * unit(random);
-            corners.push_back({std::round(r * std::cos(a) * 10.0f) / 10.0f, std::round(r * std::sin(a) * 10.0f) / 10.0f});
+            corners.push_back({Round(r * std::cos(a)), Round(r * std::sin(a))});
         }
     }
     const size_t n = corners.size();
@@ -289,180 +536,316 @@ Shape RandomShape(std::mt19937& random)
         Edge e;
         e.a = corners[i];
         e.b = corners[(i + 1) % n];
-        if (std::hypot(e.b.x - e.a.x, e.b.y - e.a.y) < 5.0f)
+        const float len = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y);
+        if (len < 5.0f)
             return {};
-        if (kind != 0 && random() % 3 == 0)
+        if (random() % (family == Family::Eight ? 4 : 3) == 0)
             e.bow = (unit(random) - 0.5f) * 0.3f;
-        e.sewn = random() % 2 == 0;
-        e.w0 = 2.0f + 18.0f * unit(random);
-        e.w1 = random() % 3 == 0 ? 2.0f + 18.0f * unit(random) : e.w0;
+        if (family == Family::Loose) {
+            e.sewn = len >= 30.0f && random() % 2 == 0;
+            // The loose-line rule takes the direction an edge runs on in from its first or last
+            // step, however short: a curve whose trace ends in a step of rounding only runs on
+            // askew, and a loose line run on beside it is refused. Such edges are left unsewn.
+            if (e.sewn && e.bow != 0.0f && EndsInATinyStep(e))
+                e.sewn = false;
+            const float widest = std::min(20.0f, len / 7.0f);
+            e.w0 = 2.0f + (widest - 2.0f) * unit(random);
+            e.w1 = random() % 3 == 0 ? e.w0 * (0.6f + unit(random)) : e.w0;
+            const float w = std::max(e.w0, e.w1);
+            if (e.bow == 0.0f) {
+                e.run0 = (unit(random) - 0.5f) * w;
+                e.run1 = (unit(random) - 0.5f) * w;
+            } else {
+                e.run0 = 0.3f * w * unit(random);
+                e.run1 = 0.3f * w * unit(random);
+            }
+            e.reversed = random() % 2 == 0;
+        } else {
+            e.sewn = random() % 2 == 0;
+            e.w0 = 2.0f + 18.0f * unit(random);
+            e.w1 = random() % 3 == 0 ? 2.0f + 18.0f * unit(random) : e.w0;
+        }
         shape.edges.push_back(e);
     }
-    if (kind >= 8) {
-        // A spike out and back at the middle of an unsewn straight edge.
-        for (size_t i = 0; i < shape.edges.size(); ++i) {
-            Edge& e = shape.edges[i];
-            if (e.sewn || e.bow != 0.0f)
-                continue;
-            const FloatPoint m{0.5f * (e.a.x + e.b.x), 0.5f * (e.a.y + e.b.y)};
-            const float dx = e.b.x - e.a.x, dy = e.b.y - e.a.y, len = std::hypot(dx, dy);
+    int spikes = family == Family::Spike ? 1 + static_cast<int>(random() % 2)
+                 : family == Family::Loose && random() % 4 == 0 ? 1
+                                                                 : 0;
+    for (size_t i = 0; spikes > 0 && i < shape.edges.size(); ++i) {
+        Edge& e = shape.edges[i];
+        if (e.sewn || e.bow != 0.0f)
+            continue;
+        const FloatPoint m{0.5f * (e.a.x + e.b.x), 0.5f * (e.a.y + e.b.y)};
+        const float dx = e.b.x - e.a.x, dy = e.b.y - e.a.y, len = std::hypot(dx, dy);
+        FloatPoint tip;
+        if (random() % 3 != 0) {
+            // Out along the normal.
             const float l = 10.0f + 30.0f * unit(random);
-            const FloatPoint tip{std::round((m.x + l * dy / len) * 10.0f) / 10.0f,
-                                 std::round((m.y - l * dx / len) * 10.0f) / 10.0f};
-            Edge first = e, out = e, back = e, last = e;
-            first.b = m;
-            out.a = m;
-            out.b = tip;
-            back.a = tip;
-            back.b = m;
-            last.a = m;
-            shape.kind = "polygon with a spike";
-            shape.edges.erase(shape.edges.begin() + static_cast<long>(i));
-            shape.edges.insert(shape.edges.begin() + static_cast<long>(i), {first, out, back, last});
-            break;
+            tip = {Round(m.x + l * dy / len), Round(m.y - l * dx / len)};
+        } else {
+            // In towards the middle, at most 0.6 of the way.
+            const float f = 0.15f + 0.45f * unit(random);
+            tip = {Round(m.x * (1.0f - f)), Round(m.y * (1.0f - f))};
+            if (std::hypot(tip.x - m.x, tip.y - m.y) < 3.0f)
+                continue;
         }
+        Edge first = e, out = e, back = e, last = e;
+        first.b = m;
+        out.a = m;
+        out.b = tip;
+        back.a = tip;
+        back.b = m;
+        last.a = m;
+        shape.kind += ", a spike";
+        shape.edges.erase(shape.edges.begin() + static_cast<long>(i));
+        shape.edges.insert(shape.edges.begin() + static_cast<long>(i), {first, out, back, last});
+        i += 3;
+        --spikes;
     }
+    if (family == Family::Spike && spikes > 0 && shape.kind == "polygon")
+        return {};
     int sewn = 0;
     for (const Edge& e : shape.edges)
         sewn += e.sewn;
-    if (sewn == 0 || sewn == static_cast<int>(shape.edges.size()))
+    if (sewn == 0 || (family != Family::Loose && sewn == static_cast<int>(shape.edges.size())))
         return {};
+    shape.loose = family == Family::Loose;
+    if (shape.loose) {
+        // A loose line only beside an edge whose neighbours are long beside its width, and run on
+        // only beside a long one: beside a short neighbour a line may lie beside both edges.
+        const size_t m = shape.edges.size();
+        auto length = [&shape](size_t i) {
+            const Edge& e = shape.edges[i];
+            return std::hypot(e.b.x - e.a.x, e.b.y - e.a.y);
+        };
+        int sewn = 0;
+        for (size_t i = 0; i < m; ++i) {
+            Edge& e = shape.edges[i];
+            const float before = length((i + m - 1) % m), after = length((i + 1) % m);
+            const float w = std::max(e.w0, e.w1);
+            e.sewn = e.sewn && std::min(before, after) >= 5.0f * w;
+            if (before < 30.0f)
+                e.run0 = std::min(e.run0, 0.0f);
+            if (after < 30.0f)
+                e.run1 = std::min(e.run1, 0.0f);
+            sewn += e.sewn;
+        }
+        if (sewn == 0)
+            return {};
+    }
+    shape.stray = shape.loose && random() % 4 == 0;
     return shape;
+}
+
+struct Counts {
+    int checked = 0, curved = 0, tapered = 0, spikes = 0, eights = 0, loose = 0, looseCurved = 0, corners = 0,
+        closings = 0;
+};
+
+// Checks the cutting line of the shape (see the file comment); counts what it met.
+void CheckLine(const Shape& shape, const std::string& where, Counts& counts)
+{
+    auto piece = MakePiece(shape, false);
+    CDrawCutPiece cut(*piece, 0);
+    ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine) << where;
+    ++counts.checked;
+    const int n = cut.m_pOutline->GetChildCount();
+    ASSERT_EQ(n, static_cast<int>(shape.edges.size()));
+    const std::vector<FloatPoint>& points = cut.CuttingPoints();
+    Poly line(points.begin(), points.end());
+    ASSERT_GE(line.size(), 4u) << where;
+    EXPECT_EQ(line.front().x, line.back().x);
+    EXPECT_EQ(line.front().y, line.back().y);
+    line.pop_back();
+    const std::string contact = SelfContact(line);
+    ASSERT_EQ(contact, "") << where;
+    const Region lineRegion = RegionOf(line);
+
+    // The outline, each allowance and each corner closing, as this test builds them.
+    std::vector<Poly> own(static_cast<size_t>(n)), seam(static_cast<size_t>(n));
+    Poly outline;
+    int looseLine = 0;
+    // The seam line each element is sewn on, found once for the piece (the cut piece's SewnOn
+    // finds them all for each element it is asked about).
+    const std::vector<const CDrawObj*> sewnOn =
+        shape.loose ? loose_seam_lines::Find(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations).of
+                    : std::vector<const CDrawObj*>{};
+    for (int i = 0; i < n; ++i) {
+        const Edge& edge = shape.edges[static_cast<size_t>(i)];
+        const CDrawObj* e = cut.m_pOutline->GetChild(i);
+        own[static_cast<size_t>(i)] = PointsOf(e);
+        outline.insert(outline.end(), own[static_cast<size_t>(i)].begin(), own[static_cast<size_t>(i)].end());
+        const CDrawObj* s = nullptr;
+        if (shape.loose) {
+            // The loose line this test drew beside the edge bounds its allowance; no other edge is
+            // sewn on one.
+            s = edge.sewn ? cut.m_pSeamOutline->GetChild(looseLine++) : nullptr;
+            ASSERT_EQ(sewnOn.size(), static_cast<size_t>(n));
+            ASSERT_EQ(sewnOn[static_cast<size_t>(i)], s)
+                << "edge " << i << (edge.sewn ? " not sewn on its loose line" : " sewn") << ", " << where;
+            if (looseLine == 1 && s) {
+                ASSERT_EQ(cut.SewnOn(e), s) << "edge " << i << ", " << where;
+            }
+        } else {
+            s = cut.GetSeamLine(e);
+            ASSERT_EQ(s != nullptr, edge.sewn) << "edge " << i << ", " << where;
+        }
+        if (s) {
+            seam[static_cast<size_t>(i)] = AlongElement(PointsOf(s), own[static_cast<size_t>(i)]);
+            counts.tapered += edge.w0 != edge.w1;
+            counts.looseCurved += shape.loose && edge.bow != 0.0f;
+        }
+        counts.curved += edge.bow != 0.0f;
+    }
+    counts.loose += looseLine;
+    if (shape.loose) {
+        ASSERT_EQ(cut.UncutSeamLines().size(), shape.stray ? 1u : 0u) << where;
+    }
+    counts.spikes += shape.kind.find("spike") != std::string::npos;
+    counts.eights += shape.kind == "figure eight";
+    std::vector<Poly> allowed{outline};
+    for (int i = 0; i < n; ++i) {
+        const Poly& s = seam[static_cast<size_t>(i)];
+        if (s.empty())
+            continue;
+        const Poly& el = own[static_cast<size_t>(i)];
+        Poly band = el;
+        const Poly back = Reversed(s);
+        band.insert(band.end(), back.begin(), back.end());
+        allowed.push_back(band);
+        const Region bandRegion = RegionOf(band);
+        // Every point of the band: between the element and its seam line, along every third
+        // sample of the element (1 mm apart) and its end, halfway across and on the seam line.
+        for (size_t k = 0; k < el.size(); ++k) {
+            if (k % 3 != 0 && k + 1 != el.size())
+                continue;
+            const double f = el.size() > 1 ? static_cast<double>(k) / static_cast<double>(el.size() - 1) : 0.0;
+            const P q = Of(s[static_cast<size_t>(std::lround(f * static_cast<double>(s.size() - 1)))]);
+            for (const double t : {0.5, 1.0}) {
+                const P p{el[k].x + t * (q.x - el[k].x), el[k].y + t * (q.y - el[k].y)};
+                // A band point the element's own neighbours fold over is the test's sampling, not
+                // the allowance: only points the band itself winds round.
+                if (!In(bandRegion, p))
+                    continue;
+                ASSERT_TRUE(In(lineRegion, p))
+                    << "band of " << i << " at (" << p.x << ", " << p.y << "), " << where;
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const size_t a = static_cast<size_t>(i), b = static_cast<size_t>((i + 1) % n);
+        if (!seam[a].empty() && !seam[b].empty()) {
+            // Two sewn elements: the corner of the piece sewn all round, straight from the one seam
+            // line to the next.
+            allowed.push_back({own[a].back(), seam[a].back(), seam[b].front(), own[b].front()});
+            ++counts.corners;
+        } else if (!seam[a].empty()) {
+            const Poly c = CornerClosing(seam[a], own[a].back(), own[b], own[a]);
+            counts.closings += !c.empty();
+            if (!c.empty())
+                allowed.push_back(c);
+        } else if (!seam[b].empty()) {
+            // Mirrored: b's seam line run back towards the corner, a run on beyond it.
+            const Poly c = CornerClosing(Reversed(seam[b]), own[b].front(), Reversed(own[a]), Reversed(own[b]));
+            counts.closings += !c.empty();
+            if (!c.empty())
+                allowed.push_back(c);
+        }
+    }
+    // The outline inside the line: every element's ends (the corners, a spike's tip) and every
+    // third sample between.
+    for (const Poly& el : own)
+        for (size_t k = 0; k < el.size(); ++k) {
+            if (k % 3 != 0 && k + 1 != el.size())
+                continue;
+            ASSERT_TRUE(In(lineRegion, Of(el[k]))) << "outline point (" << el[k].x << ", " << el[k].y << "), " << where;
+        }
+    // Nothing beyond the piece, its allowances and its corner closings: every corner of the line
+    // and the middle of every side longer than 2 mm.
+    std::vector<Region> regions;
+    for (const Poly& r : allowed)
+        regions.push_back(RegionOf(r));
+    for (size_t k = 0; k < line.size(); ++k) {
+        const P a = Of(line[k]), b = Of(line[(k + 1) % line.size()]);
+        const bool longSide = std::hypot(b.x - a.x, b.y - a.y) > 2.0;
+        for (const P p : {a, P{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}}) {
+            if (!longSide && p.x != a.x)
+                continue;
+            bool held = false;
+            for (size_t r = 0; r < regions.size() && !held; ++r)
+                held = In(regions[r], p);
+            ASSERT_TRUE(held) << "line point (" << p.x << ", " << p.y << ") beyond the piece, " << where;
+        }
+    }
+}
+
+// Checks `count` random shapes of the family drawn from the seed.
+Counts CheckRandomShapes(Family family, unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    Counts counts;
+    for (int round = 0; counts.checked < count && round < 4 * count; ++round) {
+        const Shape shape = RandomShape(random, family);
+        if (shape.edges.empty())
+            continue;
+        CheckLine(shape, "round " + std::to_string(round) + " " + Describe(shape), counts);
+        if (::testing::Test::HasFatalFailure())
+            break;
+    }
+    EXPECT_EQ(counts.checked, count);
+    return counts;
+}
+
+// Two halves of one family, each a test of its own: the loose-line rule is the costly part.
+void CheckPiecesWithLooseSeamLines(unsigned seed)
+{
+    const Counts counts = CheckRandomShapes(Family::Loose, seed, 500);
+    EXPECT_GT(counts.loose, 700);
+    EXPECT_GT(counts.looseCurved, 200);
+    EXPECT_GT(counts.curved, 700);
+    EXPECT_GT(counts.tapered, 200);
+    EXPECT_GT(counts.spikes, 70);
+    EXPECT_GT(counts.corners, 200);
+    EXPECT_GT(counts.closings, 350);
 }
 
 } // namespace
 
 TEST(CuttingLineProperty, RandomPiecesSewnOnSomeEdgesAreCutOnTheirWholeAllowancesAndNothingBeyond)
 {
-    std::mt19937 random(1372026);
-    int checked = 0, curved = 0, tapered = 0, spikes = 0, eights = 0, corners = 0, closings = 0;
-    for (int round = 0; round < 2000 && checked < 1200; ++round) {
-        const Shape shape = RandomShape(random);
-        if (shape.edges.empty())
-            continue;
-        auto piece = MakePiece(shape.edges, false);
-        CDrawCutPiece cut(*piece, 0);
-        if (cut.CutsOn() != CCutPieceData::CutOn::CuttingLine)
-            continue;
-        ++checked;
-        const int n = cut.m_pOutline->GetChildCount();
-        ASSERT_EQ(n, static_cast<int>(shape.edges.size()));
-        const std::vector<FloatPoint>& points = cut.CuttingPoints();
-        Poly line(points.begin(), points.end());
-        ASSERT_GE(line.size(), 4u) << Describe(shape);
-        EXPECT_EQ(line.front().x, line.back().x);
-        EXPECT_EQ(line.front().y, line.back().y);
-        line.pop_back();
-        const std::string contact = SelfContact(line);
-        ASSERT_EQ(contact, "") << "round " << round << " " << Describe(shape);
+    const Counts counts = CheckRandomShapes(Family::Polygon, 1372026, 1000);
+    EXPECT_GT(counts.curved, 1000);
+    EXPECT_GT(counts.tapered, 500);
+    EXPECT_GT(counts.corners, 500);
+    EXPECT_GT(counts.closings, 500);
+}
 
-        // The outline, each allowance and each corner closing, as this test builds them.
-        std::vector<Poly> own(static_cast<size_t>(n)), seam(static_cast<size_t>(n));
-        Poly outline;
-        for (int i = 0; i < n; ++i) {
-            const CDrawObj* e = cut.m_pOutline->GetChild(i);
-            own[static_cast<size_t>(i)] = PointsOf(e);
-            outline.insert(outline.end(), own[static_cast<size_t>(i)].begin(), own[static_cast<size_t>(i)].end());
-            if (const CDrawObj* s = cut.GetSeamLine(e)) {
-                Poly path = PointsOf(s);
-                // Running the element's way.
-                const Poly& el = own[static_cast<size_t>(i)];
-                auto d = [](FloatPoint a, FloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); };
-                if (d(path.front(), el.back()) + d(path.back(), el.front()) <
-                    d(path.front(), el.front()) + d(path.back(), el.back()))
-                    path = Reversed(path);
-                seam[static_cast<size_t>(i)] = path;
-            }
-            curved += shape.edges[static_cast<size_t>(i)].bow != 0.0f;
-            tapered += shape.edges[static_cast<size_t>(i)].sewn && shape.edges[static_cast<size_t>(i)].w0 != shape.edges[static_cast<size_t>(i)].w1;
-        }
-        spikes += shape.kind == "polygon with a spike";
-        eights += shape.kind == "figure eight";
-        std::vector<Poly> allowed{outline};
-        for (int i = 0; i < n; ++i) {
-            const Poly& s = seam[static_cast<size_t>(i)];
-            if (s.empty())
-                continue;
-            Poly band = own[static_cast<size_t>(i)];
-            const Poly back = Reversed(s);
-            band.insert(band.end(), back.begin(), back.end());
-            allowed.push_back(band);
-            // Every point of the band: between the element and its seam line, point by point.
-            const Poly& el = own[static_cast<size_t>(i)];
-            // Every third sample along the element (1 mm apart) and its end.
-            for (size_t k = 0; k < el.size(); ++k) {
-                if (k % 3 != 0 && k + 1 != el.size())
-                    continue;
-                const double f = el.size() > 1 ? static_cast<double>(k) / static_cast<double>(el.size() - 1) : 0.0;
-                const P q = Of(s[static_cast<size_t>(std::lround(f * static_cast<double>(s.size() - 1)))]);
-                for (const double t : {0.5, 1.0}) {
-                    const P p{el[k].x + t * (q.x - el[k].x), el[k].y + t * (q.y - el[k].y)};
-                    // A band point the element's own neighbours fold over is the test's sampling, not
-                    // the allowance: only points the band itself winds round.
-                    if (Winding(band, p) == 0 && BoundaryDistance(band, p) > kTolerance)
-                        continue;
-                    ASSERT_TRUE(In(line, p)) << "band of " << i << " at (" << p.x << ", " << p.y << "), round "
-                                             << round << " " << Describe(shape);
-                }
-            }
-        }
-        for (int i = 0; i < n; ++i) {
-            const size_t a = static_cast<size_t>(i), b = static_cast<size_t>((i + 1) % n);
-            if (!seam[a].empty() && !seam[b].empty()) {
-                // Two sewn elements: the corner of the piece sewn all round, straight from the one seam
-                // line to the next.
-                allowed.push_back({own[a].back(), seam[a].back(), seam[b].front(), own[b].front()});
-                ++corners;
-            } else if (!seam[a].empty()) {
-                const Poly c = CornerClosing(seam[a], own[a].back(), own[b], own[a]);
-                closings += !c.empty();
-                if (!c.empty())
-                    allowed.push_back(c);
-            } else if (!seam[b].empty()) {
-                // Mirrored: b's seam line run back towards the corner, a run on beyond it.
-                const Poly c = CornerClosing(Reversed(seam[b]), own[b].front(), Reversed(own[a]), Reversed(own[b]));
-                closings += !c.empty();
-                if (!c.empty())
-                    allowed.push_back(c);
-            }
-        }
-        // Each region's box, widened by the tolerance, to pass over the regions far from a point.
-        std::vector<Box> boxes;
-        for (const Poly& r : allowed)
-            boxes.push_back(BoxOf(r));
-        // The outline inside the line: every element's ends (the corners, a spike's tip) and every
-        // third sample between.
-        for (const Poly& el : own)
-            for (size_t k = 0; k < el.size(); ++k) {
-                if (k % 3 != 0 && k + 1 != el.size())
-                    continue;
-                ASSERT_TRUE(In(line, Of(el[k]))) << "outline point (" << el[k].x << ", " << el[k].y << "), round "
-                                                 << round << " " << Describe(shape);
-            }
-        // Nothing beyond the piece, its allowances and its corner closings: every corner of the line
-        // and the middle of every side longer than 2 mm.
-        for (size_t k = 0; k < line.size(); ++k) {
-            const P a = Of(line[k]), b = Of(line[(k + 1) % line.size()]);
-            const bool longSide = std::hypot(b.x - a.x, b.y - a.y) > 2.0;
-            for (const P p : {a, P{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)}}) {
-                if (!longSide && p.x != a.x)
-                    continue;
-                const bool held = std::any_of(allowed.begin(), allowed.end(), [&](const Poly& r) {
-                    const Box& box = boxes[static_cast<size_t>(&r - allowed.data())];
-                    return p.x >= box.x0 && p.x <= box.x1 && p.y >= box.y0 && p.y <= box.y1 && In(r, p);
-                });
-                ASSERT_TRUE(held) << "line point (" << p.x << ", " << p.y << ") beyond the piece, round " << round << " "
-                                  << Describe(shape);
-            }
-        }
-    }
-    EXPECT_GE(checked, 1000);
-    EXPECT_GT(curved, 200);
-    EXPECT_GT(tapered, 200);
-    EXPECT_GT(spikes, 60);
-    EXPECT_GT(eights, 60);
-    EXPECT_GT(corners, 200);
-    EXPECT_GT(closings, 200);
+TEST(CuttingLineProperty, RandomPiecesWithSpikesOfNoWidth)
+{
+    const Counts counts = CheckRandomShapes(Family::Spike, 13720261, 800);
+    EXPECT_EQ(counts.spikes, 800);
+    EXPECT_GT(counts.curved, 500);
+    EXPECT_GT(counts.tapered, 300);
+    EXPECT_GT(counts.closings, 500);
+}
+
+TEST(CuttingLineProperty, RandomFigureEights)
+{
+    const Counts counts = CheckRandomShapes(Family::Eight, 13720262, 500);
+    EXPECT_EQ(counts.eights, 500);
+    EXPECT_GT(counts.curved, 300);
+    EXPECT_GT(counts.tapered, 100);
+    EXPECT_GT(counts.corners, 100);
+    EXPECT_GT(counts.closings, 200);
+}
+
+TEST(CuttingLineProperty, RandomPiecesWithLooseSeamLines)
+{
+    CheckPiecesWithLooseSeamLines(13720263);
+}
+
+TEST(CuttingLineProperty, MoreRandomPiecesWithLooseSeamLines)
+{
+    CheckPiecesWithLooseSeamLines(13720264);
 }
 
 TEST(CuttingLineProperty, BetweenSewnEdgesTheCornerIsThatOfThePieceSewnAllRound)
@@ -471,9 +854,9 @@ TEST(CuttingLineProperty, BetweenSewnEdgesTheCornerIsThatOfThePieceSewnAllRound)
     // round, and the line runs straight from one to the next there, as the seam outline does.
     std::mt19937 random(20261218);
     int corners = 0;
-    for (int round = 0; round < 600; ++round) {
-        Shape shape = RandomShape(random);
-        if (shape.edges.empty() || shape.kind != "polygon")
+    for (int round = 0; round < 1500; ++round) {
+        const Shape shape = RandomShape(random, Family::Polygon);
+        if (shape.edges.empty())
             continue;
         auto part = MakePiece(shape.edges, false);
         auto all = MakePiece(shape.edges, true);
@@ -487,17 +870,15 @@ TEST(CuttingLineProperty, BetweenSewnEdgesTheCornerIsThatOfThePieceSewnAllRound)
             const int j = (i + 1) % n;
             if (!cut.GetSeamLine(cut.m_pOutline->GetChild(i)) || !cut.GetSeamLine(cut.m_pOutline->GetChild(j)))
                 continue;
-            const Poly endOf = PointsOf(whole.GetSeamLine(whole.m_pOutline->GetChild(i)));
-            const Poly startOf = PointsOf(whole.GetSeamLine(whole.m_pOutline->GetChild(j)));
             const Poly own = PointsOf(whole.m_pOutline->GetChild(i));
+            const Poly next = PointsOf(whole.m_pOutline->GetChild(j));
+            const Poly endOf = AlongElement(PointsOf(whole.GetSeamLine(whole.m_pOutline->GetChild(i))), own);
+            const Poly startOf = AlongElement(PointsOf(whole.GetSeamLine(whole.m_pOutline->GetChild(j))), next);
             // Where the sewn-all-round seam outline turns the corner (its run from edge i's seam line
             // to edge j's): on the line, at both ends and between.
-            auto near = [](const Poly& p, FloatPoint q) {
-                return std::hypot(p.front().x - q.x, p.front().y - q.y) < std::hypot(p.back().x - q.x, p.back().y - q.y);
-            };
             const FloatPoint v = own.back();
-            const FloatPoint from = near(endOf, v) ? endOf.front() : endOf.back();
-            const FloatPoint to = near(startOf, v) ? startOf.front() : startOf.back();
+            const FloatPoint from = endOf.back();
+            const FloatPoint to = startOf.front();
             // Only where the corner is convex does the seam outline's corner make the line's.
             const P pv = Of(v), pf = Of(from), pt = Of(to);
             const double outward = Cross(pv, pf, pt);
@@ -513,7 +894,7 @@ TEST(CuttingLineProperty, BetweenSewnEdgesTheCornerIsThatOfThePieceSewnAllRound)
             ++corners;
         }
     }
-    EXPECT_GT(corners, 100);
+    EXPECT_GT(corners, 400);
 }
 
 // The examples of pieces that lost a part of what they are cut on, or gained fabric beyond an
@@ -529,6 +910,7 @@ TEST(CuttingLineProperty, TheLineHoldsEachAllowanceAndOutlineAndNothingBeyondAnU
         std::vector<FloatPoint> path;
         std::vector<Sewing> sewn;
         std::vector<FloatPoint> inside, outside, corners;
+        std::vector<float> bows = {}; // each edge's, as Edge::bow; none when empty
     };
     const Case cases[] = {
         // A convex corner between a 20 mm seam and an 8 mm one turning up by 10°: edge 0's allowance
@@ -554,12 +936,30 @@ TEST(CuttingLineProperty, TheLineHoldsEachAllowanceAndOutlineAndNothingBeyondAnU
          {{83, 50}, {17, 50}, {5, 90}, {5, 10}, {95, 95}},
          {},
          {}},
+        // A turned figure eight of curved edges whose corner at (-71.8, 44.4) turns back to within
+        // half a degree of itself: its sides narrower than the grid for a millimetre, the tip kept.
+        {"a corner turning back nearly on itself",
+         {{0, 0}, {-38.6f, 98}, {33.2f, 53.6f}, {-71.8f, 44.4f}, {0, 0}},
+         {{0, 8.4f}, {1, 8}},
+         {{-71.75f, 44.38f}},
+         {},
+         {{-71.8f, 44.4f}},
+         {0, -0.129232f, 0.135981f, 0.043061f}},
+        // A spike out and back, slanting, on a piece that joins its parts by their outline drawn a
+        // grid step wide: the tip of the spike is not twisted across itself.
+        {"a slanting spike",
+         {{84, 3}, {43, 5}, {80, 58}, {57.6f, 51.65f}, {54, 64}, {57.6f, 51.65f}, {35, 46}, {4, 30}, {-2, 43}, {-19, -50},
+          {19, -13}, {49, -29}, {84, 3}},
+         {{0, 2}, {1, 12}},
+         {{55.8f, 57.825f}},
+         {},
+         {{54, 64}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Edge> edges;
         for (size_t i = 0; i + 1 < c.path.size(); ++i)
-            edges.push_back({c.path[i], c.path[i + 1]});
+            edges.push_back({c.path[i], c.path[i + 1], i < c.bows.size() ? c.bows[i] : 0.0f});
         for (const Sewing& s : c.sewn) {
             Edge& e = edges[static_cast<size_t>(s.element)];
             e.sewn = true;
@@ -581,3 +981,4 @@ TEST(CuttingLineProperty, TheLineHoldsEachAllowanceAndOutlineAndNothingBeyondAnU
 }
 
 } // namespace cutting_line_property_test
+
