@@ -142,6 +142,14 @@ void BM_CuttingLineOfALongPiece(benchmark::State& state)
     }
     state.counters["points"] = made;
 }
-BENCHMARK(BM_CuttingLineOfALongPiece)->Arg(800)->Arg(1600)->Arg(3200)->Arg(6400)->Arg(12800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CuttingLineOfALongPiece)
+    ->Arg(800)
+    ->Arg(1600)
+    ->Arg(3200)
+    ->Arg(6400)
+    ->Arg(12800)
+    ->Arg(102400)
+    ->Arg(409600)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
