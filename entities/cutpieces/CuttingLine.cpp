@@ -244,6 +244,8 @@ double Length(Vec a)
 
 // The path with the points dropped that lie within the tolerance of the chord between the points
 // kept either side of them (Douglas-Peucker); its ends are always kept, and so is a spike's tip.
+// A path that would take far more than its points times their logarithm (a damaged curve that
+// splits a point at a time) is kept whole.
 CutPath Reduced(const CutPath& path, double tolerance)
 {
     const size_t n = path.size();
@@ -252,7 +254,11 @@ CutPath Reduced(const CutPath& path, double tolerance)
     std::vector<bool> keep(n, false);
     keep.front() = keep.back() = true;
     std::vector<std::pair<size_t, size_t>> spans{{0, n - 1}};
+    uint64_t work = 0;
+    const uint64_t mostWork = 64 * static_cast<uint64_t>(n) + (uint64_t{1} << 20);
     while (!spans.empty()) {
+        if (work > mostWork)
+            return path;
         const auto [a, b] = spans.back();
         spans.pop_back();
         if (b <= a + 1)
@@ -261,6 +267,7 @@ CutPath Reduced(const CutPath& path, double tolerance)
         const double length = Length(chord);
         double worst = -1.0;
         size_t at = a;
+        work += b - a;
         for (size_t i = a + 1; i < b; ++i) {
             const Vec d = V(path[i]) - pa;
             // Off the chord, or beyond its ends (a path turning back on itself).
