@@ -570,9 +570,10 @@ CutPath HullLine(const std::vector<CutPath>& own, const std::vector<CutPath>& se
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
-// The most sweep steps (SweepWork) a union may take: about a second in an optimised build, some
-// thousand times what a garment piece of 12 m asks for.
-constexpr double kMostSweepWork = 3.0e7;
+// The most sweep steps (SweepWork) the areas may ask for: the unions of a piece that asks for this
+// many take about a second in an optimised build; a piece 12 m long asks for some 7,000, one 400 m
+// long some 15,000.
+constexpr double kMostSweepWork = 4.0e6;
 // The most corners a contour is made strictly simple with, a step whose time grows with their
 // square.
 constexpr size_t kMostStrictlySimple = 4096;
@@ -630,19 +631,15 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
 
     // The areas whose union the piece is cut on, each what it covers on its own (outer contours
     // wound positively, holes negatively), so that the union counts a point once for every area
-    // that covers it however each was drawn.
+    // that covers it however each was drawn. Gathered as drawn first (`counted` false: still to be
+    // united with itself), so that a piece whose unions would take too long is known before any.
     Paths areas;
-    // (One union of the area with itself, counting what it winds round either way: its contours
-    // may touch at corners, which the union of all counts alike; made strictly simple instead, as
-    // the union of all needs not, an area took about the square of its points.)
-    auto addArea = [&areas](const Path& area) {
+    std::vector<bool> counted;
+    auto addArea = [&areas, &counted](const Path& area) {
         if (area.size() < 3)
             return;
-        ClipperLib::Clipper clipper;
-        clipper.AddPath(area, ClipperLib::ptSubject, true);
-        Paths covered;
-        clipper.Execute(ClipperLib::ctUnion, covered, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        areas.insert(areas.end(), covered.begin(), covered.end());
+        areas.push_back(area);
+        counted.push_back(false);
     };
     // The piece: every point its outline winds round, either way (both lobes of a figure eight).
     std::vector<Path> ownOnGrid(static_cast<size_t>(n));
@@ -668,6 +665,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         Paths sliver;
         stroke.Execute(sliver, 1.0);
         areas.insert(areas.end(), sliver.begin(), sliver.end());
+        counted.resize(areas.size(), true);
     }
     // Each allowance: along the element, across to the seam line's end, back along the seam line
     // and across to the element's start.
@@ -762,13 +760,33 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         addArea(corner);
     }
 
-    // The union's outer contour around the piece's start (the largest when none holds it), without
-    // the pockets it touches at a corner; simple when `parts` is 1: the union is one piece.
-    // A piece whose union would take far longer than any garment's (a damaged piece of thousands
-    // of teeth) is cut on the hull of its outline and seam lines instead of waiting on it.
+    // A piece whose unions would take far longer than any garment's (a damaged piece of thousands
+    // of teeth) is cut on the hull of its outline and seam lines instead of waiting on them.
     auto hullLine = [&own, &seam]() { return HullLine(own, seam); };
     if (SweepWork(areas) > kMostSweepWork)
         return Finished(hullLine(), piece);
+    // Each area united with itself, counting what it winds round either way: its contours may
+    // touch at corners, which the union of all counts alike. (Made strictly simple instead, as the
+    // union of all needs not, an area took about the square of its points.)
+    {
+        Paths each;
+        for (size_t i = 0; i < areas.size(); ++i) {
+            if (counted[i]) {
+                each.push_back(std::move(areas[i]));
+                continue;
+            }
+            ClipperLib::Clipper clipper;
+            clipper.AddPath(areas[i], ClipperLib::ptSubject, true);
+            Paths covered;
+            clipper.Execute(ClipperLib::ctUnion, covered, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            for (Path& c : covered)
+                each.push_back(std::move(c));
+        }
+        areas = std::move(each);
+    }
+
+    // The union's outer contour around the piece's start (the largest when none holds it), without
+    // the pockets it touches at a corner; simple when `parts` is 1: the union is one piece.
     const IntPoint start = whole.front();
     // (Its contours are asked for as paths, outer ones wound positively: asked for as a tree of
     // outer contours and holes, the library sorted the contours anew at each edge two areas share,
