@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -173,20 +174,29 @@ Path WithoutPinchedPockets(const Path& contour)
 {
     const double outer = ClipperLib::Area(contour);
     Path kept;
-    std::map<std::pair<ClipperLib::cInt, ClipperLib::cInt>, size_t> placeOf; // a corner's place in kept
+    // twice[i]: twice the signed area swept (exact) from kept[0] along kept to kept[i], so that a loop's
+    // area is told without walking it again.
+    std::vector<__int128> twice;
+    std::map<std::pair<ClipperLib::cInt, ClipperLib::cInt>, size_t> placeOf; // a corner's last place in kept
+    auto cross = [](const IntPoint& a, const IntPoint& b) {
+        return static_cast<__int128>(a.X) * b.Y - static_cast<__int128>(b.X) * a.Y;
+    };
     for (const IntPoint& p : contour) {
         const auto corner = std::make_pair(p.X, p.Y);
         const auto seen = placeOf.find(corner);
-        if (seen != placeOf.end()) {
+        // A place past the end of kept, or holding another corner now, was cut away with a loop.
+        if (seen != placeOf.end() && seen->second < kept.size() && kept[seen->second] == p) {
             const size_t at = seen->second;
-            const double area = ClipperLib::Area(Path(kept.begin() + static_cast<long>(at), kept.end()));
-            if (area == 0.0 || (area < 0.0) != (outer < 0.0)) {
+            // The loop kept[at..] closed back to p: its area from the running sums.
+            const __int128 area = twice.back() - twice[at] + cross(kept.back(), p);
+            if (area == 0 || (area < 0) != (outer < 0.0)) {
                 kept.resize(at + 1);
-                std::erase_if(placeOf, [at](const auto& entry) { return entry.second > at; });
+                twice.resize(at + 1);
                 continue;
             }
         }
         placeOf[corner] = kept.size();
+        twice.push_back(kept.empty() ? 0 : twice.back() + cross(kept.back(), p));
         kept.push_back(p);
     }
     return kept;
@@ -237,6 +247,8 @@ double Length(Vec a)
 
 // The path with the points dropped that lie within the tolerance of the chord between the points
 // kept either side of them (Douglas-Peucker); its ends are always kept, and so is a spike's tip.
+// A path that would take far more than its points times their logarithm (a damaged curve that
+// splits a point at a time) is kept whole.
 CutPath Reduced(const CutPath& path, double tolerance)
 {
     const size_t n = path.size();
@@ -245,7 +257,11 @@ CutPath Reduced(const CutPath& path, double tolerance)
     std::vector<bool> keep(n, false);
     keep.front() = keep.back() = true;
     std::vector<std::pair<size_t, size_t>> spans{{0, n - 1}};
+    uint64_t work = 0;
+    const uint64_t mostWork = 64 * static_cast<uint64_t>(n) + (uint64_t{1} << 20);
     while (!spans.empty()) {
+        if (work > mostWork)
+            return path;
         const auto [a, b] = spans.back();
         spans.pop_back();
         if (b <= a + 1)
@@ -254,6 +270,7 @@ CutPath Reduced(const CutPath& path, double tolerance)
         const double length = Length(chord);
         double worst = -1.0;
         size_t at = a;
+        work += b - a;
         for (size_t i = a + 1; i < b; ++i) {
             const Vec d = V(path[i]) - pa;
             // Off the chord, or beyond its ends (a path turning back on itself).
@@ -352,11 +369,13 @@ bool Near(const IntPoint& r, const IntPoint& p, const IntPoint& q)
 
 // Whether the closed path (no point repeated in a row, at least three) is simple: no two of its
 // steps meet but neighbours at their common corner. The steps are sorted into cells of a grid
-// about as fine as a step is long, and only steps that share a cell are tested.
+// about as fine as a step is long, each into the cells it passes through, and only steps that
+// share a cell are tested: about linear in the steps. A path whose steps crowd into few cells
+// (more tests than a few dozen a step) is not shown simple: false, as for one that is not.
 bool IsSimple(const Path& path)
 {
     const size_t n = path.size();
-    if (n < 3)
+    if (n < 3 || n >= UINT32_MAX)
         return false;
     ClipperLib::cInt x0 = path[0].X, y0 = path[0].Y, x1 = x0, y1 = y0;
     double total = 0.0;
@@ -374,41 +393,209 @@ bool IsSimple(const Path& path)
     const auto cols = static_cast<int64_t>(spanX / cell) + 1;
     std::unordered_map<int64_t, std::vector<uint32_t>> cells;
     cells.reserve(2 * n);
-    auto cellOf = [&](ClipperLib::cInt x, ClipperLib::cInt y) {
-        return std::pair<int64_t, int64_t>{static_cast<int64_t>(static_cast<double>(x - x0) / cell),
-                                           static_cast<int64_t>(static_cast<double>(y - y0) / cell)};
+    auto column = [&](double x) { return static_cast<int64_t>((x - static_cast<double>(x0)) / cell); };
+    auto row = [&](double y) { return static_cast<int64_t>((y - static_cast<double>(y0)) / cell); };
+    uint64_t tests = 0;
+    const uint64_t mostTests = 64 * static_cast<uint64_t>(n) + (uint64_t{1} << 20);
+    // Tests step i against the steps filed in the cell and files it there; false when they meet.
+    auto file = [&](size_t i, int64_t r, int64_t c) {
+        std::vector<uint32_t>& bucket = cells[r * cols + c];
+        if (!bucket.empty() && bucket.back() == i)
+            return true;
+        const IntPoint &p = path[i], &q = path[(i + 1) % n];
+        for (uint32_t j : bucket) {
+            if (++tests > mostTests)
+                return false;
+            const size_t gap = (i > j) ? i - j : j - i;
+            const IntPoint &s = path[j], &t = path[(j + 1) % n];
+            if (gap == 1 || gap == n - 1) {
+                // Neighbours share one corner: they may not run back over each other.
+                const IntPoint& shared = (gap == 1) == (i > j) ? p : q;
+                const IntPoint& mine = shared == p ? q : p;
+                const IntPoint& theirs = shared == s ? t : s;
+                if (Side(shared, mine, theirs) == 0 &&
+                    (static_cast<__int128>(mine.X - shared.X) * (theirs.X - shared.X) +
+                         static_cast<__int128>(mine.Y - shared.Y) * (theirs.Y - shared.Y) >
+                     0))
+                    return false;
+                continue;
+            }
+            if (SegmentsTouch(p, q, s, t) || Near(p, s, t) || Near(q, s, t) || Near(s, p, q) || Near(t, p, q))
+                return false;
+        }
+        bucket.push_back(static_cast<uint32_t>(i));
+        return true;
     };
     for (size_t i = 0; i < n; ++i) {
         const IntPoint &p = path[i], &q = path[(i + 1) % n];
-        const auto [ca, ra] = cellOf(std::min(p.X, q.X), std::min(p.Y, q.Y));
-        const auto [cb, rb] = cellOf(std::max(p.X, q.X), std::max(p.Y, q.Y));
-        if ((cb - ca + 1) * (rb - ra + 1) > 4 * static_cast<int64_t>(n) + 16)
-            return true; // unreachable on any path the trace makes; never loop over a huge box
-        for (int64_t r = ra; r <= rb; ++r)
-            for (int64_t c = ca; c <= cb; ++c) {
-                std::vector<uint32_t>& bucket = cells[r * cols + c];
-                for (uint32_t j : bucket) {
-                    const size_t gap = (i > j) ? i - j : j - i;
-                    const IntPoint &s = path[j], &t = path[(j + 1) % n];
-                    if (gap == 1 || gap == n - 1) {
-                        // Neighbours share one corner: they may not run back over each other.
-                        const IntPoint& shared = (gap == 1) == (i > j) ? p : q;
-                        const IntPoint& mine = shared == p ? q : p;
-                        const IntPoint& theirs = shared == s ? t : s;
-                        if (Side(shared, mine, theirs) == 0 &&
-                            (static_cast<__int128>(mine.X - shared.X) * (theirs.X - shared.X) +
-                                 static_cast<__int128>(mine.Y - shared.Y) * (theirs.Y - shared.Y) >
-                             0))
-                            return false;
-                        continue;
-                    }
-                    if (SegmentsTouch(p, q, s, t) || Near(p, s, t) || Near(q, s, t) || Near(s, p, q) || Near(t, p, q))
-                        return false;
-                }
-                bucket.push_back(static_cast<uint32_t>(i));
+        const double px = static_cast<double>(p.X), py = static_cast<double>(p.Y);
+        const double qx = static_cast<double>(q.X), qy = static_cast<double>(q.Y);
+        const int64_t ra = row(std::min(py, qy) - 1.0), rb = row(std::max(py, qy) + 1.0);
+        const int64_t ca = column(std::min(px, qx) - 1.0), cb = column(std::max(px, qx) + 1.0);
+        // Column by column, the rows the step crosses there (a grid step more either way, so
+        // that rounding loses no cell).
+        for (int64_t c = ca; c <= cb; ++c) {
+            int64_t r0 = ra, r1 = rb;
+            if (px != qx) {
+                const double xa = std::max(std::min(px, qx), static_cast<double>(x0) + static_cast<double>(c) * cell);
+                const double xb = std::min(std::max(px, qx), static_cast<double>(x0) + static_cast<double>(c + 1) * cell);
+                const double ya = py + (xa - px) * (qy - py) / (qx - px), yb = py + (xb - px) * (qy - py) / (qx - px);
+                r0 = std::max(ra, row(std::min(ya, yb) - 1.0));
+                r1 = std::min(rb, row(std::max(ya, yb) + 1.0));
             }
+            for (int64_t r = r0; r <= r1; ++r)
+                if (!file(i, r, c))
+                    return false;
+        }
     }
     return true;
+}
+
+// The spacing of floats about the given magnitude (millimetres): points that far from the origin
+// lie no closer together, and a curve sampled there strays from its chords by about as much.
+double FloatStepAt(double magnitude)
+{
+    if (!(magnitude > 0.0))
+        return 0.0;
+    int e = 0;
+    std::frexp(magnitude, &e); // magnitude in [2^(e-1), 2^e)
+    return std::ldexp(1.0, e - std::numeric_limits<float>::digits);
+}
+
+// About how many steps the union's sweep takes over the areas: each corner once, and each side
+// once for every band between the heights of corners that it spans (the sides a sweep line meets,
+// summed over its stops). Near linear for a piece; a damaged piece of thousands of teeth of
+// differing heights asks for about the square of its points.
+double SweepWork(const Paths& areas)
+{
+    std::vector<ClipperLib::cInt> heights;
+    for (const Path& area : areas)
+        for (const IntPoint& p : area)
+            heights.push_back(p.Y);
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    double work = static_cast<double>(heights.size());
+    auto at = [&heights](ClipperLib::cInt y) { return std::lower_bound(heights.begin(), heights.end(), y) - heights.begin(); };
+    for (const Path& area : areas)
+        for (size_t i = 0; i < area.size(); ++i) {
+            const IntPoint &p = area[i], &q = area[(i + 1) % area.size()];
+            work += static_cast<double>(std::abs(at(p.Y) - at(q.Y)));
+        }
+    return work;
+}
+
+// The convex hull of the points, counter-clockwise, without corners on its sides; fewer than three
+// corners when the points lie on one line.
+Path ConvexHull(Path points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const IntPoint& a, const IntPoint& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.size() < 3)
+        return points;
+    Path hull(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && Side(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && Side(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// The line as the floats it is given in, without a point repeated in a row (nor the last the first).
+CutPath InFloats(const Path& contour)
+{
+    CutPath line;
+    line.reserve(contour.size());
+    for (const IntPoint& p : contour) {
+        const FloatPoint f{static_cast<float>(static_cast<double>(p.X) / kGrid),
+                           static_cast<float>(static_cast<double>(p.Y) / kGrid)};
+        if (line.empty() || line.back().x != f.x || line.back().y != f.y)
+            line.push_back(f);
+    }
+    while (line.size() > 1 && line.back().x == line.front().x && line.back().y == line.front().y)
+        line.pop_back();
+    return line;
+}
+
+// Whether a line turned from the grid into floats is still simple, tested on the floats
+// themselves: beyond about 160 m floats no longer hold every hundredth of a millimetre, and points
+// the grid held apart may meet. Each such float is 0 or at least 2^-7 and below 2^30, hence a whole
+// multiple of 2^-30 that 64-bit integers hold exactly.
+bool IsSimpleInFloats(const CutPath& line)
+{
+    Path exact;
+    exact.reserve(line.size());
+    for (const FloatPoint& p : line)
+        exact.emplace_back(static_cast<ClipperLib::cInt>(std::ldexp(static_cast<double>(p.x), 30)),
+                           static_cast<ClipperLib::cInt>(std::ldexp(static_cast<double>(p.y), 30)));
+    return IsSimple(exact);
+}
+
+// The line a piece is cut on when its traced line is not sound or would take too long (a damaged
+// piece far past any garment): the convex hull of its outline and seam lines, simple and holding
+// every point of both; when that is no simple line in floats (all the points on one line, or its
+// corners met once turned into floats), their box, a float step wider where it has none.
+CutPath HullLine(const std::vector<CutPath>& own, const std::vector<CutPath>& seam)
+{
+    Path points;
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    bool any = false;
+    for (const std::vector<CutPath>* paths : {&own, &seam})
+        for (const CutPath& path : *paths) {
+            AppendToGrid(path, points);
+            for (const FloatPoint& p : path) {
+                x0 = any ? std::min(x0, p.x) : p.x, y0 = any ? std::min(y0, p.y) : p.y;
+                x1 = any ? std::max(x1, p.x) : p.x, y1 = any ? std::max(y1, p.y) : p.y;
+                any = true;
+            }
+        }
+    if (!any)
+        return {};
+    const CutPath hull = InFloats(ConvexHull(std::move(points)));
+    if (hull.size() >= 3 && IsSimpleInFloats(hull))
+        return hull;
+    if (x0 == x1) {
+        x0 = std::nextafter(x0, -std::numeric_limits<float>::infinity());
+        x1 = std::nextafter(x1, std::numeric_limits<float>::infinity());
+    }
+    if (y0 == y1) {
+        y0 = std::nextafter(y0, -std::numeric_limits<float>::infinity());
+        y1 = std::nextafter(y1, std::numeric_limits<float>::infinity());
+    }
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+// The most sweep steps (SweepWork) the areas may ask for: the unions of a piece that asks for this
+// many take about a second in an optimised build; a piece 12 m long asks for some 7,000, one 400 m
+// long some 15,000.
+constexpr double kMostSweepWork = 4.0e6;
+// The most corners a contour is made strictly simple with, a step whose time grows with their
+// square.
+constexpr size_t kMostStrictlySimple = 4096;
+
+// The closed line turned the outline's way, from its point nearest the outline's start, and
+// closed; nothing for no line.
+CutPath Finished(CutPath line, const CutPath& piece)
+{
+    if (line.size() < 3)
+        return {};
+    if ((TwiceArea(line) < 0.0) != (TwiceArea(piece) < 0.0))
+        std::reverse(line.begin(), line.end());
+    size_t first = 0;
+    for (size_t i = 1; i < line.size(); ++i)
+        if (Distance(line[i], piece.front()) < Distance(line[first], piece.front()))
+            first = i;
+    std::rotate(line.begin(), line.begin() + static_cast<long>(first), line.end());
+    line.push_back(line.front());
+    return line;
 }
 
 // The outer boundary of the piece and its allowances (see the file comment); empty when the
@@ -436,23 +623,32 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     }
     if (piece.size() < 2 || !OnGrid(piece))
         return {};
+    // Far from the origin the samples stray from the curve by a float step or so: a path stands
+    // for them within two such steps there, so that noise does not enter the union as points.
+    double magnitude = 0.0;
+    for (const std::vector<CutPath>* paths : {&own, &seam})
+        for (const CutPath& path : *paths)
+            for (const FloatPoint& p : path)
+                magnitude = std::max({magnitude, std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y))});
+    const double tolerance = std::max(kReduceTolerance, 2.0 * FloatStepAt(magnitude));
 
     // The areas whose union the piece is cut on, each what it covers on its own (outer contours
     // wound positively, holes negatively), so that the union counts a point once for every area
-    // that covers it however each was drawn.
+    // that covers it however each was drawn. Gathered as drawn first (`counted` false: still to be
+    // united with itself), so that a piece whose unions would take too long is known before any.
     Paths areas;
-    auto addArea = [&areas](const Path& area) {
+    std::vector<bool> counted;
+    auto addArea = [&areas, &counted](const Path& area) {
         if (area.size() < 3)
             return;
-        Paths covered;
-        ClipperLib::SimplifyPolygon(area, covered, ClipperLib::pftNonZero);
-        areas.insert(areas.end(), covered.begin(), covered.end());
+        areas.push_back(area);
+        counted.push_back(false);
     };
     // The piece: every point its outline winds round, either way (both lobes of a figure eight).
     std::vector<Path> ownOnGrid(static_cast<size_t>(n));
     Path whole;
     for (size_t k = 0; k < own.size(); ++k) {
-        AppendToGrid(Reduced(own[k], kReduceTolerance), ownOnGrid[k]);
+        AppendToGrid(Reduced(own[k], tolerance), ownOnGrid[k]);
         for (const IntPoint& p : ownOnGrid[k])
             if (whole.empty() || !(whole.back() == p))
                 whole.push_back(p);
@@ -479,6 +675,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
             Paths sliver;
             stroke.Execute(sliver, 1.0);
             areas.insert(areas.end(), sliver.begin(), sliver.end());
+            counted.resize(areas.size(), true);
         }
     }
     // Each allowance: along the element, across to the seam line's end, back along the seam line
@@ -488,7 +685,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         if (seam[k].empty())
             continue;
         Path band = ownOnGrid[k];
-        const CutPath back = Reduced(CutPath(seam[k].rbegin(), seam[k].rend()), kReduceTolerance);
+        const CutPath back = Reduced(CutPath(seam[k].rbegin(), seam[k].rend()), tolerance);
         AppendToGrid(back, band);
         addArea(band);
         bands.push_back(std::move(band));
@@ -574,32 +771,60 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         addArea(corner);
     }
 
+    // A piece whose unions would take far longer than any garment's (a damaged piece of thousands
+    // of teeth) is cut on the hull of its outline and seam lines instead of waiting on them.
+    auto hullLine = [&own, &seam]() { return HullLine(own, seam); };
+    if (SweepWork(areas) > kMostSweepWork)
+        return Finished(hullLine(), piece);
+    // Each area united with itself, counting what it winds round either way: its contours may
+    // touch at corners, which the union of all counts alike. (Made strictly simple instead, as the
+    // union of all needs not, an area took about the square of its points.)
+    {
+        Paths each;
+        for (size_t i = 0; i < areas.size(); ++i) {
+            if (counted[i]) {
+                each.push_back(std::move(areas[i]));
+                continue;
+            }
+            ClipperLib::Clipper clipper;
+            clipper.AddPath(areas[i], ClipperLib::ptSubject, true);
+            Paths covered;
+            clipper.Execute(ClipperLib::ctUnion, covered, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            for (Path& c : covered)
+                each.push_back(std::move(c));
+        }
+        areas = std::move(each);
+    }
+
     // The union's outer contour around the piece's start (the largest when none holds it), without
     // the pockets it touches at a corner; simple when `parts` is 1: the union is one piece.
     const IntPoint start = whole.front();
+    // (Its contours are asked for as paths, outer ones wound positively: asked for as a tree of
+    // outer contours and holes, the library sorted the contours anew at each edge two areas share,
+    // about the square of the points of a large piece.)
     auto outer = [&start](const Paths& all, int* parts) -> Path {
         ClipperLib::Clipper clipper;
         clipper.AddPaths(all, ClipperLib::ptSubject, true);
-        ClipperLib::PolyTree tree;
-        if (!clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftPositive, ClipperLib::pftPositive))
+        Paths contours;
+        if (!clipper.Execute(ClipperLib::ctUnion, contours, ClipperLib::pftPositive, ClipperLib::pftPositive))
             return {};
-        const ClipperLib::PolyNode* best = nullptr;
+        const Path* best = nullptr;
         double bestArea = 0.0;
         bool bestHolds = false;
         *parts = 0;
-        for (const ClipperLib::PolyNode* node : tree.Childs) {
-            if (node->IsHole() || node->Contour.size() < 3)
-                continue;
+        for (const Path& contour : contours) {
+            const double area = ClipperLib::Area(contour);
+            if (!(area > 0.0) || contour.size() < 3)
+                continue; // a hole
             ++*parts;
-            const double area = std::fabs(ClipperLib::Area(node->Contour));
-            const bool holds = ClipperLib::PointInPolygon(start, node->Contour) != 0;
+            const bool holds = ClipperLib::PointInPolygon(start, contour) != 0;
             if (!best || (holds && !bestHolds) || (holds == bestHolds && area > bestArea)) {
-                best = node;
+                best = &contour;
                 bestArea = area;
                 bestHolds = holds;
             }
         }
-        return best ? WithoutPinchedPockets(best->Contour) : Path{};
+        return best ? WithoutPinchedPockets(*best) : Path{};
     };
     int parts = 0;
     Path contour = outer(areas, &parts);
@@ -615,6 +840,8 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         stroke.Execute(ring, 1.0);
         areas.insert(areas.end(), ring.begin(), ring.end());
         Path joined = outer(areas, &parts);
+        if (parts != 1)
+            joined.clear(); // a part left out would hold some of the piece
         if (!IsSimple(joined) && joined.size() >= 3) {
             // Slits narrower than a few grid steps (a seam line folding back on itself) closed:
             // the contour grown by two steps and shrunk again.
@@ -637,44 +864,33 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         }
         if (IsSimple(joined))
             contour = joined;
-        else if (!joined.empty()) {
-            // It still touches itself at a corner: made strictly simple, the part around the
-            // piece's start (the largest when none holds it) stays.
+        else if (joined.size() >= 3 && joined.size() <= kMostStrictlySimple) {
+            // It still touches itself at a corner: made strictly simple, it is kept when it stays
+            // one part (the pockets it pinched off, wound the other way, filled); several parts
+            // would each hold some of the piece.
             ClipperLib::Clipper again;
             again.AddPath(joined, ClipperLib::ptSubject, true);
             again.StrictlySimple(true);
             Paths split;
             again.Execute(ClipperLib::ctUnion, split, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-            const Path* chosen = nullptr;
-            for (const Path& part : split) {
-                if (ClipperLib::Area(part) <= 0.0)
-                    continue;
-                const bool holds = ClipperLib::PointInPolygon(start, part) != 0;
-                const bool chosenHolds = chosen && ClipperLib::PointInPolygon(start, *chosen) != 0;
-                if (!chosen || (holds && !chosenHolds) ||
-                    (holds == chosenHolds && ClipperLib::Area(part) > ClipperLib::Area(*chosen)))
-                    chosen = &part;
-            }
-            contour = chosen ? *chosen : joined;
-        }
+            const Path* only = nullptr;
+            int positive = 0;
+            for (const Path& part : split)
+                if (ClipperLib::Area(part) > 0.0) {
+                    ++positive;
+                    only = &part;
+                }
+            contour = positive == 1 ? *only : Path{};
+        } else
+            contour.clear();
     }
-    if (contour.size() < 3)
-        return {};
+    // Checked: a line that is not simple in the floats it is given in gives way to the hull.
     CutPath line;
-    line.reserve(contour.size() + 1);
-    for (const IntPoint& p : contour)
-        line.push_back({static_cast<float>(static_cast<double>(p.X) / kGrid),
-                        static_cast<float>(static_cast<double>(p.Y) / kGrid)});
-    // The outline's sense, from the point nearest its start, closed.
-    if ((TwiceArea(line) < 0.0) != (TwiceArea(piece) < 0.0))
-        std::reverse(line.begin(), line.end());
-    size_t first = 0;
-    for (size_t i = 1; i < line.size(); ++i)
-        if (Distance(line[i], piece.front()) < Distance(line[first], piece.front()))
-            first = i;
-    std::rotate(line.begin(), line.begin() + static_cast<long>(first), line.end());
-    line.push_back(line.front());
-    return line;
+    if (contour.size() >= 3)
+        line = InFloats(contour);
+    if (line.size() < 3 || !IsSimpleInFloats(line))
+        line = hullLine();
+    return Finished(std::move(line), piece);
 }
 
 // A 64-bit running hash of the words it is fed.

@@ -142,6 +142,39 @@ void BM_CuttingLineOfALongPiece(benchmark::State& state)
     }
     state.counters["points"] = made;
 }
-BENCHMARK(BM_CuttingLineOfALongPiece)->Arg(800)->Arg(1600)->Arg(3200)->Arg(6400)->Arg(12800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CuttingLineOfALongPiece)
+    ->Arg(800)
+    ->Arg(1600)
+    ->Arg(3200)
+    ->Arg(6400)
+    ->Arg(12800)
+    ->Arg(102400)
+    ->Arg(409600)
+    ->Unit(benchmark::kMillisecond);
+
+// The cutting line of a damaged piece: a bottom edge sewn 10 mm and above it `teeth` teeth 10 mm
+// apart, each tip and gap at its own height (a line across meets every tooth): traced up to some
+// 2,500 teeth, cut on the hull of its outline beyond.
+void BM_CuttingLineOfAToothedPiece(benchmark::State& state)
+{
+    const int teeth = static_cast<int>(state.range(0));
+    const float step = 10.0f, length = step * static_cast<float>(teeth);
+    std::vector<FloatPoint> path{{0, 0}, {length, 0}};
+    for (int k = teeth - 1; k >= 0; --k) {
+        const float x = step * static_cast<float>(k);
+        path.push_back({x + 0.5f * step, 2000.0f + 0.37f * static_cast<float>(k)});
+        path.push_back({x, 1.0f + 0.29f * static_cast<float>(k)});
+    }
+    path.back().y = 0.0f;
+    const auto piece = cut_test::SewnPiece(cut_test::Lines(path), {0}, 10.0f);
+    int made = 0;
+    for (auto _ : state) {
+        CPointList points;
+        CCutPieceData::CollectCuttingOutline(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations, &points);
+        made = points.GetSize();
+    }
+    state.counters["points"] = made;
+}
+BENCHMARK(BM_CuttingLineOfAToothedPiece)->Arg(1000)->Arg(2000)->Arg(6000)->Unit(benchmark::kMillisecond);
 
 } // namespace
