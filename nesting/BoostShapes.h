@@ -34,12 +34,15 @@ template <typename Ring> COutline FromBgRing(const Ring& ring)
     return result;
 }
 
+// Corners whose mitre would reach farther than this many times the margin from the corner are cut.
+constexpr double kMitreLimit = 4.0;
+
 // The polygon grown outwards by `margin` with mitred corners (the mitred offset contains the round one).
 inline BgMultiPolygon GrowMitred(const BgPolygon& poly, double margin)
 {
     BgMultiPolygon grown;
     bg::buffer(poly, grown, bg::strategy::buffer::distance_symmetric<double>(margin),
-               bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_miter(4.0),
+               bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_miter(kMitreLimit),
                bg::strategy::buffer::end_flat(), bg::strategy::buffer::point_square());
     return grown;
 }

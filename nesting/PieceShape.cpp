@@ -1,6 +1,7 @@
 #include "PieceShape.h"
 
 #include "BoostShapes.h"
+#include "GridGrowth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,34 +9,64 @@
 
 namespace nest {
 
-// The outline grown outwards by `margin` with mitred corners: the mitred offset contains the round
-// one, so any two grown outlines that do not overlap keep 2 x margin between the pieces. The grown
-// outline is checked as an outline from a file is (finite, simple, not degenerate) and must enclose
-// the piece; otherwise the gap could not be kept and the instance is refused, naming the piece.
-static COutline Grow(const COutline& outline, double margin, int itemId)
+// Why the outer ring of a widening cannot serve as the grown outline of `poly` (empty when it can):
+// it must be finite, simple and not degenerate, as an outline from a file is, and enclose the piece.
+static std::string Unusable(const BgPolygon& poly, const BgPolygon& outer)
 {
-    auto refuse = [itemId](const std::string& why) {
-        return CNestError("piece " + std::to_string(itemId) + ": its outline cannot be widened for the gap (" + why +
-                          ")");
-    };
-    const BgPolygon poly = ToBgPolygon(outline);
-    const BgMultiPolygon grown = GrowMitred(poly, margin);
-    if (grown.size() != 1)
-        throw refuse(grown.empty() ? "no outline came out" : "it fell apart");
-    // Only the outer boundary counts: a hole the growth closes off is covered, which keeps the gap too.
-    BgPolygon outer;
-    outer.outer() = grown.front().outer();
+    for (const BgPoint& p : outer.outer())
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return "a coordinate is not a finite number";
     std::string reason;
     if (!bg::is_valid(outer, reason))
-        throw refuse("not a simple polygon: " + reason);
+        return "not a simple polygon: " + reason;
     if (!bg::covered_by(poly, outer))
-        throw refuse("it does not enclose the piece");
+        return "it does not enclose the piece";
+    const COutline ring = FromBgRing(outer.outer());
+    if (ring.size() < 3 || !(std::fabs(SignedArea(ring)) > 0))
+        return "degenerate";
+    return {};
+}
+
+// The outline grown outwards by `margin` with mitred corners: the mitred offset contains the round
+// one, so any two grown outlines that do not overlap keep 2 x margin between the pieces. Only the outer
+// boundary counts: a hole the growth closes off is covered, which keeps the gap too.
+//
+// The widening is made on a grid of 0.00001 mm (GrowOnGrid), exactly but for a few of its steps, and
+// corners sharper than the mitre limit squared off at `margin` from the corner. Boost.Geometry's
+// widening in floating point is the second choice only: on outlines of fine detail it keeps a small
+// loop at a concave corner (it drops the crossing of the two widened edges there, taking it for a
+// point inside the outline: its inside test walks the outline's stretches that run one way across and
+// answers wrongly for a point level with a corner, common when an outline on a grid is widened by a
+// multiple of the step, as the automatic lay's region outlines of curved pieces are), or comes out a
+// simple outline that cuts across a stretch of the widening and reaches out beyond it elsewhere.
+// When neither serves, the instance is refused, naming the piece.
+COutline WidenForGap(const COutline& outline, double margin, int itemId)
+{
+    const BgPolygon poly = ToBgPolygon(outline);
+    BgPolygon outer;
+    std::string why = "no outline came out";
+    const std::vector<COutline> onGrid = GrowOnGrid(outline, margin, kMitreLimit);
+    if (onGrid.size() == 1) {
+        outer = ToBgPolygon(onGrid.front());
+        why = Unusable(poly, outer);
+    } else if (onGrid.size() > 1) {
+        why = "it fell apart";
+    }
+    if (!why.empty()) {
+        const BgMultiPolygon grown = GrowMitred(poly, margin);
+        if (grown.size() == 1) {
+            BgPolygon alternative;
+            alternative.outer() = grown.front().outer();
+            if (Unusable(poly, alternative).empty()) {
+                outer = std::move(alternative);
+                why.clear();
+            }
+        }
+    }
+    if (!why.empty())
+        throw CNestError("piece " + std::to_string(itemId) + ": its outline cannot be widened for the gap (" + why +
+                         ")");
     COutline result = FromBgRing(outer.outer());
-    for (const SPoint& p : result)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            throw refuse("a coordinate is not a finite number");
-    if (result.size() < 3 || !(std::fabs(SignedArea(result)) > 0))
-        throw refuse("degenerate");
     if (SignedArea(result) < 0)
         std::reverse(result.begin(), result.end());
     return result;
@@ -167,7 +198,7 @@ CPieceShape::CPieceShape(const CNestItem& item, int itemIndex, double angle, boo
     if (SignedArea(turned) < 0)
         std::reverse(turned.begin(), turned.end());
     m_area = std::fabs(SignedArea(turned));
-    COutline collision = gap > 0 ? Grow(turned, gap / 2, item.m_id) : turned;
+    COutline collision = gap > 0 ? WidenForGap(turned, gap / 2, item.m_id) : turned;
     const SBox box = BoundingBox(collision);
     const SBox real = BoundingBox(turned);
     for (SPoint& p : collision) {

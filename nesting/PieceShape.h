@@ -30,6 +30,13 @@ struct SPoleLanes {
     float eps = 0.0f, reach = 0.0f, epsSquared = 0.0f, twoEps = 0.0f;
 };
 
+// The outline (simple, counter-clockwise) widened outward by `margin` with mitred corners, as an
+// attitude's collision outline is for the gap: one simple outline, counter-clockwise, holding every
+// point within `margin` of the outline and reaching at most a few hundred-thousandths of a millimetre
+// beyond the mitred widening (corners sharper than the mitre limit squared off). Throws CNestError,
+// naming the piece `itemId`, when it cannot be made.
+COutline WidenForGap(const COutline& outline, double margin, int itemId);
+
 class CPieceShape {
 public:
     // `gap` widens the outline used for collisions by half the gap on every side, so two copies keep
