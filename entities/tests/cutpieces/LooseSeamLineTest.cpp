@@ -3,6 +3,7 @@
 #include "CutPieceTestSupport.h"
 
 #include "base/PointList.h"
+#include "chains/DrawPoly.h"
 #include "curves/DrawCurve.h"
 #include "lines/DrawLineBase.h"
 
@@ -52,6 +53,16 @@ std::unique_ptr<CDrawCutPiece> WithLooseLines(const std::vector<CDrawObj*>& outl
 std::vector<CDrawObj*> LOutline()
 {
     return Lines({{0, 0}, {100, 0}, {100, 40}, {55, 40}, {55, 100}, {0, 100}, {0, 0}});
+}
+
+// A chain of straight lines through the points, as a seam outline from elsewhere holds it.
+CDrawObj* Chain(const std::vector<FloatPoint>& points)
+{
+    auto* chain = new CDrawPoly;
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        chain->CDrawComposite::AddChild(
+            new CDrawLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y));
+    return chain;
 }
 
 struct Probe {
@@ -147,6 +158,81 @@ TEST(LooseSeamLine, OneBesideNoEdgeIsNotCut)
             ExpectProbes(*cut, probes, "stray");
         }
     }
+}
+
+// Loose lines that turn round corners: one closed line round the piece (started at a corner or
+// mid-edge), two halves that meet mid-edge, a line that ends mid-edge, one line along the two
+// edges of a reflex corner. Each bounds the allowance of every edge (or the part of it) it lies
+// beside, and nothing beyond it is cut.
+TEST(LooseSeamLine, LinesThatTurnRoundCornersBoundEachEdgeTheyLieBeside)
+{
+    const std::vector<FloatPoint> rectangle{{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}};
+    const std::vector<FloatPoint> l{{0, 0}, {100, 0}, {100, 40}, {55, 40}, {55, 100}, {0, 100}, {0, 0}};
+    // Inside and outside a rectangle cut 10 mm out all round.
+    const std::vector<Probe> roundRectangle{{{50, -5}, true},   {{105, 30}, true},  {{50, 65}, true},  {{-5, 30}, true},
+                                            {{105, -5}, true},  {{-5, 65}, true},   {{50, -13}, false}, {{113, 30}, false},
+                                            {{50, 73}, false},  {{-13, 30}, false}};
+    struct Case {
+        const char* name;
+        std::vector<FloatPoint> outline;
+        std::vector<std::vector<FloatPoint>> lines;
+        std::vector<Probe> probes;
+        int sewn; // elements sewn on a loose line
+    };
+    const Case cases[] = {
+        {"closed, from a corner",
+         rectangle,
+         {{{-10, -10}, {110, -10}, {110, 70}, {-10, 70}, {-10, -10}}},
+         roundRectangle,
+         4},
+        {"closed, from mid-edge, the other way",
+         rectangle,
+         {{{50, -10}, {-10, -10}, {-10, 70}, {110, 70}, {110, -10}, {50, -10}}},
+         roundRectangle,
+         4},
+        {"two halves meeting mid-edge",
+         rectangle,
+         {{{50, -10}, {110, -10}, {110, 70}, {50, 70}}, {{50, 70}, {-10, 70}, {-10, -10}, {50, -10}}},
+         roundRectangle,
+         4},
+        {"round a convex corner, ends mid-edge",
+         rectangle,
+         {{{50, -10}, {110, -10}, {110, 30}}},
+         {{{75, -5}, true}, {{105, 15}, true}, {{105, -5}, true}, {{25, -5}, false}, {{105, 45}, false},
+          {{75, -13}, false}, {{113, 15}, false}},
+         2},
+        {"closed round an L",
+         l,
+         {{{-10, -10}, {110, -10}, {110, 50}, {65, 50}, {65, 110}, {-10, 110}, {-10, -10}}},
+         {{{80, 45}, true}, {{60, 80}, true}, {{50, -5}, true}, {{-5, 50}, true}, {{105, 20}, true}, {{30, 105}, true},
+          {{80, 53}, false}, {{68, 80}, false}, {{80, 80}, false}, {{50, -13}, false}, {{-13, 50}, false}},
+         6},
+        {"along both edges of a reflex corner",
+         l,
+         {{{100, 50}, {65, 50}, {65, 100}}},
+         {{{80, 45}, true}, {{60, 80}, true}, {{62, 47}, true}, {{80, 70}, false}, {{90, 90}, false}, {{70, 60}, false},
+          {{80, 53}, false}, {{68, 80}, false}},
+         2},
+    };
+    for (const Case& c : cases)
+        for (const Placing& placing : kPlacings) {
+            SCOPED_TRACE(std::string(c.name) + ", " + placing.name);
+            std::vector<CDrawObj*> lines;
+            for (const std::vector<FloatPoint>& line : c.lines)
+                lines.push_back(Chain(line));
+            auto cut = WithLooseLines(Lines(c.outline), {}, lines);
+            placing.apply(*cut);
+            ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            EXPECT_TRUE(cut->UncutSeamLines().empty());
+            int sewn = 0;
+            for (int i = 0; i < cut->m_pOutline->GetChildCount(); ++i)
+                sewn += cut->SewnOn(cut->GetOutlineElement(i)) != nullptr;
+            EXPECT_EQ(sewn, c.sewn);
+            std::vector<Probe> probes = c.probes;
+            for (Probe& p : probes)
+                p.p = placing.map(p.p);
+            ExpectProbes(*cut, probes, c.name);
+        }
 }
 
 TEST(LooseSeamLine, ACurvedEdgeAndAnEdgeOfTwoElements)
