@@ -758,11 +758,12 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         stretches.insert(stretches.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
         it = loose.erase(it);
     }
-    // An element without a line of its run is sewn on its longest stretch's line.
+    // Each element is sewn on the line of its longest stretch (a line given to its run that has
+    // no stretch beside it stays).
     std::vector<double> longest(of.size(), -1.0);
     for (const Stretch& st : stretches) {
         const size_t k = static_cast<size_t>(st.element);
-        if (mayTake[k] && (!of[k] || longest[k] >= 0.0) && st.to - st.from > longest[k]) {
+        if (mayTake[k] && st.to - st.from > longest[k]) {
             of[k] = st.line;
             longest[k] = st.to - st.from;
         }

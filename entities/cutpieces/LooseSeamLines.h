@@ -33,8 +33,8 @@
 // allowance beside a stretch runs between the stretch and the feet of its ends on the element, on
 // to the element's end where the line runs on into the next element's stretch, or where its end
 // lies beyond that end or short of it by no more than its width there (or kEndReach). An element
-// is sewn on the line of its run, else on the line of its longest stretch. A loose line beside
-// no element is drawn and not cut.
+// is sewn on (its notches are cut into) the line of its longest stretch. A loose line beside no
+// element is drawn and not cut.
 #pragma once
 
 #include "base/DrawObj.h"
