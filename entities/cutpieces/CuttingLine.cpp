@@ -3,7 +3,8 @@
 //
 // The cutting line is the outer boundary of the union of: the piece (every point its outline winds
 // round), its outline drawn a grid step wide (so that spikes and touching lobes stay), for each
-// element with a seam line the allowance between the element and the seam line, and each corner
+// element with a seam line the allowance between the element and the seam line (or each stretch of
+// a loose seam line beside it, see LooseSeamLines.h), and each corner
 // next to an allowance: between two sewn elements the straight run from the one's seam line to the
 // next one's, as around a piece sewn all round; between a sewn and an unsewn element, at a convex
 // corner, the seam line run on to the unsewn edge's straight run-on. The union is taken on a grid of
@@ -546,6 +547,8 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     for (size_t i = 0; present.size() > 1 && i < present.size(); ++i) {
         const size_t a = present[i], b = present[(i + 1) % present.size()];
         // The allowances that reach the corner: the one that runs to a's end, and to b's start.
+        // Where one loose line runs on from a to b, these are its two stretches, and the corner
+        // is filled between two neighbouring points of the line: the line itself closes it.
         const SeamPart* pa = nullptr;
         const SeamPart* pb = nullptr;
         for (const SeamPart& part : seam[a])

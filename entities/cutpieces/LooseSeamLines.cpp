@@ -615,7 +615,7 @@ std::vector<Stretch> StretchesOf(const CDrawObj* lineEntity, const Outline& o, c
         const int k = label[span.first];
         const double length = o.lengths[static_cast<size_t>(k)];
         double dmin = std::numeric_limits<double>::infinity(), dmax = -dmin, from = dmin, to = -dmin;
-        double firstS = 0.0, lastS = 0.0, back = 0.0;
+        double firstS = 0.0, lastS = 0.0;
         int besides = 0;
         for (size_t i = 0; i < span.count; ++i) {
             const Foot& f = feet[(span.first + i) % m];
@@ -627,7 +627,6 @@ std::vector<Stretch> StretchesOf(const CDrawObj* lineEntity, const Outline& o, c
             dmax = std::max(dmax, f.d);
             if (besides == 0)
                 firstS = f.s;
-            back = std::max(back, besides > 0 ? lastS - f.s : 0.0);
             lastS = f.s;
             ++besides;
         }
@@ -643,7 +642,6 @@ std::vector<Stretch> StretchesOf(const CDrawObj* lineEntity, const Outline& o, c
             worst = std::max(worst, forward ? last - f.s : f.s - last);
             last = f.s;
         }
-        (void)back;
         if (worst > kWidthSlack)
             continue;
         bool clear = true;
