@@ -351,3 +351,86 @@ TEST(LooseSeamLine, RandomPiecesGiveEachLooseLineToItsOwnEdge)
 }
 
 } // namespace
+
+namespace {
+
+// Random convex polygons (either way round) whose seam outline is one closed line drawn by a
+// construction of this test's own (each edge moved out along its normal, the moved edges met at
+// their crossings), started at a random corner: every edge (of 3 mm or more) is sewn on it, and the
+// piece is cut on it, beside the middle of every edge half a width inside it and nothing three
+// beyond it.
+TEST(LooseSeamLine, RandomPiecesInOneClosedSeamLineAreCutOnItAllRound)
+{
+    std::mt19937 random(4242);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int shapes = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int n = 3 + static_cast<int>(unit(random) * 7.0);
+        std::vector<double> angles;
+        for (int i = 0; i < n; ++i)
+            angles.push_back(unit(random) * 6.283185307);
+        std::sort(angles.begin(), angles.end());
+        double gap = angles.front() + 6.283185307 - angles.back();
+        for (size_t i = 1; i < angles.size(); ++i)
+            gap = std::max(gap, angles[i] - angles[i - 1]);
+        if (gap > 2.6)
+            continue;
+        const double r = 80.0 + 200.0 * unit(random), w = 6.0 + 24.0 * unit(random);
+        const bool clockwise = unit(random) < 0.5;
+        std::vector<std::pair<double, double>> v;
+        for (double a : angles)
+            v.push_back({r * std::cos(clockwise ? -a : a), r * std::sin(clockwise ? -a : a)});
+        // The outer side: right of the way anticlockwise, left of it clockwise.
+        auto outward = [&](int i) {
+            const auto [ax, ay] = v[static_cast<size_t>(i)];
+            const auto [bx, by] = v[static_cast<size_t>((i + 1) % n)];
+            const double len = std::hypot(bx - ax, by - ay);
+            const double nx = (by - ay) / len, ny = -(bx - ax) / len;
+            return clockwise ? std::pair{-nx, -ny} : std::pair{nx, ny};
+        };
+        // The moved edges i-1 and i meet at the loop's corner i.
+        std::vector<FloatPoint> loop;
+        for (int i = 0; i < n; ++i) {
+            const int h = (i + n - 1) % n;
+            const auto [n0x, n0y] = outward(h);
+            const auto [n1x, n1y] = outward(i);
+            const auto [px, py] = v[static_cast<size_t>(i)];
+            // The corner p + t·(n0 + n1) at distance w from both moved lines.
+            const double t = w / (1.0 + n0x * n1x + n0y * n1y);
+            loop.push_back({static_cast<float>(px + t * (n0x + n1x)), static_cast<float>(py + t * (n0y + n1y))});
+        }
+        const int start = static_cast<int>(unit(random) * n) % n;
+        std::rotate(loop.begin(), loop.begin() + start, loop.end());
+        if (unit(random) < 0.5)
+            std::reverse(loop.begin(), loop.end());
+        loop.push_back(loop.front());
+        std::vector<FloatPoint> path;
+        for (const auto& [x, y] : v)
+            path.push_back({static_cast<float>(x), static_cast<float>(y)});
+        path.push_back(path.front());
+        auto cut = WithLooseLines(Lines(path), {}, {Chain(loop)});
+        const std::string shape = "round " + std::to_string(round);
+        ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine) << shape;
+        EXPECT_TRUE(cut->UncutSeamLines().empty()) << shape;
+        const Polygon line = CuttingPolygon(*cut);
+        for (int i = 0; i < n; ++i) {
+            const auto [ax, ay] = v[static_cast<size_t>(i)];
+            const auto [bx, by] = v[static_cast<size_t>((i + 1) % n)];
+            // (An edge of a millimetre or two has fewer than two of the line's points beside it.)
+            if (std::hypot(bx - ax, by - ay) >= 3.0)
+                EXPECT_EQ(cut->SewnOn(cut->GetOutlineElement(i)), cut->m_pSeamOutline->GetChild(0)) << shape << ", edge " << i;
+            if (std::hypot(bx - ax, by - ay) < 30.0)
+                continue;
+            const auto [nx, ny] = outward(i);
+            const double mx = (ax + bx) / 2, my = (ay + by) / 2;
+            const FloatPoint in{static_cast<float>(mx + nx * w / 2), static_cast<float>(my + ny * w / 2)};
+            const FloatPoint out{static_cast<float>(mx + nx * (w + 3)), static_cast<float>(my + ny * (w + 3))};
+            EXPECT_GE(Inside(line, in), 1.0) << shape << ", edge " << i;
+            EXPECT_LE(Inside(line, out), -1.0) << shape << ", edge " << i;
+        }
+        ++shapes;
+    }
+    EXPECT_GT(shapes, 150);
+}
+
+} // namespace
