@@ -417,8 +417,9 @@ TEST(LooseSeamLine, RandomPiecesInOneClosedSeamLineAreCutOnItAllRound)
             const auto [ax, ay] = v[static_cast<size_t>(i)];
             const auto [bx, by] = v[static_cast<size_t>((i + 1) % n)];
             // (An edge of a millimetre or two has fewer than two of the line's points beside it.)
-            if (std::hypot(bx - ax, by - ay) >= 3.0)
+            if (std::hypot(bx - ax, by - ay) >= 3.0) {
                 EXPECT_EQ(cut->SewnOn(cut->GetOutlineElement(i)), cut->m_pSeamOutline->GetChild(0)) << shape << ", edge " << i;
+            }
             if (std::hypot(bx - ax, by - ay) < 30.0)
                 continue;
             const auto [nx, ny] = outward(i);
