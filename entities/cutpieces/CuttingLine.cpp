@@ -3,7 +3,8 @@
 //
 // The cutting line is the outer boundary of the union of: the piece (every point its outline winds
 // round), its outline drawn a grid step wide (so that spikes and touching lobes stay), for each
-// element with a seam line the allowance between the element and the seam line, and each corner
+// element with a seam line the allowance between the element and the seam line (or each stretch of
+// a loose seam line beside it, see LooseSeamLines.h), and each corner
 // next to an allowance: between two sewn elements the straight run from the one's seam line to the
 // next one's, as around a piece sewn all round; between a sewn and an unsewn element, at a convex
 // corner, the seam line run on to the unsewn edge's straight run-on. The union is taken on a grid of
@@ -106,6 +107,10 @@ struct SeamLines {
     std::vector<const CDrawObj*> of;
     std::vector<const CDrawObj*> unnamed;
     bool everyElementOwnMember = false; // each element names a member of its own, every member named
+    // The stretches of loose lines that bound each element's allowance (loose_seam_lines).
+    std::vector<std::vector<loose_seam_lines::Part>> parts;
+    std::vector<loose_seam_lines::GivenLine> given;
+    std::vector<bool> named; // the element names its seam line (the line is of[k])
 };
 
 SeamLines FindSeamLines(const CDrawComposite* outline, const CDrawComposite* seam,
@@ -152,7 +157,12 @@ SeamLines FindSeamLines(const CDrawComposite* outline, const CDrawComposite* sea
     // Each seam line that names no element bounds the allowance of the elements it lies beside
     // (loose_seam_lines::GiveToElements); only those beside none stay unnamed, drawn and not cut.
     // What a piece is cut on is decided by the rows alone (above).
-    loose_seam_lines::GiveToElements(outline, found.of, found.unnamed);
+    found.named.resize(found.of.size());
+    for (size_t k = 0; k < found.of.size(); ++k)
+        found.named[k] = found.of[k] != nullptr;
+    loose_seam_lines::GiveToElements(outline, found.of, found.unnamed, &found.parts, &found.given);
+    if (found.parts.size() != found.of.size())
+        found.parts.assign(found.of.size(), {});
     return found;
 }
 
@@ -598,35 +608,80 @@ CutPath Finished(CutPath line, const CutPath& piece)
     return line;
 }
 
+// The part of a path from length `from` to length `to` along it, its ends put in between its points.
+CutPath Between(const CutPath& path, double from, double to)
+{
+    CutPath out;
+    double walked = 0.0;
+    auto at = [](FloatPoint p, FloatPoint q, double t) {
+        return FloatPoint{static_cast<float>(p.x + t * (static_cast<double>(q.x) - p.x)),
+                          static_cast<float>(p.y + t * (static_cast<double>(q.y) - p.y))};
+    };
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const double step = Distance(path[i], path[i + 1]);
+        const double next = walked + step;
+        if (next >= from && walked <= to && step > 0.0) {
+            if (out.empty())
+                out.push_back(from > walked ? at(path[i], path[i + 1], (from - walked) / step) : path[i]);
+            out.push_back(to < next ? at(path[i], path[i + 1], (to - walked) / step) : path[i + 1]);
+        }
+        walked = next;
+    }
+    if (out.empty() && !path.empty())
+        out.push_back(path.front());
+    return out;
+}
+
 // The outer boundary of the piece and its allowances (see the file comment); empty when the
 // outline has no points or lies beyond the grid.
 CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
 {
     const int n = outline->GetChildCount();
-    // Each element's points and its seam line's (turned to run the element's way), both sampled
-    // every millimetre; the ends of each and the directions there are taken from these.
-    std::vector<CutPath> own(static_cast<size_t>(n)), seam(static_cast<size_t>(n));
+    // Each element's points and the seam lines that bound its allowance, both sampled every
+    // millimetre: the whole of the line it names (turned to run the element's way), else the
+    // stretches of loose seam lines beside it, each with the part of the element its allowance runs
+    // along. The ends of each and the directions there are taken from these.
+    struct SeamPart {
+        CutPath points;
+        double from = 0.0, to = 0.0;
+    };
+    std::vector<CutPath> own(static_cast<size_t>(n));
+    std::vector<std::vector<SeamPart>> seam(static_cast<size_t>(n));
+    std::vector<double> lengths(static_cast<size_t>(n), 0.0);
     CutPath piece;
     for (int i = 0; i < n; ++i) {
         const size_t k = static_cast<size_t>(i);
         own[k] = PathOf(outline->GetChild(i));
+        for (size_t j = 1; j < own[k].size(); ++j)
+            lengths[k] += Distance(own[k][j - 1], own[k][j]);
         piece.insert(piece.end(), own[k].begin(), own[k].end());
-        if (const CDrawObj* line = seams.of[k]) {
-            CutPath path = PathOf(line);
+        if (own[k].size() < 2)
+            continue;
+        if (k < seams.named.size() && seams.named[k]) {
+            CutPath path = PathOf(seams.of[k]);
             // A seam line the tool drew down to one point (a short curve with a wide allowance)
             // still bounds the allowance: from the element to that point.
-            if (!path.empty() && own[k].size() >= 2 && OnGrid(path)) {
+            if (!path.empty() && OnGrid(path)) {
                 AlongElement(path, own[k]);
-                seam[k] = std::move(path);
+                seam[k].push_back({std::move(path), 0.0, lengths[k]});
             }
+        } else if (k < seams.parts.size()) {
+            for (const loose_seam_lines::Part& part : seams.parts[k])
+                if (!part.points.empty() && OnGrid(part.points))
+                    seam[k].push_back({part.points, part.from, part.to});
         }
     }
     if (piece.size() < 2 || !OnGrid(piece))
         return {};
     // Far from the origin the samples stray from the curve by a float step or so: a path stands
     // for them within two such steps there, so that noise does not enter the union as points.
+    // Every seam line's points, as the allowances take them.
+    std::vector<CutPath> seamPaths;
+    for (const std::vector<SeamPart>& parts : seam)
+        for (const SeamPart& part : parts)
+            seamPaths.push_back(part.points);
     double magnitude = 0.0;
-    for (const std::vector<CutPath>* paths : {&own, &seam})
+    for (const std::vector<CutPath>* paths : {&own, &seamPaths})
         for (const CutPath& path : *paths)
             for (const FloatPoint& p : path)
                 magnitude = std::max({magnitude, std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y))});
@@ -681,15 +736,18 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     // Each allowance: along the element, across to the seam line's end, back along the seam line
     // and across to the element's start.
     Paths bands;
-    for (size_t k = 0; k < own.size(); ++k) {
-        if (seam[k].empty())
-            continue;
-        Path band = ownOnGrid[k];
-        const CutPath back = Reduced(CutPath(seam[k].rbegin(), seam[k].rend()), tolerance);
-        AppendToGrid(back, band);
-        addArea(band);
-        bands.push_back(std::move(band));
-    }
+    for (size_t k = 0; k < own.size(); ++k)
+        for (const SeamPart& part : seam[k]) {
+            Path band;
+            if (part.from <= 0.0 && part.to >= lengths[k])
+                band = ownOnGrid[k];
+            else
+                AppendToGrid(Reduced(Between(own[k], part.from, part.to), tolerance), band);
+            const CutPath back = Reduced(CutPath(part.points.rbegin(), part.points.rend()), tolerance);
+            AppendToGrid(back, band);
+            addArea(band);
+            bands.push_back(std::move(band));
+        }
     // The corners. Between two sewn elements the seam outline runs straight from the one's seam line
     // to the next one's, as it does around a piece sewn all round: the corner between them is filled
     // so. Between a sewn and an unsewn element, at a convex corner the seam line runs on straight to
@@ -701,7 +759,18 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
             present.push_back(k);
     for (size_t i = 0; present.size() > 1 && i < present.size(); ++i) {
         const size_t a = present[i], b = present[(i + 1) % present.size()];
-        const bool sewnA = !seam[a].empty(), sewnB = !seam[b].empty();
+        // The allowances that reach the corner: the one that runs to a's end, and to b's start.
+        // Where one loose line runs on from a to b, these are its two stretches, and the corner
+        // is filled between two neighbouring points of the line: the line itself closes it.
+        const SeamPart* pa = nullptr;
+        const SeamPart* pb = nullptr;
+        for (const SeamPart& part : seam[a])
+            if (part.to >= lengths[a] - 1e-3)
+                pa = &part;
+        for (const SeamPart& part : seam[b])
+            if (!pb && part.from <= 1e-3)
+                pb = &part;
+        const bool sewnA = pa != nullptr, sewnB = pb != nullptr;
         if (!sewnA && !sewnB)
             continue;
         const Vec va = V(own[a].back()), vb = V(own[b].front());
@@ -713,15 +782,15 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         };
         if (sewnA && sewnB) {
             add(va);
-            add(V(seam[a].back()));
-            add(V(seam[b].front()));
+            add(V(pa->points.back()));
+            add(V(pb->points.front()));
             add(vb);
         } else if (sewnA) {
             // The seam line of a runs on along its last direction to the line of b run back from
             // its start, when the corner turns away from a's allowance.
-            const Vec end = V(seam[a].back());
+            const Vec end = V(pa->points.back());
             Vec da, db, ea;
-            if (!DirectionOf(seam[a], true, &da) || !DirectionOf(own[a], true, &ea) || !DirectionOf(own[b], false, &db))
+            if (!DirectionOf(pa->points, true, &da) || !DirectionOf(own[a], true, &ea) || !DirectionOf(own[b], false, &db))
                 continue;
             const double side = Cross(ea, end - va), turn = Cross(ea, db);
             const double width = Length(end - va);
@@ -744,9 +813,9 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         } else {
             // The seam line of b run back from its start along its first direction to the line of a
             // run on from its end.
-            const Vec start = V(seam[b].front());
+            const Vec start = V(pb->points.front());
             Vec db, da, eb;
-            if (!DirectionOf(seam[b], false, &db) || !DirectionOf(own[a], true, &da) || !DirectionOf(own[b], false, &eb))
+            if (!DirectionOf(pb->points, false, &db) || !DirectionOf(own[a], true, &da) || !DirectionOf(own[b], false, &eb))
                 continue;
             const double side = Cross(eb, start - vb), turn = Cross(da, eb);
             const double width = Length(start - vb);
@@ -773,7 +842,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
 
     // A piece whose unions would take far longer than any garment's (a damaged piece of thousands
     // of teeth) is cut on the hull of its outline and seam lines instead of waiting on them.
-    auto hullLine = [&own, &seam]() { return HullLine(own, seam); };
+    auto hullLine = [&own, &seamPaths]() { return HullLine(own, seamPaths); };
     if (SweepWork(areas) > kMostSweepWork)
         return Finished(hullLine(), piece);
     // Each area united with itself, counting what it winds round either way: its contours may
@@ -1202,5 +1271,5 @@ loose_seam_lines::PieceSeamLines loose_seam_lines::Find(const CDrawComposite* ou
                                                         const CEntityRelationTable* relations)
 {
     SeamLines found = FindSeamLines(outline, seam, relations);
-    return {std::move(found.of), std::move(found.unnamed)};
+    return {std::move(found.of), std::move(found.unnamed), std::move(found.given)};
 }

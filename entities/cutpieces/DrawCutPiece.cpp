@@ -68,7 +68,7 @@ CDrawCutPiece& CDrawCutPiece::operator=(const CDrawCutPiece& src)
     AssignCutPieceData(src);
     TakeCuttingOf(src);
     m_readForm = src.m_readForm;
-    m_uncutKey = 0;
+    m_looseKey = 0;
     return *this;
 }
 
@@ -76,6 +76,7 @@ CDrawCutPiece::CDrawCutPiece(CFile* file) : CDrawPiece(file)
 {
     m_dwType |= DOT_CUTPIECE;
     TakeOwnPart(ReadOwnPart(file));
+    RefitNotchesOnLooseSeamLines();
     // The extents as saved, unless they do not describe the record's bounds. The positions read
     // are relative to the corner of the record's bounds, the marker's widened by the spacing.
     SetBoundsFromPiece(KeepsSpacedBounds());
@@ -233,20 +234,44 @@ CDrawComposite* CDrawCutPiece::CuttingLine() const
     return cutting.on == CutOn::CuttingLine ? cutting.line.get() : nullptr;
 }
 
+void CDrawCutPiece::FindLooseSeamLines() const
+{
+    // Kept for the shape the kept cutting line was traced for: found again when it is retraced.
+    const uint64_t key = CuttingKey();
+    if (key && key == m_looseKey)
+        return;
+    m_uncut.clear();
+    m_sewnOn.clear();
+    m_looseKey = key;
+    if (!key || !m_pOutline || !m_pSeamOutline)
+        return;
+    const loose_seam_lines::PieceSeamLines found = loose_seam_lines::Find(m_pOutline, m_pSeamOutline, m_pRelations);
+    for (const CDrawObj* line : found.besideNone)
+        if (const int j = m_pSeamOutline->FindChild(line); j >= 0)
+            m_uncut.push_back(j);
+    for (const CDrawObj* line : found.of)
+        m_sewnOn.push_back(line ? m_pSeamOutline->FindChild(line) : -1);
+}
+
+void CDrawCutPiece::RefitNotchesOnLooseSeamLines()
+{
+    if (!m_pOutline || !m_pSeamOutline || !m_pRelations)
+        return;
+    for (int i = 0; i < m_pOutline->GetChildCount(); ++i) {
+        const CDrawObj* e = m_pOutline->GetChild(i);
+        if (!GetSeamLine(e) && FindRelation(e, PRT_NOTCH) >= 0 && SewnOn(e)) {
+            RefitMarks(true);
+            return;
+        }
+    }
+}
+
 std::vector<CDrawObj*> CDrawCutPiece::UncutSeamLines() const
 {
     std::vector<CDrawObj*> lines;
     if (CuttingOf(m_pOutline, m_pSeamOutline, m_pRelations).on != CutOn::CuttingLine || !m_pSeamOutline)
         return lines;
-    const uint64_t key = CuttingKey();
-    if (!key || key != m_uncutKey) {
-        m_uncut.clear();
-        const loose_seam_lines::PieceSeamLines found = loose_seam_lines::Find(m_pOutline, m_pSeamOutline, m_pRelations);
-        for (const CDrawObj* line : found.besideNone)
-            if (const int j = m_pSeamOutline->FindChild(line); j >= 0)
-                m_uncut.push_back(j);
-        m_uncutKey = key;
-    }
+    FindLooseSeamLines();
     for (int j : m_uncut)
         if (j < m_pSeamOutline->GetChildCount())
             if (CDrawObj* line = m_pSeamOutline->GetChild(j))
@@ -261,11 +286,12 @@ CDrawObj* CDrawCutPiece::SewnOn(const CDrawObj* e) const
     if (!m_pOutline || !m_pSeamOutline)
         return nullptr;
     const int k = m_pOutline->FindChild(e);
-    if (k < 0)
+    // Loose seam lines bound the allowance of a piece cut on its cutting line only.
+    if (k < 0 || CuttingOf(m_pOutline, m_pSeamOutline, m_pRelations).on != CutOn::CuttingLine)
         return nullptr;
-    const loose_seam_lines::PieceSeamLines found = loose_seam_lines::Find(m_pOutline, m_pSeamOutline, m_pRelations);
-    const CDrawObj* line = static_cast<size_t>(k) < found.of.size() ? found.of[static_cast<size_t>(k)] : nullptr;
-    return line ? const_cast<CDrawObj*>(line) : nullptr;
+    FindLooseSeamLines();
+    const int j = static_cast<size_t>(k) < m_sewnOn.size() ? m_sewnOn[static_cast<size_t>(k)] : -1;
+    return j >= 0 && j < m_pSeamOutline->GetChildCount() ? m_pSeamOutline->GetChild(j) : nullptr;
 }
 
 CDrawRect CDrawCutPiece::GetPieceBounds() const

@@ -66,8 +66,8 @@ public:
     // once for each shape of the piece.
     std::vector<CDrawObj*> UncutSeamLines() const override;
     // The seam line element e is sewn on: the one it names, else the loose seam line it lies
-    // beside (loose_seam_lines); null for none.
-    CDrawObj* SewnOn(const CDrawObj* e) const;
+    // beside (loose_seam_lines; found once for each shape of the piece); null for none.
+    CDrawObj* SewnOn(const CDrawObj* e) const override;
 
     // Moves by the displacement cut to whole hundredths of a millimetre (see OffsetCutPiece).
     void Offset(float dx, float dy) override;
@@ -158,9 +158,16 @@ public:
     std::shared_ptr<const ReadForm> m_readForm;
 
 private:
-    // The places in the seam outline of UncutSeamLines, for the kept cutting's key (0: none).
-    mutable uint64_t m_uncutKey = 0;
+    // The loose seam lines as found for the kept cutting's key (0: none): the places in the seam
+    // outline of UncutSeamLines, and of the line each outline element is sewn on (-1: none).
+    mutable uint64_t m_looseKey = 0;
     mutable std::vector<int> m_uncut;
+    mutable std::vector<int> m_sewnOn;
+    void FindLooseSeamLines() const;
+    // The pattern piece's reader lays the marks again before the piece is a cut piece, each notch
+    // into the seam line its element names: a notched element sewn on a loose seam line has its
+    // marks laid again here, cut into that line, as a copy written is laid before writing.
+    void RefitNotchesOnLooseSeamLines();
 
 protected:
     // The cutting src keeps, when it was made for src as it stands (a copy of src has its shape).

@@ -49,6 +49,7 @@ double LengthOf(const Path& path)
 struct Outline {
     std::vector<Path> paths;
     std::vector<double> lengths;
+    std::vector<bool> reversed; // turned against the element's own direction
     bool anticlockwise = true;
 };
 
@@ -58,6 +59,7 @@ Outline ChainOf(const CDrawComposite* outline)
     const int n = outline ? outline->GetChildCount() : 0;
     for (int i = 0; i < n; ++i)
         o.paths.push_back(PathOf(outline->GetChild(i)));
+    o.reversed.assign(o.paths.size(), false);
     // Each element turned to start where the one before ends (the first towards the second).
     for (size_t k = 0; k < o.paths.size(); ++k) {
         Path& p = o.paths[k];
@@ -71,8 +73,10 @@ Outline ChainOf(const CDrawComposite* outline)
             if (next) {
                 const double atEnd = std::min(Dist(p.back(), next->front()), Dist(p.back(), next->back()));
                 const double atStart = std::min(Dist(p.front(), next->front()), Dist(p.front(), next->back()));
-                if (atStart < atEnd)
+                if (atStart < atEnd) {
                     std::reverse(p.begin(), p.end());
+                    o.reversed[k] = true;
+                }
             }
             continue;
         }
@@ -80,8 +84,10 @@ Outline ChainOf(const CDrawComposite* outline)
         for (size_t j = k; j-- > 0 && !before;)
             if (o.paths[j].size() >= 2)
                 before = &o.paths[j];
-        if (before && Dist(p.back(), before->back()) < Dist(p.front(), before->back()))
+        if (before && Dist(p.back(), before->back()) < Dist(p.front(), before->back())) {
             std::reverse(p.begin(), p.end());
+            o.reversed[k] = true;
+        }
     }
     double twice = 0.0;
     P2 last{};
@@ -429,21 +435,357 @@ bool AtLength(const Outline& o, Run run, double s, P2* at, P2* along)
     return false;
 }
 
+// ---- The stretches of the lines that bound the elements' allowances ----
+
+// A stretch of a line given to one element, in the outline's terms: its points in the outline's
+// way along the element, the part of the element its allowance runs along (from, to), and where
+// it lies in its line (first and last of its points there, for a stretch of a line taken point by
+// point).
+struct Stretch {
+    const CDrawObj* line = nullptr;
+    int element = -1;
+    Path points;
+    double from = 0.0, to = 0.0;
+    size_t first = 0, last = 0;
+};
+
+// The path with points put in so that none is more than a millimetre from the next (a straight
+// line's points are its ends only): where a line passes from one element to the next is found to
+// the millimetre. A line of more than 20 m is taken at 20,000 points.
+Path Dense(const Path& path)
+{
+    Path out;
+    const double apart = std::max(1.0, LengthOf(path) / 20000.0);
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (i > 0) {
+            const P2 a = path[i - 1], b = path[i];
+            const double steps = std::ceil(Dist(a, b) / apart);
+            for (double t = 1.0; t < steps; t += 1.0)
+                out.push_back({a.x + (b.x - a.x) * t / steps, a.y + (b.y - a.y) * t / steps});
+        }
+        out.push_back(path[i]);
+    }
+    return out;
+}
+
+// How far short of an element's end (or beyond it) a line may end for the allowance beside it to
+// run to that end: its width there, or kEndReach.
+double EndReach(double width)
+{
+    return std::max(kEndReach, width);
+}
+
+// The stretches of a line given to a run: its points go, in order, to the element of the run they
+// lie nearest (never back to one before). The allowance runs from element to element, and at the
+// run's ends to where the line ends.
+void SplitOverRun(const CDrawObj* lineEntity, const Outline& o, Run run, std::vector<Stretch>* out)
+{
+    const int n = static_cast<int>(o.paths.size());
+    Path points = Dense(PathOf(lineEntity));
+    std::vector<Foot> feet = FeetOnRun(points, o, run);
+    if (feet.empty())
+        return;
+    if (feet.back().s < feet.front().s) {
+        std::reverse(points.begin(), points.end());
+        std::reverse(feet.begin(), feet.end());
+    }
+    std::vector<Stretch> parts(static_cast<size_t>(run.count));
+    std::vector<size_t> firstFoot(parts.size(), 0), lastFoot(parts.size(), 0);
+    int at = 0;
+    for (size_t j = 0; j < points.size(); ++j) {
+        if (!std::isfinite(feet[j].dist))
+            continue;
+        at = std::max(at, feet[j].element);
+        Stretch& part = parts[static_cast<size_t>(at)];
+        if (part.points.empty())
+            firstFoot[static_cast<size_t>(at)] = j;
+        lastFoot[static_cast<size_t>(at)] = j;
+        part.points.push_back(points[j]);
+    }
+    double s0 = 0.0;
+    for (int r = 0; r < run.count; ++r) {
+        const size_t k = static_cast<size_t>((run.first + r) % n);
+        const double length = o.lengths[k];
+        Stretch& part = parts[static_cast<size_t>(r)];
+        part.line = lineEntity;
+        part.element = static_cast<int>(k);
+        part.from = 0.0;
+        part.to = length;
+        if (!part.points.empty()) {
+            if (r == 0) {
+                const Foot& f = feet[firstFoot[0]];
+                if (f.s - s0 > EndReach(f.dist))
+                    part.from = std::min(f.s - s0, length);
+            }
+            if (r + 1 == run.count) {
+                const Foot& f = feet[lastFoot[static_cast<size_t>(r)]];
+                if (length - (f.s - s0) > EndReach(f.dist))
+                    part.to = std::max(f.s - s0, part.from);
+            }
+            out->push_back(std::move(part));
+        }
+        s0 += length;
+    }
+}
+
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+// The stretches of a line beside no run as a whole, taken point by point (see the header): each
+// point goes to the element mayTake allows whose nearest point it lies nearest (keeping the
+// element of the point before where that is as near), on its outer side within kMaxWidth; the
+// stretches that lie beside their element and overlap none of taken on it.
+std::vector<Stretch> StretchesOf(const CDrawObj* lineEntity, const Outline& o, const std::vector<bool>& mayTake,
+                                 const std::vector<Box>& boxes, const std::vector<Stretch>& taken)
+{
+    std::vector<Stretch> accepted;
+    const int n = static_cast<int>(o.paths.size());
+    Path points = Dense(PathOf(lineEntity));
+    const bool closed = points.size() > 3 && Dist(points.front(), points.back()) < 0.05;
+    if (closed)
+        points.pop_back();
+    const size_t m = points.size();
+    if (m < 2)
+        return accepted;
+    auto nearest = [&](P2 p, int keep, Foot* best) {
+        int chosen = -1;
+        *best = Foot{};
+        Foot kept;
+        for (int k = 0; k < n; ++k) {
+            if (!mayTake[static_cast<size_t>(k)])
+                continue;
+            const Box& b = boxes[static_cast<size_t>(k)];
+            const double dx = std::max({b.x0 - p.x, 0.0, p.x - b.x1}), dy = std::max({b.y0 - p.y, 0.0, p.y - b.y1});
+            const double away = std::hypot(dx, dy);
+            if (k != keep && (away > kMaxWidth || away > best->dist))
+                continue;
+            const Foot f = OnPath(p, o.paths[static_cast<size_t>(k)], 0.0, false, false, o.anticlockwise);
+            if (k == keep)
+                kept = f;
+            if (f.dist < best->dist) {
+                *best = f;
+                chosen = k;
+            }
+        }
+        if (keep >= 0 && kept.dist <= best->dist + 1e-6) {
+            *best = kept;
+            chosen = keep;
+        }
+        return chosen;
+    };
+    std::vector<int> label(m, -1);
+    std::vector<Foot> feet(m);
+    int before = -1;
+    if (closed) {
+        Foot f;
+        before = nearest(points[m - 1], -1, &f);
+    }
+    for (size_t j = 0; j < m; ++j) {
+        Foot f;
+        const int k = nearest(points[j], before, &f);
+        const bool beside = k >= 0 && f.d >= -0.05 && f.dist <= kMaxWidth;
+        label[j] = beside ? k : -1;
+        feet[j] = f;
+        before = label[j];
+    }
+    // The stretches: points in a row of one element (round the end of a closed line).
+    size_t start = 0;
+    if (closed) {
+        for (size_t j = 0; j < m; ++j)
+            if (label[j] != label[(j + m - 1) % m]) {
+                start = j;
+                break;
+            }
+    }
+    struct Span {
+        size_t first, count;
+    };
+    std::vector<Span> spans;
+    for (size_t i = 0; i < m;) {
+        const size_t j = (start + i) % m;
+        size_t count = 1;
+        while (i + count < m && label[(start + i + count) % m] == label[j])
+            ++count;
+        if (label[j] >= 0)
+            spans.push_back({j, count});
+        i += count;
+    }
+    for (const Span& span : spans) {
+        const int k = label[span.first];
+        const double length = o.lengths[static_cast<size_t>(k)];
+        double dmin = std::numeric_limits<double>::infinity(), dmax = -dmin, from = dmin, to = -dmin;
+        double firstS = 0.0, lastS = 0.0;
+        int besides = 0;
+        for (size_t i = 0; i < span.count; ++i) {
+            const Foot& f = feet[(span.first + i) % m];
+            from = std::min(from, f.s);
+            to = std::max(to, f.s);
+            if (f.s <= 1e-6 || f.s >= length - 1e-6)
+                continue; // at an end of the element, not beside it
+            dmin = std::min(dmin, f.d);
+            dmax = std::max(dmax, f.d);
+            if (besides == 0)
+                firstS = f.s;
+            lastS = f.s;
+            ++besides;
+        }
+        if (besides < 2 || dmax - dmin > std::max(kWidthSlack, kWidthSpread * dmax))
+            continue;
+        const bool forward = lastS >= firstS;
+        // One way along the element.
+        double worst = 0.0, last = firstS;
+        for (size_t i = 0; i < span.count; ++i) {
+            const Foot& f = feet[(span.first + i) % m];
+            if (f.s <= 1e-6 || f.s >= length - 1e-6)
+                continue;
+            worst = std::max(worst, forward ? last - f.s : f.s - last);
+            last = f.s;
+        }
+        if (worst > kWidthSlack)
+            continue;
+        bool clear = true;
+        for (const Stretch& t : taken)
+            if (t.element == k && std::min(to, t.to) - std::max(from, t.from) > kWidthSlack)
+                clear = false;
+        for (const Stretch& t : accepted)
+            if (t.element == k && std::min(to, t.to) - std::max(from, t.from) > kWidthSlack)
+                clear = false;
+        if (!clear)
+            continue;
+        Stretch stretch;
+        stretch.line = lineEntity;
+        stretch.element = k;
+        for (size_t i = 0; i < span.count; ++i)
+            stretch.points.push_back(points[(span.first + i) % m]);
+        stretch.first = span.first;
+        stretch.last = (span.first + span.count - 1) % m;
+        const Foot& atFrom = feet[forward ? stretch.first : stretch.last];
+        const Foot& atTo = feet[forward ? stretch.last : stretch.first];
+        stretch.from = from > EndReach(atFrom.dist) ? from : 0.0;
+        stretch.to = length - to > EndReach(atTo.dist) ? to : length;
+        if (!forward)
+            std::reverse(stretch.points.begin(), stretch.points.end());
+        accepted.push_back(std::move(stretch));
+    }
+    // Where the line runs on from one element's stretch into its neighbour's, the allowance of
+    // each runs to the corner between them.
+    for (size_t i = 0; accepted.size() > 1 && i < accepted.size(); ++i) {
+        if (!closed && i + 1 == accepted.size())
+            break;
+        Stretch& a = accepted[i];
+        Stretch& b = accepted[(i + 1) % accepted.size()];
+        if ((a.last + 1) % m != b.first)
+            continue;
+        const int next = (a.element + 1) % n, previous = (a.element + n - 1) % n;
+        if (b.element == next) {
+            a.to = o.lengths[static_cast<size_t>(a.element)];
+            b.from = 0.0;
+        } else if (b.element == previous) {
+            a.from = 0.0;
+            b.to = o.lengths[static_cast<size_t>(b.element)];
+        }
+    }
+    return accepted;
+}
+
+// The run of elements a line taken point by point runs along: from its first stretch's element to
+// its last's, the way it runs round the outline (all of them for a line that goes round).
+Run RunOf(const std::vector<Stretch>& stretches, int n)
+{
+    Run run{stretches.front().element, 1};
+    if (stretches.size() < 2)
+        return run;
+    int forwardSteps = 0, backwardSteps = 0;
+    std::vector<bool> seen(static_cast<size_t>(n), false);
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        seen[static_cast<size_t>(stretches[i].element)] = true;
+        if (i == 0)
+            continue;
+        const int step = (stretches[i].element - stretches[i - 1].element + n) % n;
+        forwardSteps += step == 1;
+        backwardSteps += step == n - 1;
+    }
+    const bool forward = forwardSteps >= backwardSteps;
+    const int a = stretches.front().element, b = stretches.back().element;
+    if (std::count(seen.begin(), seen.end(), true) == n)
+        return {forward ? a : (a + 1) % n, n};
+    return forward ? Run{a, (b - a + n) % n + 1} : Run{b, (a - b + n) % n + 1};
+}
+
 } // namespace
 
 void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>& of,
-                    std::vector<const CDrawObj*>& loose)
+                    std::vector<const CDrawObj*>& loose, std::vector<std::vector<Part>>* parts,
+                    std::vector<GivenLine>* given)
 {
     if (!outline || loose.empty() || of.size() != static_cast<size_t>(outline->GetChildCount()))
         return;
     const Outline o = ChainOf(outline);
-    const std::vector<Given> given = Assign(o, of, loose);
     const int n = static_cast<int>(of.size());
-    for (const Given& g : given) {
+    std::vector<bool> mayTake(of.size());
+    std::vector<Box> boxes(of.size());
+    for (size_t k = 0; k < of.size(); ++k) {
+        mayTake[k] = !of[k] && o.paths[k].size() >= 2;
+        Box b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+              -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        for (const P2& q : o.paths[k])
+            b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
+        boxes[k] = b;
+    }
+    // Whole lines to runs first.
+    const std::vector<Given> runs = Assign(o, of, loose);
+    std::vector<Stretch> stretches;
+    std::vector<GivenLine> lines;
+    for (const Given& g : runs) {
         for (int r = 0; r < g.run.count; ++r)
             of[static_cast<size_t>((g.run.first + r) % n)] = g.line;
         loose.erase(std::find(loose.begin(), loose.end(), g.line));
+        SplitOverRun(g.line, o, g.run, &stretches);
+        lines.push_back({g.line, g.run.first, g.run.count});
     }
+    // Then the others point by point.
+    for (auto it = loose.begin(); it != loose.end();) {
+        std::vector<Stretch> own = StretchesOf(*it, o, mayTake, boxes, stretches);
+        if (own.empty()) {
+            ++it;
+            continue;
+        }
+        const Run run = RunOf(own, n);
+        lines.push_back({*it, run.first, run.count});
+        stretches.insert(stretches.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+        it = loose.erase(it);
+    }
+    // Each element is sewn on the line of its longest stretch (a line given to its run that has
+    // no stretch beside it stays).
+    std::vector<double> longest(of.size(), -1.0);
+    for (const Stretch& st : stretches) {
+        const size_t k = static_cast<size_t>(st.element);
+        if (mayTake[k] && st.to - st.from > longest[k]) {
+            of[k] = st.line;
+            longest[k] = st.to - st.from;
+        }
+    }
+    if (parts) {
+        parts->assign(of.size(), {});
+        for (const Stretch& st : stretches) {
+            const size_t k = static_cast<size_t>(st.element);
+            Part part;
+            part.line = st.line;
+            const double length = o.lengths[k];
+            part.from = o.reversed[k] ? length - st.to : st.from;
+            part.to = o.reversed[k] ? length - st.from : st.to;
+            for (const P2& q : st.points)
+                part.points.push_back({static_cast<float>(q.x), static_cast<float>(q.y)});
+            if (o.reversed[k])
+                std::reverse(part.points.begin(), part.points.end());
+            (*parts)[k].push_back(std::move(part));
+        }
+        for (std::vector<Part>& own : *parts)
+            std::stable_sort(own.begin(), own.end(), [](const Part& a, const Part& b) { return a.from < b.from; });
+    }
+    if (given)
+        *given = std::move(lines);
 }
 
 void Follow(const CDrawPiece& base, CDrawPiece& piece)
@@ -455,20 +797,11 @@ void Follow(const CDrawPiece& base, CDrawPiece& piece)
     if (n == 0 || n != piece.m_pOutline->GetChildCount() || m != piece.m_pSeamOutline->GetChildCount())
         return;
     const PieceSeamLines found = Find(base.m_pOutline, base.m_pSeamOutline, base.m_pRelations);
-    // The base's loose lines given to runs, by their place in the seam outline.
+    // The base's loose lines given to elements, with the runs they run along.
     std::vector<Given> given;
-    for (int k = 0; k < n; ++k) {
-        const CDrawObj* line = found.of[static_cast<size_t>(k)];
-        if (!line || base.FindRelation(line, PRT_SEAM_LINE) >= 0)
-            continue;
-        const CDrawObj* before = found.of[static_cast<size_t>((k + n - 1) % n)];
-        if (before == line && n > 1)
-            continue; // not the run's first element
-        int count = 1;
-        while (count < n && found.of[static_cast<size_t>((k + count) % n)] == line)
-            ++count;
-        given.push_back({line, {k, count}});
-    }
+    for (const GivenLine& g : found.given)
+        if (g.count > 0 && base.FindRelation(g.line, PRT_SEAM_LINE) < 0)
+            given.push_back({g.line, {g.first, g.count}});
     if (given.empty())
         return;
     const Outline from = ChainOf(base.m_pOutline), to = ChainOf(piece.m_pOutline);

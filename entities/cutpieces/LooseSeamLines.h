@@ -17,11 +17,28 @@
 //     half of each.
 // Of all the runs a loose line lies beside, it is given to the one it lies nearest: its mean
 // distance, plus half of how far its two ends lie from the normals at the run's ends (a run of
-// fewer elements first where that is the same); each element takes one line, the nearest first. A loose line given to a run bounds the allowance of every element
-// of it; one beside no run is drawn and not cut.
+// fewer elements first where that is the same); each element takes one line, the nearest first.
+//
+// A loose line beside no run as a whole (a closed line round the piece, a line that turns round a
+// corner and ends mid-edge, as the halves of a seam outline split mid-edge) is taken in stretches:
+// each of its points goes to the element whose nearest point it lies nearest (an element that names
+// no seam line of its own), when it lies on the element's outer side within kMaxWidth; the points
+// in a row that go to one element are a stretch, which lies beside the element when its points
+// whose nearest point lies within the element (not at its ends) are two or more, run one way along
+// it and lie at roughly one distance (as above), and the element is not bounded there already.
+//
+// A line bounds the allowance of each element it lies beside: a line given to a run of several
+// elements, the stretch of it beside each (its points going, in order, to the element of the run
+// they lie nearest), so that the allowance between two of them is closed by the line itself. The
+// allowance beside a stretch runs between the stretch and the feet of its ends on the element, on
+// to the element's end where the line runs on into the next element's stretch, or where its end
+// lies beyond that end or short of it by no more than its width there (or kEndReach). An element
+// is sewn on (its notches are cut into) the line of its longest stretch. A loose line beside no
+// element is drawn and not cut.
 #pragma once
 
 #include "base/DrawObj.h"
+#include "base/FloatPoint.h"
 
 #include <vector>
 
@@ -37,17 +54,36 @@ constexpr double kWidthSlack = 2.0;
 constexpr double kEndReach = 5.0;
 constexpr double kEndReachPerWidth = 4.0;
 
-// Gives each loose line to the run of elements it lies beside (see above): of[k] is set to the
-// line for each element k of its run (only where of[k] is null). The lines beside no run stay in
-// loose, in their order; the others are taken out of it.
+// A stretch of a loose line that bounds the allowance of one element: its points (the line's,
+// one millimetre apart) in the element's own direction, and the part of the element the allowance
+// runs along, as lengths along the element in its own direction.
+struct Part {
+    const CDrawObj* line = nullptr;
+    std::vector<FloatPoint> points;
+    double from = 0.0, to = 0.0;
+};
+
+// A loose line given to elements, and the run of them it runs along (first, count around the
+// outline, in the outline's way), which grading moves it with.
+struct GivenLine {
+    const CDrawObj* line = nullptr;
+    int first = 0, count = 0;
+};
+
+// Gives each loose line to the elements it lies beside (see above): of[k] is set to the line
+// element k is sewn on (only where of[k] is null), parts[k] to the stretches of loose lines that
+// bound its allowance, in their order along the element. The lines beside no element stay in
+// loose, in their order; the others are taken out of it and listed in given.
 void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>& of,
-                    std::vector<const CDrawObj*>& loose);
+                    std::vector<const CDrawObj*>& loose, std::vector<std::vector<Part>>* parts = nullptr,
+                    std::vector<GivenLine>* given = nullptr);
 
 // The seam line each outline element is sewn on (null for none): the one it names, else the
 // loose line it lies beside; and the loose lines that lie beside no element (drawn, not cut).
 struct PieceSeamLines {
     std::vector<const CDrawObj*> of;
     std::vector<const CDrawObj*> besideNone;
+    std::vector<GivenLine> given;
 };
 PieceSeamLines Find(const CDrawComposite* outline, const CDrawComposite* seam, const CEntityRelationTable* relations);
 

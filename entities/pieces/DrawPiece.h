@@ -266,6 +266,9 @@ public:
     // name none (a file from elsewhere may hold them): not cut, so drawn and plotted beside the
     // cutting line. Empty for a pattern piece.
     virtual std::vector<CDrawObj*> UncutSeamLines() const { return {}; }
+    // The seam line outline element e is cut on, which its notches are cut into: the one it names
+    // (GetSeamLine); a cut piece's element that names none, the loose seam line beside it.
+    virtual CDrawObj* SewnOn(const CDrawObj* e) const { return GetSeamLine(e); }
     // Whether e is an outline element or a member of an outline chain.
     bool OutlineHolds(const CDrawObj* e) const;
     bool IsInnerEntity(const CDrawObj* e) const;

@@ -254,7 +254,8 @@ void RefitNotches(CDrawPiece& piece, CDrawObj* mark, bool rebuild)
     if (!notches)
         return;
     notches->m_pElement = Partner(piece, notches, PRT_NOTCH);
-    CDrawObj* seam = notches->m_pElement ? piece.GetSeamLine(notches->m_pElement) : nullptr;
+    // Into the seam line the element is cut on (a loose one beside it included).
+    CDrawObj* seam = notches->m_pElement ? piece.SewnOn(notches->m_pElement) : nullptr;
     if (seam || rebuild)
         notches->m_pCutEdge = seam;
     if (rebuild) {

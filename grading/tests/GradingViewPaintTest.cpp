@@ -3,10 +3,13 @@
 #include "GradingViewSupport.h"
 
 #include "DC.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawLine.h"
 
 #include <QImage>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <regex>
@@ -321,4 +324,43 @@ TEST_F(GradingViewPaintTest, TheWindowShowsTheNestsAsAUserSeesThem)
     EXPECT_GT(blue, 20);
     if (const char* keep = std::getenv("GRADING_VIEW_SCREENSHOT"); keep && *keep)
         Frame()->grab().save(QString::fromLocal8Bit(keep));
+}
+
+// A piece whose seam lines name no edge (as a file from elsewhere may hold them): one 10 below its
+// bottom edge, cut, and one across its inside beside no edge. With 缝边 the view draws the line
+// beside no edge with the cutting line, as the prints and plots do.
+TEST_F(GradingViewPaintTest, ASeamLineBesideNoEdgeIsDrawnWithTheCuttingLine)
+{
+    OpenGroups({{"a", "fabric", 100, 60}}, {}, {1000, 700}, true, [](CDrawCutPiece& piece, float) {
+        const CDrawRect box = piece.CDrawPiece::GetBounds();
+        const float x0 = box.GetPointX(0), y0 = box.GetPointY(0), x1 = box.GetPointX(1);
+        piece.m_pSeamOutline = new CDrawComposite;
+        piece.m_pSeamOutline->AddChild(new CDrawLine(x0, y0 - 10, x1, y0 - 10));
+        piece.m_pSeamOutline->AddChild(new CDrawLine(x0 + 20, y0 + 20, x0 + 60, y0 + 50));
+        piece.MarkMembers();
+    });
+    ClickBar(0);
+    const std::vector<std::string> calls = Paint();
+    // A MoveTo to one end followed by a LineTo to the other, within a pixel's rounding.
+    auto near = [](const std::string& call, const char* kind, CPoint p) {
+        int x = 0, y = 0;
+        const std::string format = std::string(kind) + "(%d,%d)";
+        return std::sscanf(call.c_str(), format.c_str(), &x, &y) == 2 && std::abs(x - p.x) <= 1 && std::abs(y - p.y) <= 1;
+    };
+    int drawn = 0;
+    for (int size = 0; size < 3; ++size) {
+        CDrawCutPiece* piece = GetGroupPieceAt("a", "fabric", size, &theGradingSpace);
+        ASSERT_NE(piece, nullptr);
+        const std::vector<CDrawObj*> uncut = piece->UncutSeamLines();
+        ASSERT_EQ(uncut.size(), 1u);
+        const CPoint a = Logical(0, {uncut.front()->GetPointX(0), uncut.front()->GetPointY(0)});
+        const CPoint b = Logical(0, {uncut.front()->GetPointX(1), uncut.front()->GetPointY(1)});
+        for (size_t i = 0; i + 1 < calls.size(); ++i)
+            if (near(calls[i], "MoveTo", a) && near(calls[i + 1], "LineTo", b)) {
+                ++drawn;
+                break;
+            }
+    }
+    // The sizes shown (S, M and L) each draw it.
+    EXPECT_EQ(drawn, 3) << "the line beside no edge is not drawn";
 }

@@ -200,14 +200,13 @@ void CDesignView::FitPieceNotches(CDrawPiece* piece, bool onSeam)
 {
     if (!piece || !piece->m_pOutline)
         return;
-    const auto* cut = dynamic_cast<const CDrawCutPiece*>(piece);
     for (CDrawObj* element : piece->m_pOutline->GetChildren()) {
         if (!element)
             continue;
         auto* notches = dynamic_cast<CDrawNotches*>(piece->GetRelationPartner(element, PRT_NOTCH));
         if (!notches)
             continue;
-        CDrawObj* seam = cut ? cut->SewnOn(element) : piece->GetSeamLine(element);
+        CDrawObj* seam = piece->SewnOn(element);
         if (!seam)
             continue;
         if (onSeam) {

@@ -185,7 +185,8 @@ void CClothPreviewView::RebuildNotches(CDrawPiece* piece, bool printing)
         auto* notches = dynamic_cast<CDrawNotches*>(piece->GetRelationPartner(element, PRT_NOTCH));
         if (!notches)
             continue;
-        CDrawObj* seam = piece->GetSeamLine(element);
+        // The seam line the element is cut on (a loose one beside it included).
+        CDrawObj* seam = piece->SewnOn(element);
         if (printing) {
             if (!seam)
                 continue;

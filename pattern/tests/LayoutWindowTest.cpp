@@ -6,6 +6,8 @@
 
 #include "FileDialog.h"
 #include "PieceFileTestSupport.h"
+#include "CutPieceTestSupport.h"
+#include "chains/DrawPoly.h"
 #include "MessageBox.h"
 #include "PlotWriter.h"
 #include "PopupMenu.h"
@@ -1096,6 +1098,102 @@ TEST(LayoutWindowTest, APieceSewnOnSomeEdgesIsPlottedOnItsCuttingLine)
             EXPECT_EQ(PenDownOff(cut, cutTo), 0) << "drawn off the rectangle cut to";
             EXPECT_EQ(PenDownOff(cutTo, cut), 0) << "parts of the rectangle cut to not drawn";
         }
+}
+
+// A 100 × 60 mm piece whose seam outline is one closed line 10 mm round it naming no edge (the
+// usual form in a file from elsewhere), with a notch group on its first bottom element.
+std::unique_ptr<CDrawCutPiece> PieceInOneClosedSeamLine(bool notched)
+{
+    auto piece = piece_file_test::NamedPiece("P1", "M", "fabric", 100, 60);
+    const CDrawRect box = piece->CDrawPiece::GetBounds();
+    const float x0 = box.GetPointX(0) - 10.0f, y0 = box.GetPointY(0) - 10.0f;
+    const float x1 = box.GetPointX(1) + 10.0f, y1 = box.GetPointY(1) + 10.0f;
+    auto* loop = new CDrawPoly;
+    const FloatPoint corners[5] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+    for (int i = 0; i < 4; ++i)
+        loop->CDrawComposite::AddChild(new CDrawLine(corners[i].x, corners[i].y, corners[i + 1].x, corners[i + 1].y));
+    piece->m_pSeamOutline = new CDrawComposite;
+    piece->m_pSeamOutline->AddChild(loop);
+    piece->MarkMembers();
+    if (notched) {
+        auto* notch = new CDrawNotches;
+        notch->m_fWidth = 3.0f;
+        notch->m_fDepth = 5.0f;
+        notch->m_afSpacing[0] = 25.0f;
+        notch->m_pPiece = piece.get();
+        notch->BuildMarks(piece->GetOutlineElement(0), nullptr);
+        piece->AddMark(notch);
+    }
+    return piece;
+}
+
+TEST(LayoutWindowTest, APieceInOneClosedSeamLineNamingNoEdgeIsPlottedOnItAndNotchedIntoIt)
+{
+    // Plotted with 缝边 alone, as drawn and turned a half turn: as the 120 × 80 mm piece it is cut
+    // to.
+    for (const bool turn : {false, true}) {
+        SCOPED_TRACE(turn ? "turned" : "as drawn");
+        auto make = [turn](bool cutTo) {
+            auto piece = cutTo ? piece_file_test::NamedPiece("P1", "M", "fabric", 120, 80)
+                               : PieceInOneClosedSeamLine(false);
+            if (turn)
+                piece->RotateIfAllowed(50, 30, 3.14159265f, true);
+            return piece;
+        };
+        const std::string cut = PlotOnePiece(true, false, [&] { return make(false); });
+        const std::string cutTo = PlotOnePiece(true, false, [&] { return make(true); });
+        const PenExtent e = PenDownExtent(cut);
+        EXPECT_NEAR(e.xhi - e.xlo, 120.0 * 40.0, 8.0);
+        EXPECT_NEAR(e.yhi - e.ylo, 80.0 * 40.0, 8.0);
+        EXPECT_EQ(PenDownOff(cut, cutTo), 0) << "drawn off the rectangle cut to";
+        EXPECT_EQ(PenDownOff(cutTo, cut), 0) << "parts of the rectangle cut to not drawn";
+    }
+    // Shown in the window: its notches stand in its allowance, cut from the seam line in, none
+    // inside its net outline.
+    CMessageBoxCapture answer;
+    Answers answers;
+    LayoutSession s(1, answers);
+    ASSERT_NE(s.Frame(), nullptr);
+    auto piece = PieceInOneClosedSeamLine(true);
+    CMemFile bytes;
+    WritePieceFile(bytes, {piece.get()}, nullptr, piece_file_test::FixedThumbnail);
+    shelltest::WriteBytes(s.Dir() + "/piece.pie", bytes.Data());
+    s.AddPieceFile(s.Dir() + "/piece.pie");
+    s.Drag(0, s.ViewPoint(0, 0));
+    ASSERT_EQ(s.View()->Pages().PlacementsOn(0).size(), 1u);
+    s.View()->viewport()->grab();
+    const CDrawCutPiece* shown = s.View()->Pages().PlacementsOn(0)[0]->m_pPiece;
+    auto polygon = [](const std::vector<FloatPoint>& points) {
+        std::vector<FloatPoint> out(points.begin(), points.end());
+        if (out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y)
+            out.pop_back();
+        return out;
+    };
+    std::vector<FloatPoint> net;
+    for (int i = 0; i < shown->m_pOutline->GetPointCount(); ++i)
+        net.push_back({shown->m_pOutline->GetPointX(i), shown->m_pOutline->GetPointY(i)});
+    net = polygon(net);
+    const std::vector<FloatPoint> line = polygon(shown->CuttingPoints());
+    const auto* notches =
+        dynamic_cast<const CDrawNotches*>(shown->GetRelationPartner(shown->GetOutlineElement(0), PRT_NOTCH));
+    ASSERT_NE(notches, nullptr);
+    int points = 0;
+    std::function<void(const CDrawObj*)> visit = [&](const CDrawObj* e) {
+        if (const auto* chain = dynamic_cast<const CDrawComposite*>(e)) {
+            for (int i = 0; i < chain->GetChildCount(); ++i)
+                visit(chain->GetChild(i));
+            return;
+        }
+        if (!dynamic_cast<const CDrawLine*>(e))
+            return;
+        for (int i = 0; i < e->GetPointCount(); ++i, ++points) {
+            const FloatPoint p{e->GetPointX(i), e->GetPointY(i)};
+            EXPECT_LE(cut_test::Inside(net, p), 0.3) << "a notch point inside the net outline";
+            EXPECT_GE(cut_test::Inside(line, p), -0.3) << "a notch point beyond the cutting line";
+        }
+    };
+    visit(notches);
+    EXPECT_GT(points, 0);
 }
 
 TEST(LayoutWindowTest, APageByPageJobOfMoreThan99PagesIsRefused)

@@ -573,8 +573,12 @@ void CDrawView::PaintCutPiece(CDrawCutPiece* piece, CDC* dc, int mode)
     ForEachMember(piece->m_pOutline, paintMember);
     // In the place of the seam lines, what the piece is cut on: its seam outline, or its one
     // cutting line (a piece sewn on some edges only).
-    if (DisplayFlags[FlagSeamAllowance] && piece->CutsOn() != CCutPieceData::CutOn::Outline)
+    if (DisplayFlags[FlagSeamAllowance] && piece->CutsOn() != CCutPieceData::CutOn::Outline) {
         ForEachMember(piece->CuttingOutline(), paintMember);
+        // Seam lines beside no edge: not cut, but shown.
+        for (CDrawObj* line : piece->UncutSeamLines())
+            paintMember(line);
+    }
 
     oldPen = dc->SelectObject(&piecePen);
     const COLORREF oldText = dc->SetTextColor(colour);

@@ -3,6 +3,7 @@
 #include "CutPieceTestSupport.h"
 
 #include "base/PointList.h"
+#include "chains/DrawPoly.h"
 #include "curves/DrawCurve.h"
 #include "lines/DrawLineBase.h"
 
@@ -52,6 +53,16 @@ std::unique_ptr<CDrawCutPiece> WithLooseLines(const std::vector<CDrawObj*>& outl
 std::vector<CDrawObj*> LOutline()
 {
     return Lines({{0, 0}, {100, 0}, {100, 40}, {55, 40}, {55, 100}, {0, 100}, {0, 0}});
+}
+
+// A chain of straight lines through the points, as a seam outline from elsewhere holds it.
+CDrawObj* Chain(const std::vector<FloatPoint>& points)
+{
+    auto* chain = new CDrawPoly;
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        chain->CDrawComposite::AddChild(
+            new CDrawLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y));
+    return chain;
 }
 
 struct Probe {
@@ -147,6 +158,81 @@ TEST(LooseSeamLine, OneBesideNoEdgeIsNotCut)
             ExpectProbes(*cut, probes, "stray");
         }
     }
+}
+
+// Loose lines that turn round corners: one closed line round the piece (started at a corner or
+// mid-edge), two halves that meet mid-edge, a line that ends mid-edge, one line along the two
+// edges of a reflex corner. Each bounds the allowance of every edge (or the part of it) it lies
+// beside, and nothing beyond it is cut.
+TEST(LooseSeamLine, LinesThatTurnRoundCornersBoundEachEdgeTheyLieBeside)
+{
+    const std::vector<FloatPoint> rectangle{{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}};
+    const std::vector<FloatPoint> l{{0, 0}, {100, 0}, {100, 40}, {55, 40}, {55, 100}, {0, 100}, {0, 0}};
+    // Inside and outside a rectangle cut 10 mm out all round.
+    const std::vector<Probe> roundRectangle{{{50, -5}, true},   {{105, 30}, true},  {{50, 65}, true},  {{-5, 30}, true},
+                                            {{105, -5}, true},  {{-5, 65}, true},   {{50, -13}, false}, {{113, 30}, false},
+                                            {{50, 73}, false},  {{-13, 30}, false}};
+    struct Case {
+        const char* name;
+        std::vector<FloatPoint> outline;
+        std::vector<std::vector<FloatPoint>> lines;
+        std::vector<Probe> probes;
+        int sewn; // elements sewn on a loose line
+    };
+    const Case cases[] = {
+        {"closed, from a corner",
+         rectangle,
+         {{{-10, -10}, {110, -10}, {110, 70}, {-10, 70}, {-10, -10}}},
+         roundRectangle,
+         4},
+        {"closed, from mid-edge, the other way",
+         rectangle,
+         {{{50, -10}, {-10, -10}, {-10, 70}, {110, 70}, {110, -10}, {50, -10}}},
+         roundRectangle,
+         4},
+        {"two halves meeting mid-edge",
+         rectangle,
+         {{{50, -10}, {110, -10}, {110, 70}, {50, 70}}, {{50, 70}, {-10, 70}, {-10, -10}, {50, -10}}},
+         roundRectangle,
+         4},
+        {"round a convex corner, ends mid-edge",
+         rectangle,
+         {{{50, -10}, {110, -10}, {110, 30}}},
+         {{{75, -5}, true}, {{105, 15}, true}, {{105, -5}, true}, {{25, -5}, false}, {{105, 45}, false},
+          {{75, -13}, false}, {{113, 15}, false}},
+         2},
+        {"closed round an L",
+         l,
+         {{{-10, -10}, {110, -10}, {110, 50}, {65, 50}, {65, 110}, {-10, 110}, {-10, -10}}},
+         {{{80, 45}, true}, {{60, 80}, true}, {{50, -5}, true}, {{-5, 50}, true}, {{105, 20}, true}, {{30, 105}, true},
+          {{80, 53}, false}, {{68, 80}, false}, {{80, 80}, false}, {{50, -13}, false}, {{-13, 50}, false}},
+         6},
+        {"along both edges of a reflex corner",
+         l,
+         {{{100, 50}, {65, 50}, {65, 100}}},
+         {{{80, 45}, true}, {{60, 80}, true}, {{62, 47}, true}, {{80, 70}, false}, {{90, 90}, false}, {{70, 60}, false},
+          {{80, 53}, false}, {{68, 80}, false}},
+         2},
+    };
+    for (const Case& c : cases)
+        for (const Placing& placing : kPlacings) {
+            SCOPED_TRACE(std::string(c.name) + ", " + placing.name);
+            std::vector<CDrawObj*> lines;
+            for (const std::vector<FloatPoint>& line : c.lines)
+                lines.push_back(Chain(line));
+            auto cut = WithLooseLines(Lines(c.outline), {}, lines);
+            placing.apply(*cut);
+            ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            EXPECT_TRUE(cut->UncutSeamLines().empty());
+            int sewn = 0;
+            for (int i = 0; i < cut->m_pOutline->GetChildCount(); ++i)
+                sewn += cut->SewnOn(cut->GetOutlineElement(i)) != nullptr;
+            EXPECT_EQ(sewn, c.sewn);
+            std::vector<Probe> probes = c.probes;
+            for (Probe& p : probes)
+                p.p = placing.map(p.p);
+            ExpectProbes(*cut, probes, c.name);
+        }
 }
 
 TEST(LooseSeamLine, ACurvedEdgeAndAnEdgeOfTwoElements)
@@ -262,6 +348,90 @@ TEST(LooseSeamLine, RandomPiecesGiveEachLooseLineToItsOwnEdge)
         EXPECT_EQ(uncut.front(), cut->m_pSeamOutline->GetChild(static_cast<int>(loose.size()) - 1)) << shape;
     }
     EXPECT_GT(lines, 250);
+}
+
+} // namespace
+
+namespace {
+
+// Random convex polygons (either way round) whose seam outline is one closed line drawn by a
+// construction of this test's own (each edge moved out along its normal, the moved edges met at
+// their crossings), started at a random corner: every edge (of 3 mm or more) is sewn on it, and the
+// piece is cut on it, beside the middle of every edge half a width inside it and nothing three
+// beyond it.
+TEST(LooseSeamLine, RandomPiecesInOneClosedSeamLineAreCutOnItAllRound)
+{
+    std::mt19937 random(4242);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int shapes = 0;
+    for (int round = 0; round < 400; ++round) {
+        const int n = 3 + static_cast<int>(unit(random) * 7.0);
+        std::vector<double> angles;
+        for (int i = 0; i < n; ++i)
+            angles.push_back(unit(random) * 6.283185307);
+        std::sort(angles.begin(), angles.end());
+        double gap = angles.front() + 6.283185307 - angles.back();
+        for (size_t i = 1; i < angles.size(); ++i)
+            gap = std::max(gap, angles[i] - angles[i - 1]);
+        if (gap > 2.6)
+            continue;
+        const double r = 80.0 + 200.0 * unit(random), w = 6.0 + 24.0 * unit(random);
+        const bool clockwise = unit(random) < 0.5;
+        std::vector<std::pair<double, double>> v;
+        for (double a : angles)
+            v.push_back({r * std::cos(clockwise ? -a : a), r * std::sin(clockwise ? -a : a)});
+        // The outer side: right of the way anticlockwise, left of it clockwise.
+        auto outward = [&](int i) {
+            const auto [ax, ay] = v[static_cast<size_t>(i)];
+            const auto [bx, by] = v[static_cast<size_t>((i + 1) % n)];
+            const double len = std::hypot(bx - ax, by - ay);
+            const double nx = (by - ay) / len, ny = -(bx - ax) / len;
+            return clockwise ? std::pair{-nx, -ny} : std::pair{nx, ny};
+        };
+        // The moved edges i-1 and i meet at the loop's corner i.
+        std::vector<FloatPoint> loop;
+        for (int i = 0; i < n; ++i) {
+            const int h = (i + n - 1) % n;
+            const auto [n0x, n0y] = outward(h);
+            const auto [n1x, n1y] = outward(i);
+            const auto [px, py] = v[static_cast<size_t>(i)];
+            // The corner p + t·(n0 + n1) at distance w from both moved lines.
+            const double t = w / (1.0 + n0x * n1x + n0y * n1y);
+            loop.push_back({static_cast<float>(px + t * (n0x + n1x)), static_cast<float>(py + t * (n0y + n1y))});
+        }
+        const int start = static_cast<int>(unit(random) * n) % n;
+        std::rotate(loop.begin(), loop.begin() + start, loop.end());
+        if (unit(random) < 0.5)
+            std::reverse(loop.begin(), loop.end());
+        loop.push_back(loop.front());
+        std::vector<FloatPoint> path;
+        for (const auto& [x, y] : v)
+            path.push_back({static_cast<float>(x), static_cast<float>(y)});
+        path.push_back(path.front());
+        auto cut = WithLooseLines(Lines(path), {}, {Chain(loop)});
+        const std::string shape = "round " + std::to_string(round);
+        ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine) << shape;
+        EXPECT_TRUE(cut->UncutSeamLines().empty()) << shape;
+        const Polygon line = CuttingPolygon(*cut);
+        for (int i = 0; i < n; ++i) {
+            const auto [ax, ay] = v[static_cast<size_t>(i)];
+            const auto [bx, by] = v[static_cast<size_t>((i + 1) % n)];
+            // (An edge of a millimetre or two has fewer than two of the line's points beside it.)
+            if (std::hypot(bx - ax, by - ay) >= 3.0) {
+                EXPECT_EQ(cut->SewnOn(cut->GetOutlineElement(i)), cut->m_pSeamOutline->GetChild(0)) << shape << ", edge " << i;
+            }
+            if (std::hypot(bx - ax, by - ay) < 30.0)
+                continue;
+            const auto [nx, ny] = outward(i);
+            const double mx = (ax + bx) / 2, my = (ay + by) / 2;
+            const FloatPoint in{static_cast<float>(mx + nx * w / 2), static_cast<float>(my + ny * w / 2)};
+            const FloatPoint out{static_cast<float>(mx + nx * (w + 3)), static_cast<float>(my + ny * (w + 3))};
+            EXPECT_GE(Inside(line, in), 1.0) << shape << ", edge " << i;
+            EXPECT_LE(Inside(line, out), -1.0) << shape << ", edge " << i;
+        }
+        ++shapes;
+    }
+    EXPECT_GT(shapes, 150);
 }
 
 } // namespace

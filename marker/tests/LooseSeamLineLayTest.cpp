@@ -1,0 +1,208 @@
+// Pieces from elsewhere whose seam lines name no edge and turn round their corners (one closed
+// line round the piece, two halves meeting mid-edge, one line along both edges of a reflex
+// corner): taken in by 调入裁片, laid by 取下所有裁片 (turned and mirrored as the lay takes them),
+// saved and opened again. Each copy is cut on every allowance its lines bound and on nothing beyond
+// them, and its notches are cut into the seam line the edge is cut on.
+#include "LayoraTestSupport.h"
+
+#include "MessageBox.h"
+#include "app/Resource.h"
+#include "chains/DrawPoly.h"
+#include "lines/DrawComposite.h"
+#include "marks/DrawNotches.h"
+#include "view/MarkView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace layora_test {
+namespace loose_lay_test {
+
+// A chain of straight lines through the points, as a seam outline from elsewhere holds it.
+CDrawObj* Chain(const std::vector<FloatPoint>& points)
+{
+    auto* chain = new CDrawPoly;
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        chain->CDrawComposite::AddChild(new CDrawLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y));
+    return chain;
+}
+
+// The cutting line of a laid copy, not closed.
+std::vector<FloatPoint> CuttingPolygonOf(const CDrawCutPiece& piece)
+{
+    std::vector<FloatPoint> out(piece.CuttingPoints().begin(), piece.CuttingPoints().end());
+    if (out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y)
+        out.pop_back();
+    return out;
+}
+
+std::vector<FloatPoint> OutlinePolygonOf(const CDrawCutPiece& piece)
+{
+    std::vector<FloatPoint> out;
+    for (int i = 0; i < piece.m_pOutline->GetPointCount(); ++i)
+        out.push_back({piece.m_pOutline->GetPointX(i), piece.m_pOutline->GetPointY(i)});
+    if (out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y)
+        out.pop_back();
+    return out;
+}
+
+// The points of the straight strokes of a copy's notch marks.
+void CollectLinePoints(const CDrawObj* e, std::vector<FloatPoint>* out)
+{
+    if (const auto* chain = dynamic_cast<const CDrawComposite*>(e)) {
+        for (int i = 0; i < chain->GetChildCount(); ++i)
+            CollectLinePoints(chain->GetChild(i), out);
+        return;
+    }
+    if (dynamic_cast<const CDrawLine*>(e))
+        for (int i = 0; i < e->GetPointCount(); ++i)
+            out->push_back({e->GetPointX(i), e->GetPointY(i)});
+}
+
+std::vector<FloatPoint> NotchPointsOf(const CDrawCutPiece& piece)
+{
+    std::vector<FloatPoint> points;
+    for (int i = 0; i < piece.m_pOutline->GetChildCount(); ++i)
+        if (const auto* notches =
+                dynamic_cast<const CDrawNotches*>(piece.GetRelationPartner(piece.GetOutlineElement(i), PRT_NOTCH)))
+            CollectLinePoints(notches, &points);
+    return points;
+}
+
+// The map that takes the outline's corners as drawn onto the copy's (turned or mirrored as laid),
+// whichever corner its outline starts at and whichever way it runs; false when none does.
+bool MapOnto(const CDrawCutPiece& copy, const std::vector<FloatPoint>& corners, FloatPoint* o, FloatPoint* ex,
+             FloatPoint* ey)
+{
+    std::vector<FloatPoint> own = OutlinePolygonOf(copy);
+    const int n = static_cast<int>(corners.size());
+    if (static_cast<int>(own.size()) != n)
+        return false;
+    for (int first = 0; first < n; ++first)
+        for (const int way : {1, -1}) {
+            auto corner = [&](int k) { return own[static_cast<size_t>(((first + way * k) % n + n) % n)]; };
+            // corners[1] lies on the x axis, corners[n-1] on the y axis.
+            const float lx = corners[1].x, ly = corners[static_cast<size_t>(n - 1)].y;
+            *o = corner(0);
+            *ex = {(corner(1).x - o->x) / lx, (corner(1).y - o->y) / lx};
+            *ey = {(corner(n - 1).x - o->x) / ly, (corner(n - 1).y - o->y) / ly};
+            // Turned or mirrored, not stretched.
+            bool all = std::fabs(std::hypot(ex->x, ex->y) - 1.0) < 0.001 && std::fabs(std::hypot(ey->x, ey->y) - 1.0) < 0.001;
+            for (int k = 0; k < n && all; ++k) {
+                const FloatPoint c = corners[static_cast<size_t>(k)];
+                all = std::hypot(o->x + c.x * ex->x + c.y * ey->x - corner(k).x,
+                                 o->y + c.x * ex->y + c.y * ey->y - corner(k).y) < 0.05;
+            }
+            if (all)
+                return true;
+        }
+    return false;
+}
+
+struct Probe {
+    FloatPoint p;
+    bool inside; // inside the cutting line by 2 mm or more; else outside by 2 mm or more
+};
+
+class LooseSeamLineLayTest : public LayoraViewTest {};
+
+TEST_F(LooseSeamLineLayTest, SeamLinesTurningRoundCornersAreCutAndCarryTheNotchesOfTheirEdges)
+{
+    const std::vector<FloatPoint> rectangle{{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+    const std::vector<FloatPoint> l{{0, 0}, {100, 0}, {100, 40}, {55, 40}, {55, 100}, {0, 100}};
+    const std::vector<Probe> roundRectangle{{{50, -5}, true},  {{105, 30}, true},  {{50, 65}, true},
+                                            {{-5, 30}, true},  {{105, -5}, true},  {{50, -13}, false},
+                                            {{113, 30}, false}, {{50, 73}, false}, {{-13, 30}, false}};
+    struct Case {
+        const char* name;
+        std::vector<FloatPoint> outline;
+        std::vector<std::vector<FloatPoint>> lines;
+        std::vector<Probe> probes;
+        int notched; // the sewn edge that carries a notch group
+    };
+    const Case cases[] = {
+        {"one closed line", rectangle, {{{-10, -10}, {110, -10}, {110, 70}, {-10, 70}, {-10, -10}}}, roundRectangle, 0},
+        // The notch is cut into the half that runs along more of the bottom edge.
+        {"two halves meeting mid-edge",
+         rectangle,
+         {{{60, -10}, {110, -10}, {110, 70}, {40, 70}}, {{40, 70}, {-10, 70}, {-10, -10}, {60, -10}}},
+         roundRectangle,
+         0},
+        {"one line along both edges of a reflex corner",
+         l,
+         {{{100, 50}, {65, 50}, {65, 100}}},
+         {{{80, 45}, true}, {{60, 80}, true}, {{80, 70}, false}, {{70, 60}, false}, {{80, 53}, false}, {{68, 80}, false},
+          {{50, -3}, false}},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWithFabric(40, 200, 0);
+        std::vector<FloatPoint> path = c.outline;
+        path.push_back(path.front());
+        auto piece = std::make_unique<CDrawCutPiece>(*cut_test::PathPiece(path), 0);
+        piece->m_pSeamOutline = new CDrawComposite;
+        for (const std::vector<FloatPoint>& line : c.lines)
+            piece->m_pSeamOutline->AddChild(Chain(line));
+        piece->MarkMembers();
+        // A notch group on a sewn edge, 20 from its start.
+        auto* notches = new CDrawNotches;
+        notches->m_fWidth = 3.0f;
+        notches->m_fDepth = 5.0f;
+        notches->m_afSpacing[0] = 20.0f;
+        notches->m_pPiece = piece.get();
+        notches->BuildMarks(piece->GetOutlineElement(c.notched), nullptr);
+        piece->AddMark(notches);
+        auto styled = StyledMarkerPiece(std::move(piece), "P", 2, 1);
+        LoadPieces(WritePieceFile("loose.pie", {styled.get()}));
+        {
+            CMessageBoxCapture refusals;
+            Command(ID_TAKE_DOWN_ALL);
+            for (const auto& box : refusals.m_requests)
+                ADD_FAILURE() << box.text;
+        }
+        ASSERT_EQ(Laid().size(), 2u) << Frame()->GetPaneText(0).toStdString();
+        // Laid, then saved (every save lays the marks again) and opened again.
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (const CDrawCutPiece* copy : Laid()) {
+                FloatPoint o, ex, ey;
+                ASSERT_TRUE(MapOnto(*copy, c.outline, &o, &ex, &ey));
+                EXPECT_TRUE(copy->UncutSeamLines().empty());
+                const std::vector<FloatPoint> line = CuttingPolygonOf(*copy);
+                for (const Probe& probe : c.probes) {
+                    const FloatPoint q{o.x + probe.p.x * ex.x + probe.p.y * ey.x, o.y + probe.p.x * ex.y + probe.p.y * ey.y};
+                    const double depth = cut_test::Inside(line, q);
+                    if (probe.inside)
+                        EXPECT_GE(depth, 2.0) << "(" << probe.p.x << ", " << probe.p.y << ") not cut";
+                    else
+                        EXPECT_LE(depth, -2.0) << "(" << probe.p.x << ", " << probe.p.y << ") cut";
+                }
+                // The notches stand in the allowance, cut from the seam line in: none inside the
+                // net outline.
+                const std::vector<FloatPoint> notchPoints = NotchPointsOf(*copy);
+                EXPECT_FALSE(notchPoints.empty());
+                const std::vector<FloatPoint> outline = OutlinePolygonOf(*copy);
+                for (const FloatPoint& p : notchPoints) {
+                    EXPECT_LE(cut_test::Inside(outline, p), 0.3) << "a notch point inside the net outline";
+                    EXPECT_GE(cut_test::Inside(line, p), -0.3) << "a notch point beyond the cutting line";
+                }
+            }
+        };
+        check("laid");
+        SaveAs(Path("loose.sff"));
+        check("saved");
+        Open(Path("loose.sff"));
+        ASSERT_EQ(Laid().size(), 2u);
+        check("opened");
+        // What was saved comes back: saved again, the same bytes.
+        SaveAs(Path("again.sff"));
+        EXPECT_TRUE(shelltest::ReadBytes(Path("again.sff")) == shelltest::ReadBytes(Path("loose.sff")));
+        EndProgramAndSettings();
+    }
+}
+
+} // namespace loose_lay_test
+} // namespace layora_test
