@@ -22,12 +22,23 @@ struct P2 {
 };
 using Path = std::vector<P2>;
 
-// The points of a line-like entity 1.0 apart, in its own direction (finite ones only).
+// The points of a line-like entity 1.0 apart, in its own direction (finite ones only), without
+// steps of rounding only (a curve's last sample and its end a float step apart): the direction a
+// path runs on in is taken from its first and last steps.
 Path PathOf(const CDrawObj* e)
 {
+    constexpr double kRoundingStep = 1e-4;
+    const std::vector<FloatPoint> points = cut_pieces::ElementPoints(e);
     Path path;
-    for (const FloatPoint& q : cut_pieces::ElementPoints(e))
-        path.push_back({q.x, q.y});
+    for (size_t i = 0; i < points.size(); ++i) {
+        const P2 q{points[i].x, points[i].y};
+        if (!path.empty() && std::hypot(q.x - path.back().x, q.y - path.back().y) < kRoundingStep) {
+            if (i + 1 == points.size() && path.size() > 1)
+                path.back() = q; // the end itself stays
+            continue;
+        }
+        path.push_back(q);
+    }
     return path;
 }
 

@@ -474,20 +474,6 @@ std::string Describe(const Shape& s)
 
 enum class Family { Polygon, Spike, Eight, Loose };
 
-// Whether the edge's trace starts or ends with a step shorter than a thousandth of a millimetre (a
-// curve's last sample and its end apart by the float's rounding only).
-bool EndsInATinyStep(const Edge& e)
-{
-    CDrawObj* element = MakeElement(e);
-    const Poly along = PointsOf(element);
-    delete element;
-    auto tiny = [](FloatPoint a, FloatPoint b) {
-        const float d = std::hypot(a.x - b.x, a.y - b.y);
-        return d > 0.0f && d < 1e-3f;
-    };
-    return along.size() < 3 || tiny(along[0], along[1]) || tiny(along[along.size() - 2], along.back());
-}
-
 float Round(float v)
 {
     return std::round(v * 10.0f) / 10.0f;
@@ -543,11 +529,6 @@ Shape RandomShape(std::mt19937& random, Family family)
             e.bow = (unit(random) - 0.5f) * 0.3f;
         if (family == Family::Loose) {
             e.sewn = len >= 30.0f && random() % 2 == 0;
-            // The loose-line rule takes the direction an edge runs on in from its first or last
-            // step, however short: a curve whose trace ends in a step of rounding only runs on
-            // askew, and a loose line run on beside it is refused. Such edges are left unsewn.
-            if (e.sewn && e.bow != 0.0f && EndsInATinyStep(e))
-                e.sewn = false;
             const float widest = std::min(20.0f, len / 7.0f);
             e.w0 = 2.0f + (widest - 2.0f) * unit(random);
             e.w1 = random() % 3 == 0 ? e.w0 * (0.6f + unit(random)) : e.w0;
