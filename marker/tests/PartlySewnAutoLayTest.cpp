@@ -439,7 +439,7 @@ protected:
 // Disabled: a mirrored or turned copy of a piece with curved edges laid at the fabric's start can
 // have its cutting line 0.01 mm before it, and goes back to the bar; enabled once the lay keeps
 // such a copy on the fabric.
-TEST_P(PartlySewnAutoLayTest, DISABLED_TakeDownAllLaysEveryRandomPiecesCopiesApartOnTheirCuttingLines)
+TEST_P(PartlySewnAutoLayTest, TakeDownAllLaysEveryRandomPiecesCopiesApartOnTheirCuttingLines)
 {
     std::mt19937 rng(GetParam());
     std::map<std::string, int> kinds;
@@ -458,7 +458,7 @@ TEST_P(PartlySewnAutoLayTest, DISABLED_TakeDownAllLaysEveryRandomPiecesCopiesApa
 // two copies both mirrored, on a fabric that turns them by quarters. One copy is laid with its
 // cutting line 0.01 mm before the fabric's start and goes back to the bar (the note says it
 // touched another piece). Disabled as above.
-TEST_F(PartlySewnAutoLayTest, DISABLED_TwoMirroredCopiesOfACurvedPieceAreBothLaidOnTheFabric)
+TEST_F(PartlySewnAutoLayTest, TwoMirroredCopiesOfACurvedPieceAreBothLaidOnTheFabric)
 {
     Piece piece{"polygon",
                 {{{-21.5f, 51.1f}, {-85.4f, -16.3f}, 0.0f, false, 0, 0, 0},

@@ -49,6 +49,9 @@ constexpr double kAutoLayEdge = 0.05;
 // within their diagonal), so the gap still parts two pieces once their regions are made again
 // where they were laid.
 constexpr double kAutoLayGrowth = 0.15;
+// How many 0.1 mm cells a copy laid may be moved to bring it back onto the band when the grid's
+// snap and the rounding of its cutting line leave it jutting out (AutoLaySettle).
+constexpr int kAutoLaySettleCells = 3;
 // How far an outline simplified for the engine may reach beyond the piece.
 constexpr double kAutoLaySimplify = 0.1;
 
@@ -266,6 +269,30 @@ nest::COutline AutoLayOutlineAt(CDrawCutPiece* piece, double degrees)
     CDrawCutPiece copy(*piece);
     AutoLayTurn(&copy, degrees);
     return AutoLayGrown(AutoLayShapeOf(&copy));
+}
+
+// The copy where the engine put it, settled as it will stay: its region made there (which snaps
+// it to the 0.1 mm grid, by up to a cell towards the fabric's start and edge, when the turn dropped
+// the region made before), then, where the snap or the rounding of its cutting line, traced afresh
+// after a turn the engine made, left it jutting out of the band by a few hundredths, moved back
+// onto the band by whole cells (which keep it on the grid). A copy further out stays where it is,
+// for the checks after the lay to send back.
+void AutoLaySettle(CDrawCutPiece* piece, const CClothInfo& fabric)
+{
+    piece->MakeRegion(false);
+    const CClothInfo::LayBand band = fabric.GetLayBand();
+    for (int step = 0; step < kAutoLaySettleCells && !fabric.HoldsPiece(*piece); ++step) {
+        const CDrawRect& r = piece->m_bounds;
+        const double x0 = std::min(r.GetPointX(0), r.GetPointX(1)), x1 = std::max(r.GetPointX(0), r.GetPointX(1));
+        const double y0 = std::min(r.GetPointY(0), r.GetPointY(1)), y1 = std::max(r.GetPointY(0), r.GetPointY(1));
+        const int dx = x0 < 0.0 ? 1 : x1 > band.length ? -1 : 0;
+        const int dy = y0 < band.start ? 1 : y1 > band.end ? -1 : 0;
+        // Too wide or too long to be moved onto the band: left as it lies.
+        if ((dx == 0 && dy == 0) || (x0 < 0.0 && x1 > band.length) || (y0 < band.start && y1 > band.end))
+            break;
+        piece->OffsetCutPiece(0.1f * static_cast<float>(dx), 0.1f * static_cast<float>(dy));
+    }
+    piece->DeleteRegion();
 }
 
 struct AutoLayOutcome {
@@ -735,7 +762,7 @@ void CMarkView::AutoLay(int firstNew)
         }
         piece->OffsetCutPiece(static_cast<float>(pl.m_x - origin.x),
                               static_cast<float>(pl.m_y + stripStart - origin.y));
-        piece->DeleteRegion();
+        AutoLaySettle(piece, fabric);
         placedPieces.push_back(piece);
         if (result.m_unfinished && std::find(result.m_unreached.begin(), result.m_unreached.end(),
                                              static_cast<int>(k)) != result.m_unreached.end())
@@ -755,24 +782,29 @@ void CMarkView::AutoLay(int firstNew)
         }
     if (beyond > 0)
         notes.push_back(std::to_string(beyond) + "片超出布料有效长度，已放回裁片栏");
-    // The contact search has the last word: a copy it finds overlapping or outside goes back too.
-    int clash = 0;
+    // The contact search has the last word: a copy it finds outside the band or overlapping goes
+    // back too, said for which. The regions the search makes may snap a copy to the grid: the band
+    // is tested again after them.
+    int clash = 0, outside = 0;
     for (CDrawCutPiece* p : placedPieces) {
         if (std::find(toBar.begin(), toBar.end(), p) != toBar.end())
             continue;
-        bool fits = fabric.HoldsPiece(*p);
-        for (int i = 0; fits && i < m_pDoc->GetObjectCount(); ++i) {
+        bool held = fabric.HoldsPiece(*p), touches = false;
+        for (int i = 0; held && !touches && i < m_pDoc->GetObjectCount(); ++i) {
             CDrawCutPiece* other = m_pDoc->GetPieceAt(i);
             if (!other || other == p || std::find(toBar.begin(), toBar.end(), other) != toBar.end())
                 continue;
-            fits = PiecesOverlap(p, other) == 0;
+            touches = PiecesOverlap(p, other) != 0;
         }
+        held = held && fabric.HoldsPiece(*p);
         p->DeleteRegion();
-        if (!fits) {
+        if (!held || touches) {
             backToBar(p);
-            ++clash;
+            ++(held ? clash : outside);
         }
     }
+    if (outside > 0)
+        notes.push_back(std::to_string(outside) + "片超出布料可用范围，已放回裁片栏");
     if (clash > 0)
         notes.push_back(std::to_string(clash) + "片与其他裁片相接触，已放回裁片栏");
     if (result.m_unfinished)
