@@ -58,7 +58,7 @@ const Drop kDrops[] = {
 // Disabled: the spaced region of a spike of no width grown along its line only has no area, so the
 // hand lay's cells hold none of it and both refused drops are taken; enabled once the region keeps
 // the spike's cells.
-TEST_F(SpikeSpacingLayTest, DISABLED_ACopyInsideTheSpacingOfASpikeIsRefusedAndOneOutsideIsTaken)
+TEST_F(SpikeSpacingLayTest, ACopyInsideTheSpacingOfASpikeIsRefusedAndOneOutsideIsTaken)
 {
     for (const SpikeCase& c : kSpikeCases)
         for (const Drop& d : kDrops) {
