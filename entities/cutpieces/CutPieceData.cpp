@@ -655,8 +655,11 @@ bool CCutPieceData::BuildOutline(bool snap)
     grid.reserve(static_cast<size_t>(points.GetSize()));
     for (int i = 0; i < points.GetSize(); ++i)
         grid.push_back(toGrid(points[i]));
-    // Spikes out and back are kept: the region holds the cells they pass through.
-    std::vector<CPoint> kept = MergeCollinearRuns(grid, true);
+    // Spikes out and back are kept: the region holds the cells they pass through. An outline all
+    // on one line without a spacing stays two points, which make no region.
+    std::vector<CPoint> kept = MergeCollinearRuns(grid, spaced);
+    if (kept.size() >= 3 && !spaced)
+        kept = MergeCollinearRuns(grid, true);
     if (spaced) {
         // The spacing holds along every edge: the outline grows outward by half the spacing along
         // x and half along y wherever it runs, so two copies' outlines keep X向间隔 along x and

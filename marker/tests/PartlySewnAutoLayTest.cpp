@@ -398,7 +398,8 @@ protected:
         for (size_t i = 0; i < drawn.size(); ++i) {
             const CDrawCutPiece* inBar = Bar().FindPiece("P" + std::to_string(i), "M", "A");
             if (!inBar || inBar->m_info.GetInt(CutPieceInfo::kToLay) != 0)
-                ADD_FAILURE() << "P" << i << " not laid: " << Describe(drawn[i]);
+                ADD_FAILURE() << "P" << i << " not laid: " << Describe(drawn[i]) << " ("
+                              << Frame()->GetPaneText(0).toStdString() << ")";
         }
         const std::vector<CDrawCutPiece*> laid = Laid();
         EXPECT_EQ(static_cast<int>(laid.size()), copies) << Frame()->GetPaneText(0).toStdString();

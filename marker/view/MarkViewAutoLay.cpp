@@ -481,7 +481,11 @@ void CMarkView::AutoLay(int firstNew)
             item.spacingX = info.GetInt(CutPieceInfo::kSpacingX);
             item.spacingY = info.GetInt(CutPieceInfo::kSpacingY);
             item.turns = turnsOf(*p);
-            item.engineTurns = AutoLayWideningTurnsWithThePiece(item.spacingX, item.spacingY, item.turns);
+            // A piece cut on its cutting line has that line traced afresh once it has turned,
+            // which can lie some tenths of a millimetre from the line at no turn turned: the
+            // engine gets the outline of each turn as the copy will lie.
+            item.engineTurns = AutoLayWideningTurnsWithThePiece(item.spacingX, item.spacingY, item.turns) &&
+                               p->CutsOn() != CCutPieceData::CutOn::CuttingLine;
             for (double turn : item.engineTurns ? std::vector<double>{0.0} : item.turns) {
                 nest::COutline outline = AutoLayOutlineAt(p, turn);
                 item.noRegion = outline.empty();
