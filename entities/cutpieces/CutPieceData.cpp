@@ -178,8 +178,9 @@ std::vector<std::vector<CPoint>> ZeroWidthStairs(const std::vector<CPoint>& outl
             ux = -ux, uy = -uy;
         lines.push_back({{ux, uy, Wide{a.x} * uy - Wide{a.y} * ux}, i});
     }
-    std::sort(lines.begin(), lines.end(),
-              [](const auto& p, const auto& q) { return p.first < q.first || (p.first == q.first && p.second < q.second); });
+    std::sort(lines.begin(), lines.end(), [](const auto& p, const auto& q) {
+        return p.first < q.first || (p.first == q.first && p.second < q.second);
+    });
     for (size_t s = 0; s < lines.size();) {
         size_t e = s + 1;
         while (e < lines.size() && lines[e].first == lines[s].first)

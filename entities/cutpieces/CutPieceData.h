@@ -15,8 +15,9 @@
 // outward by half the spacing along x and half along y at every edge (GrowOutlineByBox), so it
 // fills that rectangle and two copies' outlines keep the spacing apart everywhere. The region is
 // the cells whose centres the outline encloses and the cells its parts of no area pass through
-// (GetRegionStairs), so a spike of no width keeps its cells and its spacing along it. Moving the piece moves the frame, the bounds and the
-// piece alike, so the outline and the region stay valid; a rotation drops both.
+// (GetRegionStairs), so a spike of no width keeps its cells and its spacing along it. Moving the
+// piece moves the frame, the bounds and the piece alike, so the outline and the region stay valid;
+// a rotation drops both.
 //
 // Cache states: no outline and no region after construction, copy, load and rotation; outline
 // and region after MakeRegion with a region asked for; outline alone after DeleteRegion or a hit

@@ -45,8 +45,8 @@ class SpikeSpacingLayTest : public LayoraViewTest {};
 // Where a second copy is dropped, relative to the first, and whether the hand lay takes it.
 struct Drop {
     const char* what;
-    float along;  // the second copy's start past the first's, along the spike's line
-    float across; // and across it
+    float along;        // the second copy's start past the first's, along the spike's line
+    float across;       // and across it
     bool taken;         // with the spacing of 4
     bool takenUnspaced; // with none
 };
