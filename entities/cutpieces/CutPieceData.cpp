@@ -105,13 +105,13 @@ bool EnclosesQuarter(const std::vector<CPoint>& outline, Wide qx, Wide qy)
 
 // The staircase polygon round the cells the segment from a to b passes through (a cell (i, j)
 // holds the points with i <= x < i + 1 and j <= y < j + 1; a row's cells taken from both ends of
-// the segment's part in it, so a part on a cell's edge takes the cell on its far side). Empty when
-// the segment spans more rows than a region holds.
-std::vector<CPoint> CellStairs(CPoint a, CPoint b)
+// the segment's part in it, so a part on a cell's edge takes the cell on its far side), grown by hx
+// cells along x and hy along y. Empty when that spans more rows than a region holds.
+std::vector<CPoint> CellStairs(CPoint a, CPoint b, int hx, int hy)
 {
     if (a.y > b.y)
         std::swap(a, b);
-    if (int64_t{b.y} - a.y >= CRgn::kMaxRows)
+    if (int64_t{b.y} - a.y + 2 * int64_t{hy} >= CRgn::kMaxRows)
         return {};
     const Wide dx = Wide{b.x} - a.x, dy = Wide{b.y} - a.y;
     // Columns of x at row y on the segment: its floor, and whether it lies on a column's edge.
@@ -128,26 +128,38 @@ std::vector<CPoint> CellStairs(CPoint a, CPoint b)
         const auto [l1, r1] = columnAt(std::min<Wide>(y + 1, b.y));
         spans.emplace_back(static_cast<int>(std::min(l0, l1)), static_cast<int>(std::max(r0, r1) + 1));
     }
-    std::vector<CPoint> stairs;
-    stairs.reserve(spans.size() * 4);
-    for (size_t k = 0; k < spans.size(); ++k) {
-        const int y = a.y + static_cast<int>(k);
-        stairs.push_back({spans[k].first, y});
-        stairs.push_back({spans[k].first, y + 1});
+    // Grown by the box: each row takes the spans of the rows within hy of it, widened by hx. The
+    // spans move one way only as the rows go (the segment is straight): the rows' first and last
+    // spans bound them all.
+    const size_t rows = spans.size() + 2 * static_cast<size_t>(hy);
+    std::vector<std::pair<int, int>> grown(rows);
+    for (size_t g = 0; g < rows; ++g) {
+        const size_t first = g >= 2 * static_cast<size_t>(hy) ? g - 2 * static_cast<size_t>(hy) : 0;
+        const size_t last = std::min(g, spans.size() - 1);
+        grown[g] = {std::min(spans[first].first, spans[last].first) - hx,
+                    std::max(spans[first].second, spans[last].second) + hx};
     }
-    for (size_t k = spans.size(); k-- > 0;) {
-        const int y = a.y + static_cast<int>(k);
-        stairs.push_back({spans[k].second, y + 1});
-        stairs.push_back({spans[k].second, y});
+    const int top = a.y - hy;
+    std::vector<CPoint> stairs;
+    stairs.reserve(rows * 4);
+    for (size_t k = 0; k < rows; ++k) {
+        const int y = top + static_cast<int>(k);
+        stairs.push_back({grown[k].first, y});
+        stairs.push_back({grown[k].first, y + 1});
+    }
+    for (size_t k = rows; k-- > 0;) {
+        const int y = top + static_cast<int>(k);
+        stairs.push_back({grown[k].second, y + 1});
+        stairs.push_back({grown[k].second, y});
     }
     return stairs;
 }
 
-// The stairs of every part of the closed outline with no area on either side: where edges run
+// The stairs of every part of the closed outline with no area on either side, grown by (hx, hy): where edges run
 // along one line over each other (a spike out and back, a wall of a slit of no width), each piece
 // of such an edge between the ends of the others on its line is tested just off its middle on
 // both sides, and taken where neither side is enclosed. An outline with no such edges gives none.
-std::vector<std::vector<CPoint>> ZeroWidthStairs(const std::vector<CPoint>& outline)
+std::vector<std::vector<CPoint>> ZeroWidthStairs(const std::vector<CPoint>& outline, int hx, int hy)
 {
     std::vector<std::vector<CPoint>> out;
     const size_t n = outline.size();
@@ -228,7 +240,7 @@ std::vector<std::vector<CPoint>> ZeroWidthStairs(const std::vector<CPoint>& outl
                     const Wide ox = steep ? 1 : 0, oy = steep ? 0 : 1;
                     if (EnclosesQuarter(outline, mx + ox, my + oy) || EnclosesQuarter(outline, mx - ox, my - oy))
                         continue;
-                    std::vector<CPoint> stairs = CellStairs(p0, p1);
+                    std::vector<CPoint> stairs = CellStairs(p0, p1, hx, hy);
                     if (!stairs.empty())
                         out.push_back(std::move(stairs));
                 }
@@ -661,6 +673,11 @@ bool CCutPieceData::BuildOutline(bool snap)
     std::vector<CPoint> kept = MergeCollinearRuns(grid, spaced);
     if (kept.size() >= 3 && !spaced)
         kept = MergeCollinearRuns(grid, true);
+    // The parts of no area, grown by the spacing: where one is along an axis without a spacing
+    // across it the growth leaves it without area, and where it lies a little off an axis, a
+    // sliver too thin to hold a cell.
+    auto cells = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, CRgn::kMaxRows)); };
+    m_regionStairs = ZeroWidthStairs(kept, cells(halfX), cells(halfY));
     if (spaced) {
         // The spacing holds along every edge: the outline grows outward by half the spacing along
         // x and half along y wherever it runs, so two copies' outlines keep X向间隔 along x and
@@ -674,7 +691,6 @@ bool CCutPieceData::BuildOutline(bool snap)
             kept = MergeCollinearRuns(grown, true);
     }
     const float ox = MinX(r), oy = MinY(r);
-    m_regionStairs = ZeroWidthStairs(kept);
     m_regionOutline = std::move(kept);
     m_regionOrigin = {ox, oy};
     m_regionLimit = {MaxX(r), MaxY(r)};

@@ -5,6 +5,7 @@
 // the arrow keys towards the tip stops at the spacing.
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
+#include "Rgn.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "view/MarkView.h"
@@ -13,7 +14,9 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,124 @@ TEST_F(SpikeSpacingLayTest, ACopyInsideTheSpacingOfASpikeIsRefusedAndOneOutsideI
             }
             EndProgramAndSettings();
         }
+}
+
+// Random pieces (a star-shaped polygon with one to three spikes of no width out of its sides, along
+// x, along y or sloped, and a spike on a spike's root), each with no spacing or with the spacing
+// along one axis only: the region (the hand lay's cells) holds every
+// point of each spike to within a cell, and along an axis spike with a spacing along it, a point
+// within half the spacing beyond the tip and none a little further. The spikes are the test's own
+// drawing: nothing of the region's code finds them.
+TEST(SpikeRegion, EverySpikeOfNoWidthHoldsItsCellsAndItsSpacingAlongIt)
+{
+    std::mt19937 rng(137);
+    auto uniform = [&rng](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    auto tenth = [](float v) { return std::round(v * 10.0f) / 10.0f; };
+    int spikesTested = 0;
+    for (int shape = 0; shape < 1000; ++shape) {
+        const int n = std::uniform_int_distribution<int>(3, 8)(rng);
+        std::vector<FloatPoint> corners;
+        for (int i = 0; i < n; ++i) {
+            const float a = 6.2831853f * (static_cast<float>(i) + uniform(0.1f, 0.9f)) / static_cast<float>(n);
+            const float r = uniform(20, 80);
+            corners.push_back({tenth(r * std::cos(a)), tenth(r * std::sin(a))});
+        }
+        // The spikes: from the middle of some sides, out along x, along y, or at any slope.
+        struct Spike {
+            FloatPoint root, tip;
+            int axis; // 0 along x, 1 along y, -1 sloped
+        };
+        std::vector<FloatPoint> path;
+        std::vector<Spike> spikes;
+        for (int i = 0; i < n; ++i) {
+            const FloatPoint a = corners[static_cast<size_t>(i)], b = corners[static_cast<size_t>((i + 1) % n)];
+            path.push_back(a);
+            if (spikes.size() >= 3 || rng() % 2)
+                continue;
+            const FloatPoint m{tenth(0.5f * (a.x + b.x)), tenth(0.5f * (a.y + b.y))};
+            // Outward: the polygon runs counter-clockwise round the origin.
+            const float ox = b.y - a.y, oy = a.x - b.x;
+            const int axis = static_cast<int>(rng() % 3) - 1;
+            const float length = tenth(uniform(5, 40));
+            FloatPoint way;
+            if (axis == 0)
+                way = {ox >= 0 ? 1.0f : -1.0f, 0};
+            else if (axis == 1)
+                way = {0, oy >= 0 ? 1.0f : -1.0f};
+            else {
+                const float l = std::hypot(ox, oy);
+                way = {ox / l, oy / l};
+            }
+            const FloatPoint tip{tenth(m.x + way.x * length), tenth(m.y + way.y * length)};
+            if (tip.x == m.x && tip.y == m.y)
+                continue;
+            path.push_back(m);
+            path.push_back(tip);
+            path.push_back(m);
+            spikes.push_back({m, tip, axis});
+        }
+        path.push_back(corners[0]);
+        if (spikes.empty())
+            continue;
+        // No spacing, or a spacing along one axis only.
+        const int kind = static_cast<int>(rng() % 3);
+        const int sx = kind == 1 ? 4 : 0, sy = kind == 2 ? 4 : 0;
+        auto cut = cut_test::CutPath(path);
+        const FloatPoint before = cut_test::Start(*cut);
+        cut->m_info.SetInt(CutPieceInfo::kSpacingX, sx);
+        cut->m_info.SetInt(CutPieceInfo::kSpacingY, sy);
+        ASSERT_TRUE(cut->MakeRegion(true));
+        // The region's snap to the grid moves the piece a little: the spikes go with it.
+        const FloatPoint after = cut_test::Start(*cut);
+        const float mx = after.x - before.x, my = after.y - before.y;
+        // A model point stands for the cell trunc(10 (x - ox)), trunc(10 (y - oy)) of the region
+        // frame.
+        const FloatPoint origin = cut->GetRegionOrigin();
+        const CRgn* region = cut->GetRegion();
+        ASSERT_NE(region, nullptr);
+        auto holds = [&](float x, float y) {
+            return region->PtInRegion(static_cast<int>(std::trunc(10.0f * (x - origin.x))),
+                                      static_cast<int>(std::trunc(10.0f * (y - origin.y))));
+        };
+        auto holdsNear = [&](float x, float y) {
+            for (float dx : {0.0f, -0.1f, 0.1f})
+                for (float dy : {0.0f, -0.1f, 0.1f})
+                    if (holds(x + dx, y + dy))
+                        return true;
+            return false;
+        };
+        for (const Spike& k : spikes) {
+            SCOPED_TRACE("shape " + std::to_string(shape) + ", spike (" + std::to_string(k.root.x) + ", " +
+                         std::to_string(k.root.y) + ") to (" + std::to_string(k.tip.x) + ", " +
+                         std::to_string(k.tip.y) + ") at " + std::to_string(sx) + " x " + std::to_string(sy));
+            ++spikesTested;
+            const float length = std::hypot(k.tip.x - k.root.x, k.tip.y - k.root.y);
+            const int steps = static_cast<int>(length / 0.25f) + 1;
+            int missed = 0;
+            for (int s = 0; s <= steps; ++s) {
+                const float t = static_cast<float>(s) / static_cast<float>(steps);
+                missed +=
+                    !holdsNear(k.root.x + mx + t * (k.tip.x - k.root.x), k.root.y + my + t * (k.tip.y - k.root.y));
+            }
+            EXPECT_EQ(missed, 0);
+            // Along an axis spike with the spacing along it: half of it beyond the tip is held, a
+            // little more is not (unless the polygon itself reaches there).
+            const float half = k.axis == 0   ? 0.5f * static_cast<float>(sx)
+                               : k.axis == 1 ? 0.5f * static_cast<float>(sy)
+                                             : 0;
+            if (half > 0) {
+                const float ux = (k.tip.x - k.root.x) / length, uy = (k.tip.y - k.root.y) / length;
+                EXPECT_TRUE(holdsNear(k.tip.x + mx + ux * (half - 0.3f), k.tip.y + my + uy * (half - 0.3f)));
+                const float fx = k.tip.x + mx + ux * (half + 0.4f), fy = k.tip.y + my + uy * (half + 0.4f);
+                bool nearOther = false; // within reach of another part of the piece
+                for (const FloatPoint& c : path)
+                    nearOther = nearOther || std::hypot(c.x + mx - fx, c.y + my - fy) < 8.0f;
+                if (!nearOther)
+                    EXPECT_FALSE(holds(fx, fy));
+            }
+        }
+    }
+    EXPECT_GT(spikesTested, 1000);
 }
 
 } // namespace spike_spacing
