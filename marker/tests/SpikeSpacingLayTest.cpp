@@ -254,8 +254,9 @@ TEST(SpikeRegion, EverySpikeOfNoWidthHoldsItsCellsAndItsSpacingAlongIt)
                 bool nearOther = false; // within reach of another part of the piece
                 for (const FloatPoint& c : path)
                     nearOther = nearOther || std::hypot(c.x + mx - fx, c.y + my - fy) < 8.0f;
-                if (!nearOther)
+                if (!nearOther) {
                     EXPECT_FALSE(holds(fx, fy));
+                }
             }
         }
     }
