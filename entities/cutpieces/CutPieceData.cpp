@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,6 +71,186 @@ std::vector<CPoint> MergeCollinearRuns(const std::vector<CPoint>& points, bool k
     return kept;
 }
 
+// ---- Parts of an outline without area ----
+
+using Wide = __int128;
+
+// floor(a / b) for b > 0.
+Wide FloorDiv(Wide a, Wide b)
+{
+    const Wide q = a / b;
+    return q * b > a ? q - 1 : q;
+}
+
+// Whether the closed outline encloses q by the alternate rule, q in quarter cells (the outline's
+// points times four): a ray towards +x counted with each edge that crosses its row, the edge's
+// rows half open.
+bool EnclosesQuarter(const std::vector<CPoint>& outline, Wide qx, Wide qy)
+{
+    bool inside = false;
+    const size_t n = outline.size();
+    for (size_t i = 0; i < n; ++i) {
+        const CPoint& a = outline[i];
+        const CPoint& b = outline[(i + 1) % n];
+        const Wide ax = Wide{a.x} * 4, ay = Wide{a.y} * 4, bx = Wide{b.x} * 4, by = Wide{b.y} * 4;
+        if ((ay <= qy) == (by <= qy))
+            continue;
+        // The crossing lies beyond q: (ax - qx) (by - ay) + (qy - ay) (bx - ax) has the sign of by - ay.
+        const Wide side = (ax - qx) * (by - ay) + (qy - ay) * (bx - ax);
+        if (by > ay ? side > 0 : side < 0)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// The staircase polygon round the cells the segment from a to b passes through (a cell (i, j)
+// holds the points with i <= x < i + 1 and j <= y < j + 1; a row's cells taken from both ends of
+// the segment's part in it, so a part on a cell's edge takes the cell on its far side), grown by hx
+// cells along x and hy along y. Empty when that spans more rows than a region holds.
+std::vector<CPoint> CellStairs(CPoint a, CPoint b, int hx, int hy)
+{
+    if (a.y > b.y)
+        std::swap(a, b);
+    if (int64_t{b.y} - a.y + 2 * int64_t{hy} >= CRgn::kMaxRows)
+        return {};
+    const Wide dx = Wide{b.x} - a.x, dy = Wide{b.y} - a.y;
+    // Columns of x at row y on the segment: its floor, and whether it lies on a column's edge.
+    auto columnAt = [&](Wide y) {
+        if (dy == 0)
+            return std::pair<Wide, Wide>{std::min(a.x, b.x), std::max(a.x, b.x)};
+        const Wide num = Wide{a.x} * dy + (y - a.y) * dx;
+        const Wide lo = FloorDiv(num, dy);
+        return std::pair<Wide, Wide>{lo, lo};
+    };
+    std::vector<std::pair<int, int>> spans; // by row from a.y: first column, last column + 1
+    for (Wide y = a.y; y <= b.y; ++y) {
+        const auto [l0, r0] = columnAt(y);
+        const auto [l1, r1] = columnAt(std::min<Wide>(y + 1, b.y));
+        spans.emplace_back(static_cast<int>(std::min(l0, l1)), static_cast<int>(std::max(r0, r1) + 1));
+    }
+    // Grown by the box: each row takes the spans of the rows within hy of it, widened by hx. The
+    // spans move one way only as the rows go (the segment is straight): the rows' first and last
+    // spans bound them all.
+    const size_t rows = spans.size() + 2 * static_cast<size_t>(hy);
+    std::vector<std::pair<int, int>> grown(rows);
+    for (size_t g = 0; g < rows; ++g) {
+        const size_t first = g >= 2 * static_cast<size_t>(hy) ? g - 2 * static_cast<size_t>(hy) : 0;
+        const size_t last = std::min(g, spans.size() - 1);
+        grown[g] = {std::min(spans[first].first, spans[last].first) - hx,
+                    std::max(spans[first].second, spans[last].second) + hx};
+    }
+    const int top = a.y - hy;
+    std::vector<CPoint> stairs;
+    stairs.reserve(rows * 4);
+    for (size_t k = 0; k < rows; ++k) {
+        const int y = top + static_cast<int>(k);
+        stairs.push_back({grown[k].first, y});
+        stairs.push_back({grown[k].first, y + 1});
+    }
+    for (size_t k = rows; k-- > 0;) {
+        const int y = top + static_cast<int>(k);
+        stairs.push_back({grown[k].second, y + 1});
+        stairs.push_back({grown[k].second, y});
+    }
+    return stairs;
+}
+
+// The stairs of every part of the closed outline with no area on either side, grown by (hx, hy): where edges run
+// along one line over each other (a spike out and back, a wall of a slit of no width), each piece
+// of such an edge between the ends of the others on its line is tested just off its middle on
+// both sides, and taken where neither side is enclosed. An outline with no such edges gives none.
+std::vector<std::vector<CPoint>> ZeroWidthStairs(const std::vector<CPoint>& outline, int hx, int hy)
+{
+    std::vector<std::vector<CPoint>> out;
+    const size_t n = outline.size();
+    if (n < 2)
+        return out;
+    // Each edge keyed by its line: the direction reduced and turned to one sense, and the line's
+    // offset along its normal.
+    struct Line {
+        int64_t ux, uy;
+        Wide offset;
+        bool operator<(const Line& o) const
+        {
+            return ux != o.ux ? ux < o.ux : uy != o.uy ? uy < o.uy : offset < o.offset;
+        }
+        bool operator==(const Line& o) const { return ux == o.ux && uy == o.uy && offset == o.offset; }
+    };
+    std::vector<std::pair<Line, size_t>> lines;
+    lines.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const CPoint& a = outline[i];
+        const CPoint& b = outline[(i + 1) % n];
+        int64_t ux = int64_t{b.x} - a.x, uy = int64_t{b.y} - a.y;
+        if (ux == 0 && uy == 0)
+            continue;
+        const int64_t g = std::gcd(ux, uy);
+        ux /= g, uy /= g;
+        if (ux < 0 || (ux == 0 && uy < 0))
+            ux = -ux, uy = -uy;
+        lines.push_back({{ux, uy, Wide{a.x} * uy - Wide{a.y} * ux}, i});
+    }
+    std::sort(lines.begin(), lines.end(), [](const auto& p, const auto& q) {
+        return p.first < q.first || (p.first == q.first && p.second < q.second);
+    });
+    for (size_t s = 0; s < lines.size();) {
+        size_t e = s + 1;
+        while (e < lines.size() && lines[e].first == lines[s].first)
+            ++e;
+        if (e - s >= 2) {
+            // Positions along the line: each edge's ends projected on its direction.
+            const Line& line = lines[s].first;
+            auto along = [&](const CPoint& p) { return Wide{p.x} * line.ux + Wide{p.y} * line.uy; };
+            std::vector<Wide> cuts;
+            for (size_t k = s; k < e; ++k) {
+                cuts.push_back(along(outline[lines[k].second]));
+                cuts.push_back(along(outline[(lines[k].second + 1) % n]));
+            }
+            std::sort(cuts.begin(), cuts.end());
+            cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+            const Wide unit = Wide{line.ux} * line.ux + Wide{line.uy} * line.uy;
+            std::vector<bool> done(cuts.size(), false);
+            for (size_t k = s; k < e; ++k) {
+                const CPoint a = outline[lines[k].second];
+                const CPoint b = outline[(lines[k].second + 1) % n];
+                const Wide ta = along(a), tb = along(b);
+                const Wide lo = std::min(ta, tb), hi = std::max(ta, tb);
+                // Whether another edge of the line overlaps this one at all.
+                bool shared = false;
+                for (size_t m = s; m < e && !shared; ++m) {
+                    if (m == k)
+                        continue;
+                    const Wide u = along(outline[lines[m].second]), v = along(outline[(lines[m].second + 1) % n]);
+                    shared = std::max(lo, std::min(u, v)) < std::min(hi, std::max(u, v));
+                }
+                if (!shared)
+                    continue;
+                for (auto c = std::lower_bound(cuts.begin(), cuts.end(), lo); c + 1 != cuts.end() && *c < hi; ++c) {
+                    const size_t piece = static_cast<size_t>(c - cuts.begin());
+                    if (done[piece])
+                        continue;
+                    done[piece] = true;
+                    // The piece's ends, on the grid (ends of edges on the line); its middle in
+                    // quarter cells and a quarter cell off it on either side, across the line.
+                    const Wide k0 = (*c - ta) / unit, k1 = (*(c + 1) - ta) / unit;
+                    const CPoint p0{static_cast<int>(a.x + k0 * line.ux), static_cast<int>(a.y + k0 * line.uy)};
+                    const CPoint p1{static_cast<int>(a.x + k1 * line.ux), static_cast<int>(a.y + k1 * line.uy)};
+                    const Wide mx = 2 * (Wide{p0.x} + p1.x), my = 2 * (Wide{p0.y} + p1.y);
+                    const bool steep = std::abs(line.uy) > std::abs(line.ux);
+                    const Wide ox = steep ? 1 : 0, oy = steep ? 0 : 1;
+                    if (EnclosesQuarter(outline, mx + ox, my + oy) || EnclosesQuarter(outline, mx - ox, my - oy))
+                        continue;
+                    std::vector<CPoint> stairs = CellStairs(p0, p1, hx, hy);
+                    if (!stairs.empty())
+                        out.push_back(std::move(stairs));
+                }
+            }
+        }
+        s = e;
+    }
+    return out;
+}
+
 bool IsMarker()
 {
     return CurrentDeliverable() == Deliverable::Layora;
@@ -109,6 +291,7 @@ void CCutPieceData::DropOutline()
 {
     DeleteRegion();
     std::vector<CPoint>().swap(m_regionOutline);
+    m_regionStairs.clear();
 }
 
 CCutPieceData::~CCutPieceData() = default;
@@ -184,8 +367,7 @@ void CCutPieceData::TakeOwnPart(OwnPart&& loaded)
     m_info.TerminateTexts();
     m_bounds = loaded.bounds;
     m_recordBounds = loaded.bounds;
-    DeleteRegion();
-    std::vector<CPoint>().swap(m_regionOutline);
+    DropOutline();
     m_matchIds = std::move(loaded.ids);
     m_matchPoints = loaded.points;
     m_matchLinks.assign(m_matchIds.size(), MatchLinks{});
@@ -486,7 +668,16 @@ bool CCutPieceData::BuildOutline(bool snap)
     grid.reserve(static_cast<size_t>(points.GetSize()));
     for (int i = 0; i < points.GetSize(); ++i)
         grid.push_back(toGrid(points[i]));
+    // Spikes out and back are kept: the region holds the cells they pass through. An outline all
+    // on one line without a spacing stays two points, which make no region.
     std::vector<CPoint> kept = MergeCollinearRuns(grid, spaced);
+    if (kept.size() >= 3 && !spaced)
+        kept = MergeCollinearRuns(grid, true);
+    // The parts of no area, grown by the spacing: where one is along an axis without a spacing
+    // across it the growth leaves it without area, and where it lies a little off an axis, a
+    // sliver too thin to hold a cell.
+    auto cells = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, CRgn::kMaxRows)); };
+    m_regionStairs = ZeroWidthStairs(kept, cells(halfX), cells(halfY));
     if (spaced) {
         // The spacing holds along every edge: the outline grows outward by half the spacing along
         // x and half along y wherever it runs, so two copies' outlines keep X向间隔 along x and
@@ -506,12 +697,41 @@ bool CCutPieceData::BuildOutline(bool snap)
     return true;
 }
 
+bool CCutPieceData::MakeMovedRegion(CRgn& out, int dx, int dy, bool across) const
+{
+    auto moved = [&](std::vector<CPoint> points) {
+        for (CPoint& p : points) {
+            p.x += dx;
+            p.y += dy;
+            if (across)
+                std::swap(p.x, p.y);
+        }
+        return points;
+    };
+    const bool still = dx == 0 && dy == 0 && !across;
+    const std::vector<CPoint> outline = still ? std::vector<CPoint>{} : moved(m_regionOutline);
+    const std::vector<CPoint>& o = still ? m_regionOutline : outline;
+    CRgn region;
+    if (o.size() < 3 || !region.CreatePolygonRgn(o.data(), static_cast<int>(o.size()), ALTERNATE))
+        return false;
+    // Each part of no area adds the cells it passes through.
+    for (const std::vector<CPoint>& stairs : m_regionStairs) {
+        const std::vector<CPoint> s = moved(stairs);
+        CRgn cells;
+        if (!cells.CreatePolygonRgn(s.data(), static_cast<int>(s.size()), ALTERNATE) ||
+            region.CombineRgn(&region, &cells, RGN_OR) == RGN_ERROR)
+            return false;
+    }
+    out = std::move(region);
+    return true;
+}
+
 bool CCutPieceData::MakeRegionFromOutline()
 {
     if (m_hRegion)
         return true;
     auto region = std::make_unique<CRgn>();
-    if (!region->CreatePolygonRgn(m_regionOutline.data(), static_cast<int>(m_regionOutline.size()), ALTERNATE))
+    if (!MakeMovedRegion(*region, 0, 0, false))
         return false;
     m_hRegion = std::move(region);
     return true;

@@ -13,8 +13,11 @@
 // The frame is the rectangle the outline was made in: the piece's bounds as they stood then,
 // widened by half the spacing on each side. With a spacing the outline is the cutting outline grown
 // outward by half the spacing along x and half along y at every edge (GrowOutlineByBox), so it
-// fills that rectangle and two copies' outlines keep the spacing apart everywhere. Moving the piece moves the frame, the bounds and the
-// piece alike, so the outline and the region stay valid; a rotation drops both.
+// fills that rectangle and two copies' outlines keep the spacing apart everywhere. The region is
+// the cells whose centres the outline encloses and the cells its parts of no area pass through
+// (GetRegionStairs), so a spike of no width keeps its cells and its spacing along it. Moving the
+// piece moves the frame, the bounds and the piece alike, so the outline and the region stay valid;
+// a rotation drops both.
 //
 // Cache states: no outline and no region after construction, copy, load and rotation; outline
 // and region after MakeRegion with a region asked for; outline alone after DeleteRegion or a hit
@@ -279,12 +282,23 @@ public:
     };
 
     const std::vector<CPoint>& GetRegionOutline() const { return m_regionOutline; }
+    // The cells the region holds beyond what the outline encloses: for each part of the outline
+    // with no area on either side (a spike of no width, which a spacing of 0 across it leaves so),
+    // a staircase polygon round the cells that part passes through, in the region frame; made
+    // with the outline.
+    const std::vector<std::vector<CPoint>>& GetRegionStairs() const { return m_regionStairs; }
+    // The region of the cached outline and its stairs moved by (dx, dy) cells, x and y exchanged
+    // after the move when `across`: the cells the piece occupies, as another piece's region is
+    // tested against them. False (out unchanged) when there is no outline or the region cannot
+    // be made.
+    bool MakeMovedRegion(CRgn& out, int dx, int dy, bool across) const;
     const CRgn* GetRegion() const { return m_hRegion.get(); }
     FloatPoint GetRegionOrigin() const { return m_regionOrigin; }
     // The frame rectangle of the cached outline (its minimum and maximum corner).
     FloatPoint GetRegionLimit() const { return m_regionLimit; }
 
     std::vector<CPoint> m_regionOutline; // outline in the region frame; not copied, not saved
+    std::vector<std::vector<CPoint>> m_regionStairs; // its parts of no area (GetRegionStairs); likewise
     CFloatPointArray m_matchPoints{10};  // matching point positions (对格点)
     std::vector<int32_t> m_matchIds;     // one id per matching point
     CDrawRect m_bounds;                  // point 0 minimum corner, point 1 maximum corner

@@ -398,7 +398,8 @@ protected:
         for (size_t i = 0; i < drawn.size(); ++i) {
             const CDrawCutPiece* inBar = Bar().FindPiece("P" + std::to_string(i), "M", "A");
             if (!inBar || inBar->m_info.GetInt(CutPieceInfo::kToLay) != 0)
-                ADD_FAILURE() << "P" << i << " not laid: " << Describe(drawn[i]);
+                ADD_FAILURE() << "P" << i << " not laid: " << Describe(drawn[i]) << " ("
+                              << Frame()->GetPaneText(0).toStdString() << ")";
         }
         const std::vector<CDrawCutPiece*> laid = Laid();
         EXPECT_EQ(static_cast<int>(laid.size()), copies) << Frame()->GetPaneText(0).toStdString();
@@ -439,7 +440,7 @@ protected:
 // Disabled: a mirrored or turned copy of a piece with curved edges laid at the fabric's start can
 // have its cutting line 0.01 mm before it, and goes back to the bar; enabled once the lay keeps
 // such a copy on the fabric.
-TEST_P(PartlySewnAutoLayTest, DISABLED_TakeDownAllLaysEveryRandomPiecesCopiesApartOnTheirCuttingLines)
+TEST_P(PartlySewnAutoLayTest, TakeDownAllLaysEveryRandomPiecesCopiesApartOnTheirCuttingLines)
 {
     std::mt19937 rng(GetParam());
     std::map<std::string, int> kinds;
@@ -458,7 +459,7 @@ TEST_P(PartlySewnAutoLayTest, DISABLED_TakeDownAllLaysEveryRandomPiecesCopiesApa
 // two copies both mirrored, on a fabric that turns them by quarters. One copy is laid with its
 // cutting line 0.01 mm before the fabric's start and goes back to the bar (the note says it
 // touched another piece). Disabled as above.
-TEST_F(PartlySewnAutoLayTest, DISABLED_TwoMirroredCopiesOfACurvedPieceAreBothLaidOnTheFabric)
+TEST_F(PartlySewnAutoLayTest, TwoMirroredCopiesOfACurvedPieceAreBothLaidOnTheFabric)
 {
     Piece piece{"polygon",
                 {{{-21.5f, 51.1f}, {-85.4f, -16.3f}, 0.0f, false, 0, 0, 0},

@@ -226,19 +226,14 @@ int CMarkView::PiecesOverlap(CDrawCutPiece* a, CDrawCutPiece* b)
             return 0;
     if (!a->MakeRegion(true) || !b->MakeRegion(true) || !a->GetRegion())
         return -1;
-    // B's outline moved into A's region frame, both on the 0.1 mm grid.
+    // B's cells (its outline's and its spikes') moved into A's region frame, both on the 0.1 mm grid.
     const FloatPoint ao = a->GetRegionOrigin(), bo = b->GetRegionOrigin();
     const double dx = std::round(10.0 * (static_cast<double>(bo.x) - ao.x));
     const double dy = std::round(10.0 * (static_cast<double>(bo.y) - ao.y));
     if (std::fabs(dx) > CRgn::kMaxCoord || std::fabs(dy) > CRgn::kMaxCoord)
         return 0;
-    std::vector<CPoint> moved = b->GetRegionOutline();
-    for (CPoint& p : moved) {
-        p.x += static_cast<int>(dx);
-        p.y += static_cast<int>(dy);
-    }
     CRgn other;
-    if (moved.size() < 3 || !other.CreatePolygonRgn(moved.data(), static_cast<int>(moved.size()), ALTERNATE))
+    if (!b->MakeMovedRegion(other, static_cast<int>(dx), static_cast<int>(dy), false))
         return -1;
     CRgn common;
     const int kind = common.CombineRgn(a->GetRegion(), &other, RGN_AND);

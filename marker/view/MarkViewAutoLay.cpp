@@ -69,6 +69,9 @@ constexpr double kAutoLayEdge = 0.05;
 // within their diagonal), so the gap still parts two pieces once their regions are made again
 // where they were laid.
 constexpr double kAutoLayGrowth = 0.15;
+// How many 0.1 mm cells a copy laid may be moved to bring it back onto the band when the grid's
+// snap and the rounding of its cutting line leave it jutting out (AutoLaySettle).
+constexpr int kAutoLaySettleCells = 3;
 // How far an outline simplified for the engine may reach beyond the piece.
 constexpr double kAutoLaySimplify = 0.1;
 
@@ -288,6 +291,30 @@ nest::COutline AutoLayOutlineAt(CDrawCutPiece* piece, double degrees)
     return AutoLayGrown(AutoLayShapeOf(&copy));
 }
 
+// The copy where the engine put it, settled as it will stay: its region made there (which snaps
+// it to the 0.1 mm grid, by up to a cell towards the fabric's start and edge, when the turn dropped
+// the region made before), then, where the snap or the rounding of its cutting line, traced afresh
+// after a turn the engine made, left it jutting out of the band by a few hundredths, moved back
+// onto the band by whole cells (which keep it on the grid). A copy further out stays where it is,
+// for the checks after the lay to send back.
+void AutoLaySettle(CDrawCutPiece* piece, const CClothInfo& fabric)
+{
+    piece->MakeRegion(false);
+    const CClothInfo::LayBand band = fabric.GetLayBand();
+    for (int step = 0; step < kAutoLaySettleCells && !fabric.HoldsPiece(*piece); ++step) {
+        const CDrawRect& r = piece->m_bounds;
+        const double x0 = std::min(r.GetPointX(0), r.GetPointX(1)), x1 = std::max(r.GetPointX(0), r.GetPointX(1));
+        const double y0 = std::min(r.GetPointY(0), r.GetPointY(1)), y1 = std::max(r.GetPointY(0), r.GetPointY(1));
+        const int dx = x0 < 0.0 ? 1 : x1 > band.length ? -1 : 0;
+        const int dy = y0 < band.start ? 1 : y1 > band.end ? -1 : 0;
+        // Too wide or too long to be moved onto the band: left as it lies.
+        if ((dx == 0 && dy == 0) || (x0 < 0.0 && x1 > band.length) || (y0 < band.start && y1 > band.end))
+            break;
+        piece->OffsetCutPiece(0.1f * static_cast<float>(dx), 0.1f * static_cast<float>(dy));
+    }
+    piece->DeleteRegion();
+}
+
 struct AutoLayOutcome {
     nest::CLayResult result;
     std::string error;
@@ -474,7 +501,11 @@ void CMarkView::AutoLay(int firstNew)
             item.spacingX = info.GetInt(CutPieceInfo::kSpacingX);
             item.spacingY = info.GetInt(CutPieceInfo::kSpacingY);
             item.turns = turnsOf(*p);
-            item.engineTurns = AutoLayWideningTurnsWithThePiece(item.spacingX, item.spacingY, item.turns);
+            // A piece cut on its cutting line has that line traced afresh once it has turned,
+            // which can lie some tenths of a millimetre from the line at no turn turned: the
+            // engine gets the outline of each turn as the copy will lie.
+            item.engineTurns = AutoLayWideningTurnsWithThePiece(item.spacingX, item.spacingY, item.turns) &&
+                               p->CutsOn() != CCutPieceData::CutOn::CuttingLine;
             for (double turn : item.engineTurns ? std::vector<double>{0.0} : item.turns) {
                 nest::COutline outline = AutoLayOutlineAt(p, turn);
                 item.noRegion = outline.empty();
@@ -755,7 +786,7 @@ void CMarkView::AutoLay(int firstNew)
         }
         piece->OffsetCutPiece(static_cast<float>(pl.m_x - origin.x),
                               static_cast<float>(pl.m_y + stripStart - origin.y));
-        piece->DeleteRegion();
+        AutoLaySettle(piece, fabric);
         placedPieces.push_back(piece);
         if (result.m_unfinished && std::find(result.m_unreached.begin(), result.m_unreached.end(),
                                              static_cast<int>(k)) != result.m_unreached.end())
@@ -775,24 +806,29 @@ void CMarkView::AutoLay(int firstNew)
         }
     if (beyond > 0)
         notes.push_back(std::to_string(beyond) + "片超出布料有效长度，已放回裁片栏");
-    // The contact search has the last word: a copy it finds overlapping or outside goes back too.
-    int clash = 0;
+    // The contact search has the last word: a copy it finds outside the band or overlapping goes
+    // back too, said for which. The regions the search makes may snap a copy to the grid: the band
+    // is tested again after them.
+    int clash = 0, outside = 0;
     for (CDrawCutPiece* p : placedPieces) {
         if (std::find(toBar.begin(), toBar.end(), p) != toBar.end())
             continue;
-        bool fits = fabric.HoldsPiece(*p);
-        for (int i = 0; fits && i < m_pDoc->GetObjectCount(); ++i) {
+        bool held = fabric.HoldsPiece(*p), touches = false;
+        for (int i = 0; held && !touches && i < m_pDoc->GetObjectCount(); ++i) {
             CDrawCutPiece* other = m_pDoc->GetPieceAt(i);
             if (!other || other == p || std::find(toBar.begin(), toBar.end(), other) != toBar.end())
                 continue;
-            fits = PiecesOverlap(p, other) == 0;
+            touches = PiecesOverlap(p, other) != 0;
         }
+        held = held && fabric.HoldsPiece(*p);
         p->DeleteRegion();
-        if (!fits) {
+        if (!held || touches) {
             backToBar(p);
-            ++clash;
+            ++(held ? clash : outside);
         }
     }
+    if (outside > 0)
+        notes.push_back(std::to_string(outside) + "片超出布料可用范围，已放回裁片栏");
     if (clash > 0)
         notes.push_back(std::to_string(clash) + "片与其他裁片相接触，已放回裁片栏");
     if (result.m_unfinished)

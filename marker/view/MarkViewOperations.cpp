@@ -81,15 +81,8 @@ OpPieceBox OpBoxOf(const CDrawCutPiece* p)
 // shifted by (sx, sy) cells first; empty when the region cannot be made.
 std::vector<CRect> OpRegionCells(const CDrawCutPiece* piece, int sx, int sy, bool across)
 {
-    std::vector<CPoint> pts = piece->GetRegionOutline();
-    for (CPoint& p : pts) {
-        p.x += sx;
-        p.y += sy;
-        if (across)
-            std::swap(p.x, p.y);
-    }
     CRgn rgn;
-    if (pts.size() < 3 || !rgn.CreatePolygonRgn(pts.data(), static_cast<int>(pts.size()), ALTERNATE))
+    if (!piece->MakeMovedRegion(rgn, sx, sy, across))
         return {};
     return rgn.GetRects();
 }
