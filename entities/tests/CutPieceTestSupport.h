@@ -22,6 +22,17 @@
 
 namespace cut_test {
 
+// The points of a line-like element 1 mm apart, as a piece's outline and cutting line sample it.
+inline std::vector<FloatPoint> PointsOf(const CDrawObj* e)
+{
+    CPointList list;
+    static_cast<const CDrawLineBase*>(e)->CollectPoints(1.0f, &list, 0);
+    std::vector<FloatPoint> out;
+    for (int i = 0; i < list.GetSize(); ++i)
+        out.push_back(list[i]);
+    return out;
+}
+
 // The distance from p to the segment a-b.
 inline double SegmentDistance(FloatPoint p, FloatPoint a, FloatPoint b)
 {

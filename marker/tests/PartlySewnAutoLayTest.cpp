@@ -233,15 +233,7 @@ double Depth(const Poly& poly, P p)
     return winding != 0 ? least : -least;
 }
 
-Poly PointsOf(const CDrawObj* e)
-{
-    CPointList list;
-    static_cast<const CDrawLineBase*>(e)->CollectPoints(1.0f, &list, 0);
-    Poly out;
-    for (int i = 0; i < list.GetSize(); ++i)
-        out.push_back(list[i]);
-    return out;
-}
+using cut_test::PointsOf;
 
 double Gap(FloatPoint a, FloatPoint b)
 {

@@ -249,15 +249,7 @@ std::string SelfContact(const Poly& poly)
     return "";
 }
 
-Poly PointsOf(const CDrawObj* e)
-{
-    CPointList list;
-    static_cast<const CDrawLineBase*>(e)->CollectPoints(1.0f, &list, 0);
-    Poly out;
-    for (int i = 0; i < list.GetSize(); ++i)
-        out.push_back(list[i]);
-    return out;
-}
+using cut_test::PointsOf;
 
 Poly Reversed(Poly p)
 {
