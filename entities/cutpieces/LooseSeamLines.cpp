@@ -374,8 +374,13 @@ std::vector<Given> Assign(const Outline& o, const std::vector<const CDrawObj*>& 
         const Path samples = Samples(line);
         const std::vector<ElementFeet> each = FeetOnElements(samples, o);
         const double lineLength = LengthOf(line);
+        // Each run tried costs its samples times its elements: an outline of very many short
+        // elements (a digitised one) would ask for about the cube of them. Past this much work a
+        // line is not tried as a whole any further, and is given point by point instead.
+        constexpr double kMostRunWork = 4.0e7;
+        double work = 0.0;
         // A run starts at an element one of the line's ends lies near.
-        for (int first = 0; first < n; ++first) {
+        for (int first = 0; first < n && work <= kMostRunWork; ++first) {
             if (!free(first))
                 continue;
             const ElementFeet& at = each[static_cast<size_t>(first)];
@@ -386,6 +391,9 @@ std::vector<Given> Assign(const Outline& o, const std::vector<const CDrawObj*>& 
                 length += o.lengths[static_cast<size_t>((first + count - 1) % n)];
                 // No run far longer than the line (a line cut back at both ends by its reach).
                 if (length > lineLength + 2.0 * farthestReach)
+                    break;
+                work += static_cast<double>(samples.size()) * count;
+                if (work > kMostRunWork)
                     break;
                 const Run run{first, count};
                 const Against a = LineAgainstRun(each, samples.size(), o, run);

@@ -429,9 +429,6 @@ protected:
 
 // Each run: five batches of 40 pieces from its own seed, the fabric alternately of a grain limit
 // that turns the copies by quarters and of one that keeps their grain.
-// Disabled: a mirrored or turned copy of a piece with curved edges laid at the fabric's start can
-// have its cutting line 0.01 mm before it, and goes back to the bar; enabled once the lay keeps
-// such a copy on the fabric.
 TEST_P(PartlySewnAutoLayTest, TakeDownAllLaysEveryRandomPiecesCopiesApartOnTheirCuttingLines)
 {
     std::mt19937 rng(GetParam());
@@ -448,9 +445,9 @@ TEST_P(PartlySewnAutoLayTest, TakeDownAllLaysEveryRandomPiecesCopiesApartOnTheir
 }
 
 // The smallest case the random lay found: a pentagon with two bowed edges, sewn on three edges,
-// two copies both mirrored, on a fabric that turns them by quarters. One copy is laid with its
-// cutting line 0.01 mm before the fabric's start and goes back to the bar (the note says it
-// touched another piece). Disabled as above.
+// two copies both mirrored, on a fabric that turns them by quarters: both lie on the fabric (its
+// region once snapped to the cells put one copy's line 0.01 mm before the fabric's start, and it
+// went back to the bar).
 TEST_F(PartlySewnAutoLayTest, TwoMirroredCopiesOfACurvedPieceAreBothLaidOnTheFabric)
 {
     Piece piece{"polygon",

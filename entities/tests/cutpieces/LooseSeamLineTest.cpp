@@ -435,3 +435,46 @@ TEST(LooseSeamLine, RandomPiecesInOneClosedSeamLineAreCutOnItAllRound)
 }
 
 } // namespace
+
+namespace loose_seam_line_many_test {
+
+// A piece of many short elements (a digitised outline of 2,000 lines round a circle 1.3 m across)
+// in one closed seam line naming no edge: it is cut on that line all round, and finding which
+// edges the line lies beside takes about as long as the line and the outline have points.
+TEST(LooseSeamLine, AClosedLineRoundAnOutlineOfManyElementsIsCutOnAllRound)
+{
+    constexpr int kElements = 2000;
+    constexpr double kRadius = 650.0, kWidth = 10.0;
+    std::vector<FloatPoint> path, loop;
+    for (int i = 0; i <= kElements; ++i) {
+        const double a = 6.283185307179586 * (i % kElements) / kElements;
+        path.push_back({static_cast<float>(kRadius * std::cos(a)), static_cast<float>(kRadius * std::sin(a))});
+    }
+    for (int i = 0; i <= 400; ++i) {
+        const double a = 6.283185307179586 * (i % 400) / 400;
+        const double r = (kRadius + kWidth) / std::cos(3.141592653589793 / 400);
+        loop.push_back({static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))});
+    }
+    auto piece = cut_test::SewnPiece(cut_test::Lines(path), {}, 10.0f);
+    piece->m_pSeamOutline = new CDrawComposite;
+    auto* chain = new CDrawPoly;
+    for (size_t i = 0; i + 1 < loop.size(); ++i)
+        chain->CDrawComposite::AddChild(new CDrawLine(loop[i].x, loop[i].y, loop[i + 1].x, loop[i + 1].y));
+    piece->m_pSeamOutline->AddChild(chain);
+    piece->MarkMembers();
+    const CDrawCutPiece cut(*piece, 0);
+    ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+    EXPECT_TRUE(cut.UncutSeamLines().empty());
+    const std::vector<FloatPoint>& line = cut.CuttingPoints();
+    for (int i = 0; i < 16; ++i) {
+        const double a = 6.283185307179586 * (i + 0.3) / 16;
+        const FloatPoint in{static_cast<float>((kRadius + kWidth - 2) * std::cos(a)),
+                            static_cast<float>((kRadius + kWidth - 2) * std::sin(a))};
+        const FloatPoint out{static_cast<float>((kRadius + kWidth + 2) * std::cos(a)),
+                             static_cast<float>((kRadius + kWidth + 2) * std::sin(a))};
+        EXPECT_GT(cut_test::Inside(line, in), 0.0) << i;
+        EXPECT_LT(cut_test::Inside(line, out), 0.0) << i;
+    }
+}
+
+} // namespace loose_seam_line_many_test
