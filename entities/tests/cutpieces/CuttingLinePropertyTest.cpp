@@ -341,12 +341,14 @@ struct Shape {
     std::string kind;
     bool loose = false; // the sewn edges have loose seam lines, not seam lines of their own
     bool stray = false; // and a loose seam line lies far from the piece, beside no edge
+    bool oneRun = false; // the sewn edges given in one run of the tool, which makes every corner
+                         // extended (the seam lines brought to where they meet)
 };
 
 // The pattern piece of the shape. Each sewn edge is given its widths by the seam-allowance tool one
 // edge at a time (all of them when allRound, the unsewn ones 10 wide); on a piece with loose seam
 // lines the seam outline holds the loose line of each sewn edge in the edges' order, then the stray
-// one, and no seam-line row.
+// one, and no seam-line row. Given in one run, every corner is then made extended, as the tool does.
 std::unique_ptr<CDrawPiece> MakePiece(const Shape& shape, bool allRound)
 {
     const std::vector<Edge>& edges = shape.edges;
@@ -375,13 +377,22 @@ std::unique_ptr<CDrawPiece> MakePiece(const Shape& shape, bool allRound)
         const float widths[2] = {edges[i].sewn ? edges[i].w0 : 10.0f, edges[i].sewn ? edges[i].w1 : 10.0f};
         piece->SetSeamAllowance(both, ends, widths, 2);
     }
+    if (shape.oneRun) {
+        std::vector<CDrawObj*> all;
+        for (size_t i = 0; i < edges.size(); ++i)
+            all.push_back(piece->GetOutlineElement(static_cast<int>(i)));
+        const std::vector<int> sides(all.size(), 0);
+        piece->SetExtendedCorners(all.data(), sides.data(), static_cast<int>(all.size()));
+    }
     SetCurrentDeliverable(was);
     return piece;
 }
 
-std::unique_ptr<CDrawPiece> MakePiece(const std::vector<Edge>& edges, bool allRound)
+std::unique_ptr<CDrawPiece> MakePiece(const std::vector<Edge>& edges, bool allRound, bool oneRun = false)
 {
-    return MakePiece(Shape{edges, "", false, false}, allRound);
+    Shape shape{edges, "", false, false};
+    shape.oneRun = oneRun;
+    return MakePiece(shape, allRound);
 }
 
 // The seam line's points turned to run the element's way: its ends nearer the element's ends.
@@ -757,10 +768,13 @@ Counts CheckRandomShapes(Family family, unsigned seed, int count)
     std::mt19937 random(seed);
     Counts counts;
     for (int round = 0; counts.checked < count && round < 4 * count; ++round) {
-        const Shape shape = RandomShape(random, family);
+        Shape shape = RandomShape(random, family);
         if (shape.edges.empty())
             continue;
-        CheckLine(shape, "round " + std::to_string(round) + " " + Describe(shape), counts);
+        // Every third piece given its allowances in one run of the tool.
+        shape.oneRun = !shape.loose && round % 3 == 1;
+        CheckLine(shape, "round " + std::to_string(round) + (shape.oneRun ? " in one run " : " ") + Describe(shape),
+                  counts);
         if (::testing::Test::HasFatalFailure())
             break;
     }
@@ -831,8 +845,10 @@ TEST(CuttingLineProperty, BetweenSewnEdgesTheCornerIsThatOfThePieceSewnAllRound)
         const Shape shape = RandomShape(random, Family::Polygon);
         if (shape.edges.empty())
             continue;
-        auto part = MakePiece(shape.edges, false);
-        auto all = MakePiece(shape.edges, true);
+        // Every other piece, and the same piece sewn all round, given its allowances in one run.
+        const bool oneRun = round % 2 == 1;
+        auto part = MakePiece(shape.edges, false, oneRun);
+        auto all = MakePiece(shape.edges, true, oneRun);
         CDrawCutPiece cut(*part, 0), whole(*all, 0);
         if (cut.CutsOn() != CCutPieceData::CutOn::CuttingLine || whole.CutsOn() != CCutPieceData::CutOn::SeamOutline)
             continue;
