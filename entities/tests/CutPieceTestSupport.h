@@ -160,6 +160,40 @@ inline size_t PiecePartSize(CDrawCutPiece& cut)
     return file.Data().size();
 }
 
+// The pattern piece of the benches and cost tests: `length` mm long and half as wide, at (x0, y0),
+// its top a curve through nine points rising and falling 5 % of its width, sewn 10 mm on its top
+// and its bottom only.
+inline std::unique_ptr<CDrawPiece> LongPatternPiece(float length, float x0 = 0.0f, float y0 = 0.0f)
+{
+    const float width = length / 2.0f;
+    std::vector<CDrawObj*> edges;
+    edges.push_back(new CDrawLine(x0, y0, x0 + length, y0));
+    edges.push_back(new CDrawLine(x0 + length, y0, x0 + length, y0 + width));
+    auto* top = new CDrawCurve;
+    for (int k = 0; k <= 8; ++k) {
+        const float t = static_cast<float>(k) / 8.0f;
+        top->AppendNode(x0 + length * (1.0f - t), y0 + width + 0.05f * width * std::sin(6.2831853f * t), 1.0f, true);
+    }
+    edges.push_back(top);
+    edges.push_back(new CDrawLine(x0, y0 + width, x0, y0));
+    return SewnPiece(edges, {0, 2}, 10.0f);
+}
+
+// The outline of a damaged piece: a bottom edge and above it `teeth` teeth 10 mm apart, each tip
+// and each gap at its own height, so that a line across meets thousands of sides.
+inline std::vector<FloatPoint> ToothedOutline(int teeth)
+{
+    const float step = 10.0f, length = step * static_cast<float>(teeth);
+    std::vector<FloatPoint> path{{0, 0}, {length, 0}};
+    for (int k = teeth - 1; k >= 0; --k) {
+        const float x = step * static_cast<float>(k);
+        path.push_back({x + 0.5f * step, 2000.0f + 0.37f * static_cast<float>(k)});
+        path.push_back({x, 1.0f + 0.29f * static_cast<float>(k)});
+    }
+    path.back().y = 0.0f;
+    return path;
+}
+
 } // namespace cut_test
 
 class CTestCutPiece : public CCutPieceData {

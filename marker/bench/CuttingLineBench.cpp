@@ -122,18 +122,7 @@ BENCHMARK(BM_BoundsOfAPieceSewnAllRound);
 // points rising and falling 5 % of its width, sewn 10 mm on its top and its bottom only.
 void BM_CuttingLineOfALongPiece(benchmark::State& state)
 {
-    const float length = static_cast<float>(state.range(0)), width = length / 2.0f;
-    std::vector<CDrawObj*> edges;
-    edges.push_back(new CDrawLine(0, 0, length, 0));
-    edges.push_back(new CDrawLine(length, 0, length, width));
-    auto* top = new CDrawCurve;
-    for (int k = 0; k <= 8; ++k) {
-        const float t = static_cast<float>(k) / 8.0f;
-        top->AppendNode(length * (1.0f - t), width + 0.05f * width * std::sin(6.2831853f * t), 1.0f, true);
-    }
-    edges.push_back(top);
-    edges.push_back(new CDrawLine(0, width, 0, 0));
-    const auto piece = cut_test::SewnPiece(edges, {0, 2}, 10.0f);
+    const auto piece = cut_test::LongPatternPiece(static_cast<float>(state.range(0)));
     int made = 0;
     for (auto _ : state) {
         CPointList points;
@@ -157,16 +146,7 @@ BENCHMARK(BM_CuttingLineOfALongPiece)
 // 2,500 teeth, cut on the hull of its outline beyond.
 void BM_CuttingLineOfAToothedPiece(benchmark::State& state)
 {
-    const int teeth = static_cast<int>(state.range(0));
-    const float step = 10.0f, length = step * static_cast<float>(teeth);
-    std::vector<FloatPoint> path{{0, 0}, {length, 0}};
-    for (int k = teeth - 1; k >= 0; --k) {
-        const float x = step * static_cast<float>(k);
-        path.push_back({x + 0.5f * step, 2000.0f + 0.37f * static_cast<float>(k)});
-        path.push_back({x, 1.0f + 0.29f * static_cast<float>(k)});
-    }
-    path.back().y = 0.0f;
-    const auto piece = cut_test::SewnPiece(cut_test::Lines(path), {0}, 10.0f);
+    const auto piece = cut_test::SewnPiece(cut_test::Lines(cut_test::ToothedOutline(static_cast<int>(state.range(0)))), {0}, 10.0f);
     int made = 0;
     for (auto _ : state) {
         CPointList points;

@@ -20,37 +20,16 @@
 namespace layora_test {
 namespace {
 
-// A piece `length` mm long and half as wide, its top a curve through nine points rising and
-// falling 5 % of its width, sewn 10 mm on its top and its bottom.
+// A piece `length` mm long and half as wide with a curved top, sewn on its top and its bottom.
 std::unique_ptr<CDrawCutPiece> LongPiece(float length)
 {
-    const float width = length / 2.0f;
-    std::vector<CDrawObj*> edges;
-    edges.push_back(new CDrawLine(0, 0, length, 0));
-    edges.push_back(new CDrawLine(length, 0, length, width));
-    auto* top = new CDrawCurve;
-    for (int k = 0; k <= 8; ++k) {
-        const float t = static_cast<float>(k) / 8.0f;
-        top->AppendNode(length * (1.0f - t), width + 0.05f * width * std::sin(6.2831853f * t), 1.0f, true);
-    }
-    edges.push_back(top);
-    edges.push_back(new CDrawLine(0, width, 0, 0));
-    return StyledMarkerPiece(std::make_unique<CDrawCutPiece>(*cut_test::SewnPiece(edges, {0, 2}, 10.0f), 0), "K", 1, 0);
+    return StyledMarkerPiece(std::make_unique<CDrawCutPiece>(*cut_test::LongPatternPiece(length), 0), "K", 1, 0);
 }
 
-// A bottom edge sewn 10 mm and above it `teeth` teeth 10 mm apart, each tip and gap at its own
-// height.
+// A damaged piece of `teeth` teeth, its bottom edge sewn 10 mm.
 std::unique_ptr<CDrawCutPiece> ToothedPiece(int teeth)
 {
-    const float step = 10.0f, length = step * static_cast<float>(teeth);
-    std::vector<FloatPoint> path{{0, 0}, {length, 0}};
-    for (int k = teeth - 1; k >= 0; --k) {
-        const float x = step * static_cast<float>(k);
-        path.push_back({x + 0.5f * step, 2000.0f + 0.37f * static_cast<float>(k)});
-        path.push_back({x, 1.0f + 0.29f * static_cast<float>(k)});
-    }
-    path.back().y = 0.0f;
-    return SewnMarkerPiece("T", cut_test::Lines(path), 0, 1, 0);
+    return SewnMarkerPiece("T", cut_test::Lines(cut_test::ToothedOutline(teeth)), 0, 1, 0);
 }
 
 class HugePieceLoadTest : public LayoraViewTest {};

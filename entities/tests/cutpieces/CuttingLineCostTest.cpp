@@ -106,37 +106,15 @@ double FloatSpacing(double magnitude)
     return std::ldexp(1.0, std::ilogb(magnitude) - (std::numeric_limits<float>::digits - 1));
 }
 
-// A piece `length` mm long and half as wide, its top a curve through nine points rising and
-// falling 5 % of its width, sewn 10 mm on its top and its bottom only, at (x0, y0).
 std::unique_ptr<CDrawCutPiece> LongPiece(float length, float x0 = 0.0f, float y0 = 0.0f)
 {
-    const float width = length / 2.0f;
-    std::vector<CDrawObj*> edges;
-    edges.push_back(new CDrawLine(x0, y0, x0 + length, y0));
-    edges.push_back(new CDrawLine(x0 + length, y0, x0 + length, y0 + width));
-    auto* top = new CDrawCurve;
-    for (int k = 0; k <= 8; ++k) {
-        const float t = static_cast<float>(k) / 8.0f;
-        top->AppendNode(x0 + length * (1.0f - t), y0 + width + 0.05f * width * std::sin(6.2831853f * t), 1.0f, true);
-    }
-    edges.push_back(top);
-    edges.push_back(new CDrawLine(x0, y0 + width, x0, y0));
-    return std::make_unique<CDrawCutPiece>(*SewnPiece(edges, {0, 2}, 10.0f), 0);
+    return std::make_unique<CDrawCutPiece>(*cut_test::LongPatternPiece(length, x0, y0), 0);
 }
 
-// A damaged piece: a bottom edge sewn 10 mm and above it `teeth` teeth 10 mm apart, each tip and
-// each gap at its own height, so that a line across meets thousands of sides.
+// A damaged piece of `teeth` teeth, its bottom edge sewn 10 mm.
 std::unique_ptr<CDrawCutPiece> ToothedPiece(int teeth)
 {
-    const float step = 10.0f, length = step * static_cast<float>(teeth);
-    std::vector<FloatPoint> path{{0, 0}, {length, 0}};
-    for (int k = teeth - 1; k >= 0; --k) {
-        const float x = step * static_cast<float>(k);
-        path.push_back({x + 0.5f * step, 2000.0f + 0.37f * static_cast<float>(k)});
-        path.push_back({x, 1.0f + 0.29f * static_cast<float>(k)});
-    }
-    path.back().y = 0.0f;
-    return std::make_unique<CDrawCutPiece>(*SewnPiece(Lines(path), {0}, 10.0f), 0);
+    return std::make_unique<CDrawCutPiece>(*SewnPiece(Lines(cut_test::ToothedOutline(teeth)), {0}, 10.0f), 0);
 }
 
 // The spike piece of the cutting line's tests: a 50 × 30 rectangle with a spike 50 mm out and back
