@@ -1196,6 +1196,70 @@ TEST(LayoutWindowTest, APieceInOneClosedSeamLineNamingNoEdgeIsPlottedOnItAndNotc
     EXPECT_GT(points, 0);
 }
 
+TEST(LayoutWindowTest, ALooseSeamLineBesideNoEdgeIsPlottedAndNotCut)
+{
+    // The 100 × 60 mm piece sewn 10 mm along its bottom edge, with one more seam line that names no
+    // edge and lies beside none: across its inside, or 150 mm beyond its right side. Plotted with
+    // 缝边 alone, as drawn and turned a half turn, it is cut on the 100 × 70 mm rectangle it is cut
+    // on without that line, and the line is drawn as it lies. The stray line is given about the
+    // centre of the rectangle cut to, in millimetres along its 100 and 70 mm sides.
+    struct Stray {
+        const char* name;
+        float ax, ay, bx, by;
+    };
+    const Stray strays[] = {{"across its inside", -30.0f, 0.0f, 30.0f, 0.0f},
+                            {"150 mm beyond its right side", 200.0f, -20.0f, 200.0f, 20.0f}};
+    for (const Stray& stray : strays)
+        for (const bool turn : {false, true}) {
+            SCOPED_TRACE(std::string(stray.name) + (turn ? ", turned" : ", as drawn"));
+            auto make = [&stray, turn](bool cutTo) {
+                auto piece = piece_file_test::NamedPiece("P1", "M", "fabric", 100, cutTo ? 70 : 60);
+                if (!cutTo) {
+                    CDrawObj* bottom[2] = {piece->GetOutlineElement(0), piece->GetOutlineElement(1)};
+                    const int ends[2] = {0, 0};
+                    const float widths[2] = {10.0f, 10.0f};
+                    piece->SetSeamAllowance(bottom, ends, widths, 2);
+                    const CDrawRect box = piece->CDrawPiece::GetBounds();
+                    const float cx = (box.GetPointX(0) + box.GetPointX(1)) / 2.0f;
+                    const float cy = (box.GetPointY(0) - 10.0f + box.GetPointY(1)) / 2.0f;
+                    piece->m_pSeamOutline->AddChild(
+                        new CDrawLine(cx + stray.ax, cy + stray.ay, cx + stray.bx, cy + stray.by));
+                    piece->MarkMembers();
+                    EXPECT_FALSE(piece->HasWholeSeamAllowance());
+                }
+                if (turn)
+                    piece->RotateIfAllowed(50, 30, 3.14159265f, true);
+                return piece;
+            };
+            const std::string cut = PlotOnePiece(true, false, [&] { return make(false); });
+            const std::string cutTo = PlotOnePiece(true, false, [&] { return make(true); });
+            EXPECT_EQ(PenDownOff(cutTo, cut), 0) << "parts of the rectangle cut to not drawn";
+            // What is drawn off the rectangle is the stray line, and all of it: at 40 units a
+            // millimetre about the rectangle's centre, its sides along the job's axes as they lie
+            // there, each way round (the job may run either way along each axis).
+            const PenExtent e = PenDownExtent(cutTo);
+            const double cx = (e.xlo + e.xhi) / 2.0, cy = (e.ylo + e.yhi) / 2.0;
+            const bool along = e.xhi - e.xlo > e.yhi - e.ylo;
+            bool found = false;
+            for (const int sx : {-1, 1})
+                for (const int sy : {-1, 1}) {
+                    auto at = [&](float u, float v) {
+                        const double du = sx * u * 40.0, dv = sy * v * 40.0;
+                        return along ? std::array<double, 2>{cx + du, cy + dv} : std::array<double, 2>{cx + dv, cy + du};
+                    };
+                    const auto a = at(stray.ax, stray.ay), b = at(stray.bx, stray.by);
+                    std::ostringstream line;
+                    line << ";PU;PA" << std::lround(a[0]) << "," << std::lround(a[1]) << ";PD;PA" << std::lround(b[0])
+                         << "," << std::lround(b[1]) << ";PU;";
+                    std::ostringstream both;
+                    both << cutTo << line.str();
+                    found = found || (PenDownOff(cut, both.str()) == 0 && PenDownOff(line.str(), cut) == 0);
+                }
+            EXPECT_TRUE(found) << "drawn off the rectangle cut to and the stray line, or the stray line not drawn";
+            EXPECT_GT(PenDownOff(cut, cutTo), 0) << "the stray line not drawn";
+        }
+}
+
 TEST(LayoutWindowTest, APageByPageJobOfMoreThan99PagesIsRefused)
 {
     Answers answers;
