@@ -4,8 +4,8 @@
 // piece file, 调入裁片, laid by 取下所有裁片 (a copy of each mirrored) and plotted: every copy is
 // laid with no message, and the plot's cutting line reaches the spike's tip and the far corners
 // of the unsewn lobe of each copy as it lies.
-#include "LayoraTestSupport.h"
 #include "CutPieceTestSupport.h"
+#include "LayoraTestSupport.h"
 
 #include "CommPort.h"
 #include "HpglReader.h"
@@ -54,14 +54,17 @@ std::vector<FloatPoint> FarPoints(const CDrawCutPiece& copy)
         if (copy.GetSeamLine(e) && ++sewn)
             middle = {0.5f * (points.front().x + points.back().x), 0.5f * (points.front().y + points.back().y)};
     }
-    auto off = [&](FloatPoint p) { return std::hypot(static_cast<double>(p.x) - middle.x, static_cast<double>(p.y) - middle.y); };
+    auto off = [&](FloatPoint p) {
+        return std::hypot(static_cast<double>(p.x) - middle.x, static_cast<double>(p.y) - middle.y);
+    };
     if (sewn != 1)
         return {};
     std::sort(corners.begin(), corners.end(), [&](FloatPoint a, FloatPoint b) { return off(a) > off(b); });
     // Each corner ends two elements: both kept, the first two (or four) taken.
     std::vector<FloatPoint> far;
     for (FloatPoint p : corners)
-        if (std::none_of(far.begin(), far.end(), [&](FloatPoint q) { return std::hypot(p.x - q.x, p.y - q.y) < 0.01f; }))
+        if (std::none_of(far.begin(), far.end(),
+                         [&](FloatPoint q) { return std::hypot(p.x - q.x, p.y - q.y) < 0.01f; }))
             far.push_back(p);
     far.resize(name == "eight" ? 2 : 1);
     return far;
@@ -122,6 +125,18 @@ TEST_F(SpikeAndEightPlotTest, TheSpikesTipAndBothLobesAreLaidAndPlottedOnTheCutt
         const std::string name = copy->m_info.GetText(CutPieceInfo::kName);
         const std::vector<FloatPoint> far = FarPoints(*copy);
         EXPECT_FALSE(far.empty()) << name << ": not sewn on one edge as laid";
+        if (name == "spike") {
+            // The sewn bottom edge is cut 10 mm beyond it: the pen draws the cutting line, not
+            // the outline.
+            const CDrawObj* bottom = nullptr;
+            for (int i = 0; i < copy->m_pOutline->GetChildCount(); ++i)
+                if (copy->GetSeamLine(copy->m_pOutline->GetChild(i)))
+                    bottom = copy->m_pOutline->GetChild(i);
+            ASSERT_TRUE(bottom);
+            const std::vector<FloatPoint> edge = cut_test::PointsOf(bottom);
+            const double mx = 5.0 * (edge.front().x + edge.back().x), my = 5.0 * (edge.front().y + edge.back().y);
+            EXPECT_GE(DistanceToStrokes(plot, mx, my), 90.0) << "the sewn edge's middle is plotted";
+        }
         for (FloatPoint p : far)
             EXPECT_LE(DistanceToStrokes(plot, p.x * 10.0, p.y * 10.0), 1.0)
                 << name << ": (" << p.x << ", " << p.y << ") not plotted";
