@@ -60,7 +60,7 @@ std::vector<FloatPoint> FarPoints(const CDrawCutPiece& copy)
     if (sewn != 1)
         return {};
     std::sort(corners.begin(), corners.end(), [&](FloatPoint a, FloatPoint b) { return off(a) > off(b); });
-    // Each corner ends two elements: both kept, the first two (or four) taken.
+    // Each corner ends two elements: taken once, the farthest one (spike) or two (eight) kept.
     std::vector<FloatPoint> far;
     for (FloatPoint p : corners)
         if (std::none_of(far.begin(), far.end(),
