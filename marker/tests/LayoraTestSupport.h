@@ -13,6 +13,7 @@
 #include "PieceFileTestSupport.h"
 #include "PlotWriter.h"
 #include "PlotterDlg.h"
+#include "PortDevices.h"
 #include "PrintRangeDlg.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
@@ -468,6 +469,24 @@ protected:
         Mouse(QEvent::MouseButtonPress, button, At(x, y));
         Mouse(QEvent::MouseButtonRelease, button, At(x, y));
     }
+};
+
+// A view test whose plotter port (LPT1) writes the file plotter.plt in the test's folder.
+class LayoraPlotViewTest : public LayoraViewTest {
+protected:
+    void SetUp() override
+    {
+        LayoraViewTest::SetUp();
+        m_plotFile = Path("plotter.plt");
+        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
+        CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", m_plotFile);
+    }
+    void TearDown() override
+    {
+        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
+        LayoraViewTest::TearDown();
+    }
+    std::string m_plotFile;
 };
 
 inline void LayoraTest::LoadPieces(const std::string& path, bool add)

@@ -65,22 +65,7 @@ const Case kCases[] = {
     {"partly-sewn-curve", {{108, 50}, {50, 120}}, {{50, -2}, {-2, 50}, {112, 50}}, {}, {0, 0}},
 };
 
-class PartlySewnLayTest : public LayoraViewTest, public ::testing::WithParamInterface<Case> {
-protected:
-    void SetUp() override
-    {
-        LayoraViewTest::SetUp();
-        m_plotFile = Path("plotter.plt");
-        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
-        CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", m_plotFile);
-    }
-    void TearDown() override
-    {
-        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
-        LayoraViewTest::TearDown();
-    }
-    std::string m_plotFile;
-};
+class PartlySewnLayTest : public LayoraPlotViewTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(PartlySewnLayTest, EveryCopyIsLaidOnItsWholeCuttingLineAndPlottedOnIt)
 {

@@ -70,22 +70,7 @@ std::vector<FloatPoint> FarPoints(const CDrawCutPiece& copy)
     return far;
 }
 
-class SpikeAndEightPlotTest : public LayoraViewTest {
-protected:
-    void SetUp() override
-    {
-        LayoraViewTest::SetUp();
-        m_plotFile = Path("plotter.plt");
-        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
-        CSettingsStore::Instance().SetString(PortSettingsKey(), "LPT1", m_plotFile);
-    }
-    void TearDown() override
-    {
-        CSettingsStore::Instance().DeleteKey(PortSettingsKey());
-        LayoraViewTest::TearDown();
-    }
-    std::string m_plotFile;
-};
+class SpikeAndEightPlotTest : public LayoraPlotViewTest {};
 
 TEST_F(SpikeAndEightPlotTest, TheSpikesTipAndBothLobesAreLaidAndPlottedOnTheCuttingLine)
 {

@@ -47,17 +47,7 @@ void WritePicture(const std::string& path, int shade)
     ASSERT_TRUE(image.save(QString::fromStdString(path), "BMP"));
 }
 
-// The cut pieces the program's cut-piece bar shows: name, size and material.
-std::vector<std::string> CutPieces(CMainFrame* frame)
-{
-    std::vector<std::string> out;
-    if (frame && frame->m_wndPieceBar)
-        for (const CDrawCutPiece* p : frame->m_wndPieceBar->m_pieces)
-            out.push_back(GbToUtf8(p->m_info.GetText(CutPieceInfo::kName)) + "/" +
-                          p->m_info.GetText(CutPieceInfo::kSizeName) + "/" +
-                          GbToUtf8(p->m_info.GetText(CutPieceInfo::kMaterial)));
-    return out;
-}
+using pattern_folder_test::CutPieces;
 
 // The size names of a size table file.
 std::vector<std::string> SizesOf(const std::string& psn)

@@ -1,18 +1,25 @@
 // A folder of the user's for the tests of the pattern program's saves: jacket.bpd with its piece
 // file and size table (the source tree's bodice sample), removed after the test; 打开 of jacket.bpd
-// through the file dialog, and a command whose save dialog is typed into as the user types.
+// through the file dialog, a command whose save dialog is typed into as the user types, and what
+// the cut-piece bar shows.
 #pragma once
 
 #include "FileDialog.h"
 #include "ProgramSession.h"
 #include "ShellTestSupport.h"
+#include "TextCodec.h"
 #include "TypedFileName.h"
+#include "app/MainFrame.h"
+#include "bars/PieceBar.h"
+#include "cutpieces/CutPieceInfo.h"
+#include "cutpieces/DrawCutPiece.h"
 #include "document/FrameworkResources.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pattern_folder_test {
 
@@ -22,6 +29,18 @@ inline std::string SampleFile(const std::string& name)
     const std::string data = SUITE_TEST_DATA_DIR;
     const std::string tail = "pattern/tests/data";
     return data.substr(0, data.size() - tail.size()) + "samples/" + name;
+}
+
+// The cut pieces the program's cut-piece bar shows: name, size and material.
+inline std::vector<std::string> CutPieces(CMainFrame* frame)
+{
+    std::vector<std::string> out;
+    if (frame && frame->m_wndPieceBar)
+        for (const CDrawCutPiece* p : frame->m_wndPieceBar->m_pieces)
+            out.push_back(GbToUtf8(p->m_info.GetText(CutPieceInfo::kName)) + "/" +
+                          p->m_info.GetText(CutPieceInfo::kSizeName) + "/" +
+                          GbToUtf8(p->m_info.GetText(CutPieceInfo::kMaterial)));
+    return out;
 }
 
 class CPatternFolderTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 // samples/bodice.bpd, .pie and .psn, which is how the sample was written. The sample in the tree
 // opens in the program and shows its piece, named and sized.
 #include "ToolHarness.h"
+#include "PatternFolderTest.h"
 
 #include "GridCtrl.h"
 #include "FileDialog.h"
@@ -56,17 +57,7 @@ std::string SampleFile(const std::string& ext = "bpd")
 
 const std::vector<std::string> kSizes = {"S", "M", "L", "XL", "XXL"};
 
-// The cut pieces the program's cut-piece bar shows: name, size and material.
-std::vector<std::string> CutPieces(CMainFrame* frame)
-{
-    std::vector<std::string> out;
-    if (frame && frame->m_wndPieceBar)
-        for (const CDrawCutPiece* p : frame->m_wndPieceBar->m_pieces)
-            out.push_back(GbToUtf8(p->m_info.GetText(CutPieceInfo::kName)) + "/" +
-                          p->m_info.GetText(CutPieceInfo::kSizeName) + "/" +
-                          GbToUtf8(p->m_info.GetText(CutPieceInfo::kMaterial)));
-    return out;
-}
+using pattern_folder_test::CutPieces;
 
 // The size names and the base of a size table file.
 std::vector<std::string> TableOf(const std::string& psn, std::string* base)
