@@ -118,8 +118,8 @@ TEST_F(GradingViewPaintTest, HitNestFindsTheNestOrTheLastOne)
     }
 }
 
-// Grading points under the cursor (18 logical units): the last record in list order, but a notch
-// point at once; a point of another group in its own nest; nothing between points. Line ends of
+// Grading points under the cursor (18 logical units): the nearest, a notch point before any
+// other; a point of another group in its own nest; nothing between points. Line ends of
 // the current point: i + 1 at the first point of link i's part, ~i at its last.
 TEST_F(GradingViewPaintTest, HitGradePointAndHitLinkEnd)
 {
@@ -131,8 +131,9 @@ TEST_F(GradingViewPaintTest, HitGradePointAndHitLinkEnd)
         int hit;
     };
     const PointCase points[] = {
-        {"two points within reach: the last", 0, {10, 10}, 1},
-        {"a notch point first in reach: at once", 0, {40.1f, 40}, 2},
+        {"two points within reach: the nearer", 0, {10, 10}, 0},
+        {"a notch point and another as near: the notch point", 0, {40.1f, 40}, 2},
+        {"a notch point and a nearer one: the notch point", 0, {40.2f, 40}, 2},
         {"group b's point in its nest", 1, {10, 10}, 7},
         {"between points", 0, {60, 20}, -1},
         {"a nest without points", 2, {10, 10}, -1},

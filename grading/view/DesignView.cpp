@@ -390,6 +390,11 @@ int CDesignView::HitNest(CPoint client) const
 
 int CDesignView::HitGradePoint(CPoint client) const
 {
+    return NearestGradePoint(client, nullptr);
+}
+
+int CDesignView::NearestGradePoint(CPoint client, FloatPoint* view) const
+{
     if (HitNest(client) < 0)
         return -1;
     FloatPoint at;
@@ -400,7 +405,12 @@ int CDesignView::HitGradePoint(CPoint client) const
     shifts.reserve(m_nests.size());
     for (const auto& n : m_nests)
         shifts.push_back(NestShift(*n));
+    // The nearest point within reach, a notch point before any other; of points equally near,
+    // the first in list order.
     int result = -1;
+    bool resultNotch = false;
+    float nearest = 0.0f;
+    FloatPoint where{kNoPoint, kNoPoint};
     int index = 0;
     int lastNest = -1;
     for (CGradePointList::Position pos = theGradingSpace.points.GetHeadPosition(); pos;
@@ -414,14 +424,22 @@ int CDesignView::HitGradePoint(CPoint client) const
         lastNest = nest;
         if (nest < 0)
             continue;
-        const FloatPoint v = ViewOf({r.x + shifts[static_cast<size_t>(nest)].x, r.y + shifts[static_cast<size_t>(nest)].y});
+        const FloatPoint v =
+            ViewOf({r.x + shifts[static_cast<size_t>(nest)].x, r.y + shifts[static_cast<size_t>(nest)].y});
         const float dx = v.x - at.x, dy = v.y - at.y;
-        if (dx * dx + dy * dy > 324.0f)
+        const float d = dx * dx + dy * dy;
+        if (!(d <= kGradePointReach * kGradePointReach))
             continue;
-        if (r.kind == GradePointRecord::kNotchKind)
-            return index;
+        const bool notch = r.kind == GradePointRecord::kNotchKind;
+        if (result >= 0 && ((resultNotch && !notch) || (resultNotch == notch && d >= nearest)))
+            continue;
         result = index;
+        resultNotch = notch;
+        nearest = d;
+        where = v;
     }
+    if (view)
+        *view = where;
     return result;
 }
 

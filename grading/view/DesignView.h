@@ -61,6 +61,8 @@ public:
     static constexpr float kNoPoint = 2147483648.0f;
     // HitLinkEnd's answer for no hit.
     static constexpr int kNoLinkEnd = INT_MAX;
+    // How near the cursor a grading point is taken (logical units): the hover mark's radius.
+    static constexpr float kGradePointReach = 18.0f;
 
     explicit CDesignView(CDesignDoc* doc, QWidget* parent = nullptr);
     ~CDesignView() override;
@@ -111,9 +113,13 @@ public:
     // The first nest whose extent holds the point strictly; none: the last nest, or -1 while the
     // equal-division dialog is open or without nests.
     int HitNest(CPoint client) const;
-    // Index in the workspace's grading points of the point under the cursor (within 18 logical
-    // units: the last such record, a notch point at once); -1 when none or off every nest.
+    // Index in the workspace's grading points of the point under the cursor: the nearest within
+    // 18 logical units (kGradePointReach), a notch point within them before any other, of points
+    // equally near the first in list order; -1 when none or off every nest. The hover mark
+    // circles the same point.
     int HitGradePoint(CPoint client) const;
+    // The grading point the hover mark circles (HitGradePoint at the cursor's last move); -1 none.
+    int GetHoverPoint() const { return m_nHoverPoint; }
     // A line end of the point grading dialog's current point under the cursor: i + 1 for the first
     // point of link i's part, ~i for its last, the index of a point of a notch group's notch line;
     // kNoLinkEnd when none.
@@ -327,6 +333,8 @@ private:
     // A rectangle of logical units clamped into ±32766.
     static void ClampedRectangle(CDC* dc, FloatRect logical);
 
+    // HitGradePoint, with the point's place in view units (kNoPoint for none).
+    int NearestGradePoint(CPoint client, FloatPoint* view) const;
     // Mouse steps.
     void ShowHoverMark(CPoint client, bool show);
     void DrawHoverCircle(FloatPoint logical);
@@ -361,6 +369,7 @@ private:
     bool m_bLineEndShown = false;
     // The hover mark (logical units) and its record.
     FloatPoint m_hoverMark{kNoPoint, kNoPoint};
+    int m_nHoverPoint = -1;
     // Moving a nest: the last preview point and the start (model units).
     FloatPoint m_moveLast{kNoPoint, kNoPoint};
     FloatPoint m_moveStart{0.0f, 0.0f};

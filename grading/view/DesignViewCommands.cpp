@@ -226,6 +226,7 @@ void CDesignView::OnHScroll(unsigned code, int pos)
     if (((mode == GRADE_PICK_VERTICAL_LINE || mode == GRADE_PICK_HORIZONTAL_LINE) && !m_linePoints.empty()) ||
         m_hoverMark.x != kNoPoint || mode == GRADE_PICK_MOVE_NEST) {
         m_hoverMark = {kNoPoint, kNoPoint};
+        m_nHoverPoint = -1;
         Invalidate();
     }
     CDrawView::OnHScroll(code, pos);
@@ -237,6 +238,7 @@ void CDesignView::OnVScroll(unsigned code, int pos)
     if (((mode == GRADE_PICK_VERTICAL_LINE || mode == GRADE_PICK_HORIZONTAL_LINE) && !m_linePoints.empty()) ||
         m_hoverMark.x != kNoPoint || mode == GRADE_PICK_MOVE_NEST) {
         m_hoverMark = {kNoPoint, kNoPoint};
+        m_nHoverPoint = -1;
         Invalidate();
     }
     CDrawView::OnVScroll(code, pos);

@@ -124,6 +124,7 @@ void CDesignView::OnDraw(CDC* dc)
         }
     }
     m_hoverMark = {kNoPoint, kNoPoint};
+    m_nHoverPoint = -1;
     DrawEnteredLine(dc);
     m_bLineEndShown = m_lineEnd.x != kNoPoint && !m_linePoints.empty();
     if (m_pTool)

@@ -521,32 +521,25 @@ void CDesignView::OnMouseMove(unsigned flags, CPoint point)
 
 void CDesignView::ShowHoverMark(CPoint client, bool show)
 {
+    // The point a click there would take.
     FloatPoint found{kNoPoint, kNoPoint};
-    if (show && HitNest(client) >= 0) {
-        FloatPoint at;
-        CPoint c = client;
-        ClientToLogical(&c, 1, &at);
-        for (CGradePointList::Position pos = theGradingSpace.points.GetHeadPosition(); pos;
-             pos = CGradePointList::GetNext(pos)) {
-            const GradePointRecord& r = *CGradePointList::GetRecord(pos);
-            const int nest = FindNest(r);
-            if (nest < 0)
-                continue;
-            const FloatPoint shift = NestShift(GetNest(nest));
-            const FloatPoint v = ViewOf({r.x + shift.x, r.y + shift.y});
-            const float dx = v.x - at.x, dy = v.y - at.y;
-            if (dx * dx + dy * dy < 325.0f) {
-                // The mark is kept in logical units (view units less the large-extent offset).
-                found = {v.x - static_cast<float>(LargeExtentOffset.x), v.y - static_cast<float>(LargeExtentOffset.y)};
-                break;
-            }
-        }
+    int point = -1;
+    if (show) {
+        FloatPoint v;
+        point = NearestGradePoint(client, &v);
+        // The mark is kept in logical units (view units less the large-extent offset).
+        if (point >= 0)
+            found = {v.x - static_cast<float>(LargeExtentOffset.x), v.y - static_cast<float>(LargeExtentOffset.y)};
     }
-    if (found.x == m_hoverMark.x && found.y == m_hoverMark.y)
+    if (found.x == m_hoverMark.x && found.y == m_hoverMark.y) {
+        m_nHoverPoint = point;
         return;
+    }
     if (m_hoverMark.x != kNoPoint)
         DrawHoverCircle(m_hoverMark);
+    // (A repaint due, made as the old circle is erased, clears the mark: the new one is set after.)
     m_hoverMark = found;
+    m_nHoverPoint = point;
     if (m_hoverMark.x != kNoPoint)
         DrawHoverCircle(m_hoverMark);
 }
