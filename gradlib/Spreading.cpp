@@ -599,6 +599,11 @@ private:
         float dx, dy, radiusChange;
         int from; // the part whose following point it is (its vertex lies where that part put it), or -1
         int k;    // the next link
+        // After its links, a record that holds all it can: the parts it could not link with their
+        // vertices at its place (found once), and the next of them.
+        bool beyondFound = false;
+        std::vector<std::pair<int, std::vector<int>>> beyond;
+        size_t nextBeyond = 0;
     };
     // A part whose following points are being moved: its records, taken in list order.
     struct PartStep {
@@ -635,7 +640,7 @@ private:
             return;
         Step s{};
         s.part = false;
-        s.record = {record, *record, piece, basePiece, dx, dy, radiusChange, from, 0};
+        s.record = {record, *record, piece, basePiece, dx, dy, radiusChange, from, 0, false, {}, 0};
         m_steps.push_back(s);
     }
 
@@ -672,7 +677,16 @@ private:
     {
         RecordStep& s = m_steps.back().record;
         if (s.k >= s.links.linkCount) {
-            m_steps.pop_back();
+            if (!s.beyondFound) {
+                s.beyondFound = true;
+                s.beyond = PartsBeyondLinks(s.links, s.self, s.basePiece);
+            }
+            if (s.nextBeyond >= s.beyond.size()) {
+                m_steps.pop_back();
+                return;
+            }
+            const std::pair<int, std::vector<int>> beyond = s.beyond[s.nextBeyond++];
+            MoveBeyondLinks(beyond.first, beyond.second, s.piece, s.basePiece, s.dx, s.dy);
             return;
         }
         const int e = s.links.partIndex[s.k], p = s.links.pointIndex[s.k];
@@ -705,6 +719,63 @@ private:
                 for (int q : it->second)
                     SpreadAlongPart(target, base, e, q, s.dx, s.dy, piece, m_space->points);
         }
+        PushPart(e, piece, base, target);
+    }
+
+    // The parts of the base-size piece that a record holding its 20 links does not link, with
+    // their vertices that lie at its place and whose first record there it is: the list found no
+    // room for them in the record (a finely digitized edge, its lines shorter than the 2.0 of the
+    // list's matching, more of them starting at a corner than a record links). The outline's
+    // elements and the inner members the list takes points of; none for a record with room left.
+    std::vector<std::pair<int, std::vector<int>>>
+    PartsBeyondLinks(const GradePointRecord& links, const GradePointRecord* self, const CDrawCutPiece* basePiece)
+    {
+        std::vector<std::pair<int, std::vector<int>>> out;
+        if (links.linkCount < GradePointRecord::kMaxLinks || !basePiece)
+            return out;
+        const auto key = CGradePointList::RecordKey(*self);
+        SpreadRun& run = SpreadRun::Current();
+        auto consider = [&](int part, const CDrawObj* base) {
+            for (int k = 0; k < links.linkCount && k < GradePointRecord::kMaxLinks; ++k)
+                if (links.partIndex[k] == part)
+                    return;
+            PartPoints& points = run.Points(base);
+            std::vector<int> at;
+            for (int m = 0; m < points.Count(); ++m) {
+                const FloatPoint p = points.Get(m);
+                if (AtPlace(self->x, self->y, p.x, p.y) &&
+                    CGradePointList::GetRecord(m_space->points.FindIndexAt(key.first, key.second, p.x, p.y)) == self)
+                    at.push_back(m);
+            }
+            if (!at.empty())
+                out.emplace_back(part, std::move(at));
+        };
+        const int outline = basePiece->GetEntityCount(CDrawPiece::PART_OUTLINE);
+        for (int i = 0; i < outline; ++i)
+            if (const CDrawObj* e = basePiece->GetOutlineElement(i))
+                consider(i, e);
+        const int innerBase = outline + basePiece->GetEntityCount(CDrawPiece::PART_SEAM);
+        const int inner = basePiece->GetEntityCount(CDrawPiece::PART_INNER);
+        for (int k = 0; k < inner; ++k)
+            if (const CDrawObj* e = basePiece->GetInnerEntity(k); e && CGradePointList::TakesInnerPoints(e))
+                consider(innerBase + k, e);
+        return out;
+    }
+
+    // A part beyond a record's links moved as a link would move it: its vertices at the record's
+    // place to the record's displacement, the part spread from them, its following points after.
+    void MoveBeyondLinks(int e, const std::vector<int>& vertices, CDrawCutPiece* piece, const CDrawCutPiece* basePiece,
+                         float dx, float dy)
+    {
+        CDrawObj* target = GetPiecePart(piece, e, m_space);
+        const CDrawObj* base = GetPiecePart(basePiece, e, m_space);
+        if (!target || !base)
+            return;
+        SpreadRun& run = SpreadRun::Current();
+        if (run.Count(target) != run.Count(base))
+            return;
+        for (int q : vertices)
+            SpreadAlongPart(target, base, e, q, dx, dy, piece, m_space->points);
         PushPart(e, piece, base, target);
     }
 

@@ -311,16 +311,10 @@ void CGradePointList::AddPiecePoints(const CDrawPiece* piece)
     }
     int base = InnerBase(piece);
     const int inner = InnerCount(piece);
-    const uint32_t skipped = library ? uint32_t(DOT_TEXT) : uint32_t(DOT_TEXT | DOT_MARKREGION);
     for (int k = 0; k < inner; ++k) {
         const CDrawObj* e = piece->GetInnerEntity(k);
-        if (!e)
-            continue;
-        const uint32_t t = e->m_dwType;
-        if ((t & skipped) || (e->m_dwState & DOS_HIDDEN) || ((t & DOT_COMPOSITE) && !(t & DOT_POLY)) ||
-            e->m_nRole == 13)
-            continue;
-        AddInnerPoints(e, base + k, name, material, piece, pass);
+        if (e && TakesInnerPoints(e))
+            AddInnerPoints(e, base + k, name, material, piece, pass);
     }
     base += inner + piece->GetEntityCount(CDrawPiece::PART_FEATURES);
     const int marks = piece->GetEntityCount(CDrawPiece::PART_MARKS);
@@ -331,6 +325,15 @@ void CGradePointList::AddPiecePoints(const CDrawPiece* piece)
         for (int j = 0; j < m->GetPointCount(); ++j)
             AddPoint(name, material, m->GetPointX(j), m->GetPointY(j), base + i, j, 1, 1, piece);
     }
+}
+
+bool CGradePointList::TakesInnerPoints(const CDrawObj* e)
+{
+    const bool library = CurrentDeliverable() == Deliverable::Gradlib;
+    const uint32_t skipped = library ? uint32_t(DOT_TEXT) : uint32_t(DOT_TEXT | DOT_MARKREGION);
+    const uint32_t t = e->m_dwType;
+    return !((t & skipped) || (e->m_dwState & DOS_HIDDEN) || ((t & DOT_COMPOSITE) && !(t & DOT_POLY)) ||
+             e->m_nRole == 13);
 }
 
 void CGradePointList::UpdateElementPoints(const CDrawObj* e, int n, const CDrawPiece* piece)

@@ -16,6 +16,11 @@
 // Part indices follow the piece's entity order (CDrawPiece::GetEntity): outline elements, seam
 // outline elements, inner members, feature records, marks.
 //
+// A record links at most 20 parts (the file's layout). Where more parts have a point at one place
+// (a finely digitized edge, its lines shorter than the 2.0 of the matching), the first record at
+// the place links 20 of them and the others are that record's without a link: the spreading finds
+// them by their place when it moves the record (see Spreading.h).
+//
 // The list keeps the records of each piece apart for its searches, so a record's name and
 // material are not changed through the pointers it answers.
 //
@@ -117,6 +122,9 @@ public:
     // (and where they lie on another element), and its notch points. Nothing when the piece has
     // records already.
     void AddPiecePoints(const CDrawPiece* piece);
+    // Whether AddPiecePoints gives the points of this inner member records in the program that
+    // runs (see the table of the programs' differences above).
+    static bool TakesInnerPoints(const CDrawObj* e);
     // After element e was inserted into piece as its part n and the piece renumbered: the links
     // to parts n and on move up by one, then e's points get records when e is an inner member or
     // a mark.

@@ -1,12 +1,17 @@
 #include "grade/PointGradeStep.h"
 
+#include "MessageBox.h"
 #include "Spreading.h"
+#include "TextCodec.h"
 #include "marks/DrawNotches.h"
 #include "arcs/DrawArc.h"
 #include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +67,67 @@ float RadiusOf(const CDrawCutPiece* piece, int part, GradingSpace* space)
 {
     const CDrawArc* arc = AsArc(GetPiecePart(piece, part, space));
     return arc ? arc->GetRadius() : 0.0f;
+}
+
+// What a grading step may change, kept so that a step that would open an outline can be given
+// back whole: each piece as it was before the step first moved it, with the gaps of its
+// outline's joints then, and every grading point (the step marks them and resolves their links).
+class StepKeeper {
+public:
+    explicit StepKeeper(GradingSpace* space) : m_space(space)
+    {
+        for (auto pos = space->points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
+            m_records.push_back(*CGradePointList::GetRecord(pos));
+    }
+    // Before the step moves the piece.
+    void Keep(CDrawCutPiece* piece)
+    {
+        if (!piece || std::any_of(m_pieces.begin(), m_pieces.end(), [&](const Kept& k) { return k.piece == piece; }))
+            return;
+        m_pieces.push_back({piece, std::make_unique<CDrawCutPiece>(*piece), OutlineJointGaps(piece)});
+    }
+    // The first piece whose outline the step opened at a joint that was closed (wider by more than
+    // 0.01 mm, as the grading library tells it); null when none.
+    const CDrawCutPiece* Opened() const
+    {
+        for (const Kept& k : m_pieces) {
+            const std::vector<float> after = OutlineJointGaps(k.piece);
+            bool opened = after.size() != k.gaps.size();
+            for (size_t i = 0; i < after.size() && !opened; ++i)
+                opened = !(after[i] <= k.gaps[i] + 0.01f);
+            if (opened)
+                return k.piece;
+        }
+        return nullptr;
+    }
+    // Every piece and grading point as it was; the pieces stay where they are in memory.
+    void GiveBack()
+    {
+        for (const Kept& k : m_pieces)
+            *k.piece = *k.before;
+        size_t i = 0;
+        for (auto pos = m_space->points.GetHeadPosition(); pos && i < m_records.size();
+             pos = CGradePointList::GetNext(pos))
+            *CGradePointList::GetRecord(pos) = m_records[i++];
+    }
+
+private:
+    struct Kept {
+        CDrawCutPiece* piece;
+        std::unique_ptr<CDrawCutPiece> before;
+        std::vector<float> gaps;
+    };
+    GradingSpace* m_space;
+    std::vector<GradePointRecord> m_records;
+    std::vector<Kept> m_pieces;
+};
+
+// A step given back because it would open the piece's outline: the grader is told which piece.
+void TellOutlineWouldOpen(const CDrawCutPiece* piece)
+{
+    ShowMessageBox("放码会使裁片“" + GbToUtf8(PieceName(piece)) + "”号型“" + GbToUtf8(PieceSizeName(piece)) +
+                       "”的轮廓断开，未放码。",
+                   MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -236,15 +302,24 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
     if (n == 0 || amounts.Rows() != n)
         return false;
 
-    // The pieces moved, each built again on its outline once, when every point is graded.
+    // The pieces moved, each built again on its outline once, when every point is graded. A step
+    // that would open an outline where it was closed (a part at the point that the point cannot
+    // move) is given back whole and the grader told.
     std::vector<CDrawCutPiece*> moved;
+    StepKeeper keeper(space);
     auto note = [&moved](CDrawCutPiece* piece) {
         if (piece && std::find(moved.begin(), moved.end(), piece) == moved.end())
             moved.push_back(piece);
     };
-    auto rebuildMoved = [&moved] {
+    auto rebuildMoved = [&] {
         for (CDrawCutPiece* piece : moved)
             RebuildOnOutline(*piece);
+        if (const CDrawCutPiece* opened = keeper.Opened()) {
+            keeper.GiveBack();
+            TellOutlineWouldOpen(opened);
+            return false;
+        }
+        return true;
     };
 
     // One record graded in every size of its group; the base piece stays where it is (its
@@ -260,6 +335,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
             CDrawCutPiece* q = PieceAt(n * (i0 / n) + r, space);
             if (!q)
                 continue;
+            keeper.Keep(q);
             const FloatPoint d = ReadRowAmount(amounts, r, state, *h, q, base, space);
             const float dr = state.circle && !state.multi ? static_cast<float>(amounts.Get(r, kAmountL)) : 0.0f;
             space->points.ClearMarks();
@@ -291,6 +367,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
             if (!own || !line || !(line->m_dwType & DOT_LINEBASE) || point < 0 ||
                 point >= CDrawNotches::kMaxNotches)
                 continue;
+            keeper.Keep(p);
             const FloatPoint np = LinkPoint(*d, link, p, space);
             double dx = amounts.IsSet(r, kAmountX) ? (state.mode == kRelativeAmounts ? amounts.AbsoluteAmount(r, kAmountX)
                                                                                       : amounts.Get(r, kAmountX))
@@ -332,14 +409,14 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
                 CDrawCutPiece* q = PieceAt(n * (i0 / n) + r, space);
                 if (!q)
                     continue;
+                keeper.Keep(q);
                 const FloatPoint m = ReadRowAmount(amounts, r, state, *d, q, base, space);
                 space->points.ClearMarks();
                 PropagateGradeDisplacement(state.shown, q, m.x, m.y, 0.0f, space);
                 note(q);
             }
         }
-        rebuildMoved();
-        return true;
+        return rebuildMoved();
     }
 
     if (!state.multi) {
@@ -347,8 +424,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
         if (state.current < 0 || !h || !h->grading)
             return false;
         gradeRecord(state.current);
-        rebuildMoved();
-        return true;
+        return rebuildMoved();
     }
     bool graded = false;
     for (const CDrawCutPiece* piece : selected) {
@@ -365,8 +441,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
             graded = true;
         }
     }
-    rebuildMoved();
-    return graded;
+    return rebuildMoved() && graded;
 }
 
 bool GradeNotchFromColumn(const PointGradeAmounts& amounts, PointGradeState& state, GradingSpace* space)

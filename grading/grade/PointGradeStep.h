@@ -66,7 +66,10 @@ FloatPoint ReadRowAmount(const PointGradeAmounts& amounts, int row, const PointG
 // each turned with its own frame. A notch point is placed along its line only while the grade
 // request is set (then cleared), its other links graded as an ordinary point's. Every piece the
 // step moved is then built again on its outline (RebuildOnOutline) once, after the last point:
-// fold marks, seam lines, corners, notches and marks. True when pieces were graded.
+// fold marks, seam lines, corners, notches and marks. A step that would leave an outline open at
+// a joint where it was closed (a part at the point that the point's links do not move) is given
+// back whole, every piece and grading point as it was, and the grader is told: false. True when
+// pieces were graded.
 bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
                        const std::vector<CDrawCutPiece*>& selected, GradingSpace* space);
 
