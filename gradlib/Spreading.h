@@ -12,7 +12,8 @@
 // and each vertex between two grading points takes a blend of their moves, so that none moves
 // further than the moves it is made of. A vertex with no record of its own at a grading point's
 // place (the list keeps one record for places less than 2 apart) is that grading point and moves
-// with it: a ring whose end lies at its start is closed that way. A vertex that follows a part
+// with it: a ring whose end lies at its start is closed that way. A record that holds all the
+// links it can moves, after them, the parts it could not link at its place as a link would. A vertex that follows a part
 // lies where that part's spreading put it already and spreads along its other parts only. The
 // last vertex of a part that lies at the record of another of its vertices (the vertex before it
 // on a dense part) moves with that record, grading point or following point, so that an outline
