@@ -16,6 +16,7 @@
 #include "marks/DrawNotches.h"
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
