@@ -856,6 +856,13 @@ bool LinksMeetIn(const GradePointRecord& r, const CDrawCutPiece* piece, const CD
 
 namespace {
 
+// The largest turn of the sides of a size's outline against its base-size piece's that is taken as
+// a grade (NumberedAsBase): tan 15 degrees.
+constexpr double kTanLargestTurn = 0.2679491924311227;
+// An outline whose area is less than this share of the area its sides sweep round its middle
+// holds none to tell which way it runs round.
+constexpr double kNoAreaShare = 1e-3;
+
 // The marks a piece holds of its own: the seam corners' ticks and round and bevel marks are laid
 // anew from each size's own corners (an extended corner has its ticks only where the outline turns
 // outward), so a size graded at a vertex of a finely divided curve can hold more or fewer of them
@@ -897,53 +904,59 @@ bool NumberedAsBase(const CDrawCutPiece* piece, const CDrawCutPiece* base)
 {
     if (!HoldsPartsOf(piece, base))
         return false;
-    const std::vector<const CDrawObj*> own = OutlineOf(piece), from = OutlineOf(base);
-    const int n = static_cast<int>(from.size());
-    if (n < 2)
+    // The outline's points in turn, every element's own (an element's end and the next one's
+    // start are both taken: the side between them is of no length where the outline is closed).
+    std::vector<FloatPoint> own, from;
+    for (const CDrawObj* element : OutlineOf(piece))
+        for (const FloatPoint p : PointsOf(element))
+            own.push_back(p);
+    for (const CDrawObj* element : OutlineOf(base))
+        for (const FloatPoint p : PointsOf(element))
+            from.push_back(p);
+    if (own.size() != from.size())
+        return false;
+    const size_t n = from.size();
+    if (n < 3)
         return true;
-    std::vector<std::vector<FloatPoint>> ownPoints, fromPoints;
-    for (int e = 0; e < n; ++e) {
-        ownPoints.push_back(PointsOf(own[static_cast<size_t>(e)]));
-        fromPoints.push_back(PointsOf(from[static_cast<size_t>(e)]));
+    // A size is its base-size piece with moved points: each side of its outline runs much as the
+    // base's, a little longer or shorter, a little slanted where the grades differ along it. Read
+    // from another corner, each side of the size lies on the base's side a corner or more on; read
+    // the other way round, the outline runs round the other way. So the sides are compared, not
+    // the points: the turn that best takes the base's sides onto the size's (each weighted by its
+    // length and the size's), read from the sums of their dot and cross products. A grade turns
+    // the sides little however far it slides the vertices along the outline, and a vertex moved
+    // alone turns its two sides opposite ways; a top moved 20 mm sideways against a middle 200 mm
+    // below turns them by under 2 degrees. An outline read from a corner on turns them by the
+    // angle between its sides, 90 degrees for a rectangle. On an outline of many short sides a
+    // reading a side or two on turns them as little as a grade and is taken as numbered alike:
+    // each grade puts its vertex where the base piece has it, a short side from where it lay.
+    double cx = 0.0, cy = 0.0;
+    for (const FloatPoint p : from) {
+        cx += p.x;
+        cy += p.y;
     }
-    // The squared distances from each base vertex to the piece's vertex that a numbering gives it:
-    // the piece's own numbering, or its outline read from another element on (shift) or the other
-    // way round (reversed). The piece is numbered as the base is unless another reading of its
-    // outline lies closer to the base: a graded size lies off the base by its grades, a piece
-    // numbered from another corner by the lengths of its sides (where grades are as large as the
-    // distances between corners the two cannot be told apart).
-    const auto cost = [&](int shift, bool reversed, double bound) {
-        double sum = 0.0;
-        for (int e = 0; e < n; ++e) {
-            const int o = reversed ? ((shift - e) % n + n) % n : (e + shift) % n;
-            if (!SameKind(from[static_cast<size_t>(e)], own[static_cast<size_t>(o)]))
-                return -1.0;
-            const std::vector<FloatPoint>& a = fromPoints[static_cast<size_t>(e)];
-            const std::vector<FloatPoint>& b = ownPoints[static_cast<size_t>(o)];
-            const size_t c = std::min(a.size(), b.size());
-            for (size_t j = 0; j < c; ++j) {
-                const size_t k = reversed ? c - 1 - j : j;
-                const double dx = double(b[k].x) - a[j].x;
-                const double dy = double(b[k].y) - a[j].y;
-                sum += dx * dx + dy * dy;
-                if (sum >= bound)
-                    return sum;
-            }
-        }
-        return sum;
-    };
-    const double own0 = cost(0, false, std::numeric_limits<double>::infinity());
-    if (!std::isfinite(own0) || own0 <= 0.0)
-        return std::isfinite(own0);
-    for (int reversed = 0; reversed < 2; ++reversed)
-        for (int shift = 0; shift < n; ++shift) {
-            if (!reversed && shift == 0)
-                continue;
-            const double other = cost(shift, reversed != 0, own0);
-            if (other >= 0.0 && other < own0)
-                return false;
-        }
-    return true;
+    cx /= static_cast<double>(n);
+    cy /= static_cast<double>(n);
+    double area2 = 0.0, ownArea2 = 0.0, swept2 = 0.0, dot = 0.0, cross = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        const double bx0 = from[i].x - cx, by0 = from[i].y - cy, bx1 = from[j].x - cx, by1 = from[j].y - cy;
+        const double ox0 = own[i].x - cx, oy0 = own[i].y - cy, ox1 = own[j].x - cx, oy1 = own[j].y - cy;
+        const double side = bx0 * by1 - bx1 * by0;
+        area2 += side;
+        swept2 += std::fabs(side);
+        ownArea2 += ox0 * oy1 - ox1 * oy0;
+        const double ax = bx1 - bx0, ay = by1 - by0, sx = ox1 - ox0, sy = oy1 - oy0;
+        dot += ax * sx + ay * sy;
+        cross += ax * sy - ay * sx;
+    }
+    // The other way round, or inside out. An outline that holds no area (its parts run back over
+    // each other, or two lobes of a figure eight cancel) runs round neither way.
+    if (std::fabs(area2) > kNoAreaShare * swept2 && !(ownArea2 / area2 > 0.0))
+        return false;
+    if (dot == 0.0 && cross == 0.0)
+        return std::isfinite(ownArea2); // no sides of any length to compare
+    return dot > 0.0 && std::fabs(cross) <= kTanLargestTurn * dot;
 }
 
 std::vector<float> OutlineJointGaps(const CDrawPiece* piece)

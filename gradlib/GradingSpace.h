@@ -195,10 +195,13 @@ bool LinksMeetIn(const GradePointRecord& r, const CDrawCutPiece* piece, const CD
 // of the base's kind with as many points. A size's piece is its base-size piece with moved points.
 bool HoldsPartsOf(const CDrawCutPiece* piece, const CDrawCutPiece* base);
 // Whether the piece has the base piece's parts numbered as the base numbers them: HoldsPartsOf,
-// and its outline does not lie closer to the base's (the sum of the squared distances of the
-// vertices) when read from another element on or the other way round, as the outline of a piece
-// that starts at another corner does. A graded size lies off its base-size piece by its grades, a
-// piece numbered from another corner by the lengths of its sides.
+// its outline runs round the same way as the base's, and the turn that best takes the sides of
+// the base's outline onto the piece's (each weighted by the lengths of both) is at most 15
+// degrees. A grade lengthens, shortens and slants the sides a little, however far it slides the
+// vertices along the outline; an outline read from another corner has each side on the base's side
+// a corner or more on (turned by 90 degrees for a rectangle), one read the other way round runs
+// round the other way. An outline of many short sides read from a vertex or two on is turned as
+// little as by a grade and is taken as numbered alike.
 bool NumberedAsBase(const CDrawCutPiece* piece, const CDrawCutPiece* base);
 // The distance from the end of each outline element to the start of the next (the last element's
 // to the first's): zeros for a closed outline.

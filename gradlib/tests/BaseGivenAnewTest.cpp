@@ -434,6 +434,58 @@ TEST(BaseGivenAnewRandom, GradedWhereNumberedAlikeAndNowhereElse)
     }
 }
 
+// Finely divided outlines: 40 to 400 lines round a wobbly ellipse (semi-axes 100 to 400 and 60
+// to 300, the vertices spaced unevenly), a share of their vertices graded by a growth of -5 % to
+// 8 % about the middle, the top moved sideways by up to 20 mm against the middle (the bottom the
+// other way) and a jitter of up to 1 mm. Such a size's vertices slide along the outline, on the
+// finer ones beyond their neighbours' places; it is numbered as its base-size piece. The same
+// size against the base traced from a vertex at least an eighth of the way round, or the other
+// way round, is numbered otherwise.
+TEST(NumberedAsBaseRandom, GradesSlidingAlongFineOutlinesAreTheBasesNumbering)
+{
+    DeliverableGuard library(Deliverable::Gradlib);
+    std::mt19937 random(20261218);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto within = [&](double a, double b) { return a + (b - a) * unit(random); };
+    for (int shape = 0; shape < 400; ++shape) {
+        SCOPED_TRACE("shape " + std::to_string(shape));
+        const int n = 40 + static_cast<int>(random() % 361);
+        const double a = within(100, 400), b = within(60, 300), wobble = within(0, 0.15), phase = within(0, 6.3);
+        std::vector<FloatPoint> base;
+        for (int i = 0; i < n; ++i) {
+            const double t = 2.0 * 3.14159265358979 * (i + within(-0.3, 0.3)) / n;
+            const double r = 1.0 + wobble * std::sin(3 * t + phase);
+            base.push_back(
+                {static_cast<float>(400 + a * r * std::cos(t)), static_cast<float>(300 + b * r * std::sin(t))});
+        }
+        const double growth = within(-0.05, 0.08), side = within(-20, 20), share = 0.3 + 0.7 * unit(random);
+        std::vector<FloatPoint> graded = base;
+        for (FloatPoint& p : graded)
+            if (unit(random) < share) {
+                const double x = p.x - 400.0, y = p.y - 300.0;
+                p = {static_cast<float>(p.x + growth * x + side * y / b + within(-1, 1)),
+                     static_cast<float>(p.y + growth * y + within(-1, 1))};
+            }
+        const auto path = [](std::vector<FloatPoint> points) {
+            points.push_back(points.front());
+            return points;
+        };
+        const auto size = CutOf(cut_test::PathPiece(path(graded)), "fine", "cloth", "L");
+        const auto alike = CutOf(cut_test::PathPiece(path(base)), "fine", "cloth", "M");
+        EXPECT_TRUE(NumberedAsBase(size.get(), alike.get())) << n << " lines, " << side << " mm sideways";
+
+        const int eighth = (n + 7) / 8;
+        const int from = eighth + static_cast<int>(random() % static_cast<unsigned>(n - 2 * eighth + 1));
+        const bool reversed = shape % 3 == 0;
+        std::vector<FloatPoint> other;
+        for (int i = 0; i < n; ++i)
+            other.push_back(base[static_cast<size_t>(reversed ? (from - i + n) % n : (from + i) % n)]);
+        const auto otherwise = CutOf(cut_test::PathPiece(path(other)), "fine", "cloth", "M");
+        EXPECT_FALSE(NumberedAsBase(size.get(), otherwise.get()))
+            << n << " lines, from " << from << (reversed ? " the other way round" : "");
+    }
+}
+
 // Writes the file the C harness reads, or compares it (GRADLIB_WRITE_HARNESS_DATA=1 writes).
 void CheckFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {

@@ -1,6 +1,8 @@
 /* A C program on libGradlib.so through Gradlib.h alone, as any program of another maker would use
  * it: workspaces and their handles, the size table, piece blocks in and out, a graded point, and
- * the piece files. Run as: gradlib_c_harness <folder of the records> <folder for files>.
+ * the piece files. Run as: gradlib_c_harness <folder of the records> <folder for files>; given a
+ * third folder, that of the large sewn piece's records (gradlib_large_records), it grades that
+ * piece alone.
  * The records are those of tests/data/harness/ (see HarnessFixturesTest.cpp). No Qt application
  * runs here: the library's file dialog counts as cancelled and its messages go to stderr. */
 #define _POSIX_C_SOURCE 200809L /* setrlimit and signal for the failed save */
@@ -1778,14 +1780,220 @@ static void FinelyDividedCurveGraded(void)
     CHECK(FreeSpaceForExtend(h) == 1);
 }
 
+/* The float pairs a record holds at any byte (those that are numbers), ordered by x then y, to
+ * count those at a point. */
+typedef struct {
+    float x, y;
+} Pair;
+
+static int ComparePairs(const void* a, const void* b)
+{
+    const Pair* p = a;
+    const Pair* q = b;
+    if (p->x != q->x)
+        return p->x < q->x ? -1 : 1;
+    return p->y < q->y ? -1 : p->y > q->y;
+}
+
+static Pair* PairsOf(const unsigned char* block, size_t* count)
+{
+    uint32_t n = 0;
+    memcpy(&n, block, 4);
+    Pair* pairs = malloc((n >= 8 ? n - 7 : 1) * sizeof *pairs);
+    *count = 0;
+    for (uint32_t at = 0; at + 8 <= n; ++at) {
+        float x, y;
+        PairAt(block + 4, at, &x, &y);
+        if (isfinite(x) && isfinite(y)) {
+            pairs[*count].x = x;
+            pairs[*count].y = y;
+            ++*count;
+        }
+    }
+    qsort(pairs, *count, sizeof *pairs, ComparePairs);
+    return pairs;
+}
+
+/* How many of the ordered pairs lie within 0.001 of (x, y). */
+static int PairsAt(const Pair* pairs, size_t count, float x, float y)
+{
+    size_t lo = 0, hi = count;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (pairs[mid].x < x - 1e-3f)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    int found = 0;
+    for (size_t i = lo; i < count && pairs[i].x <= x + 1e-3f; ++i)
+        found += Near(pairs[i].y, y);
+    return found;
+}
+
+/* Whether a pair within r of (x, y) is held twice at least. */
+static int HeldTwiceNear(const Pair* pairs, size_t count, float x, float y, float r)
+{
+    size_t lo = 0, hi = count;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (pairs[mid].x < x - r)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (size_t i = lo; i < count && pairs[i].x <= x + r; ++i)
+        if (fabsf(pairs[i].y - y) <= r && hypotf(pairs[i].x - x, pairs[i].y - y) <= r &&
+            PairsAt(pairs, count, pairs[i].x, pairs[i].y) >= 2)
+            return 1;
+    return 0;
+}
+
+static const char* g_largeDir;
+
+/* Vertex i of the large sewn piece's n lines round the ellipse 600 x 400 about the origin, as the
+ * piece's maker places it (entities/bench/LargeSewnPiece.h). */
+static void LargeVertex(int i, int n, float v[2])
+{
+    const double a = 2.0 * 3.14159265358979 * (i % n) / n;
+    v[0] = (float)(300.0 * cos(a));
+    v[1] = (float)(200.0 * sin(a));
+}
+
+/* The grade of the large piece's vertex i in XL: grown by 3 % about the middle and moved sideways
+ * by `side` mm at the top (y = 200), nothing at the middle and the other way at the bottom. Its
+ * points as ExtendCloth takes them, relative to the reference point (rx, ry). */
+static void LargeGrade(int i, int n, float side, float rx, float ry, float base[2], float graded[2])
+{
+    float v[2];
+    LargeVertex(i, n, v);
+    base[0] = v[0] - rx;
+    base[1] = v[1] - ry;
+    graded[0] = base[0] + 0.03f * v[0] + side * v[1] / 200.0f;
+    graded[1] = base[1] + 0.03f * v[1];
+}
+
+/* The large sewn piece (large-<n>-M.rec, written at each run by gradlib_large_records: n lines
+ * round the ellipse 600 x 400 about the origin, each with a seam line and an extended seam
+ * corner, a notch group on every tenth) in sizes S, M, L, XL, base M, graded in XL by LargeGrade.
+ * Such a grade slides the vertices along the outline, up to beyond their neighbours' places on
+ * the finer outlines; it is no outline read from another corner. At 100 and 300 lines every
+ * vertex is graded in turn. At 1,000 lines XL is given graded at every grading point
+ * (large-1000-XL-<side>.rec; the grading points there hold two vertices each, less than 2 mm
+ * apart) and graded on at a vertex every 100 and at vertex 283, where grading in turn was first
+ * refused at 2 mm. Every grade answers 1, as the code before the outline's numbering was checked
+ * answered, and XL's outline is closed: each vertex lies where it was sent (within 0.5 mm, the
+ * grade of the vertex beside it in its grading point), where the line before it ends and the next
+ * starts (the position held twice at least). */
+static void LargeSewnPieceGraded(void)
+{
+    static const struct {
+        int lines;
+        float side;
+        int givenGraded; /* XL given graded, then graded at a vertex every 100 and at vertex 283 */
+    } cases[] = {{100, 0, 0}, {100, 8, 0}, {100, 20, 0}, {300, 8, 0}, {1000, 2, 1}, {1000, 20, 1}};
+    static const char* const names[] = {"S", "M", "L", "XL"};
+    for (size_t c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
+        const int n = cases[c].lines;
+        const float side = cases[c].side;
+        char path[1024];
+        snprintf(path, sizeof path, "%s/large-%d-M.rec", g_largeDir, n);
+        Bytes rec = ReadAll(path);
+        snprintf(path, sizeof path, "%s/large-%d-M.ref", g_largeDir, n);
+        Bytes ref = ReadAll(path);
+        float rx = 0, ry = 0;
+        char text[64] = {0};
+        if (ref.size)
+            memcpy(text, ref.bytes, ref.size < 63 ? ref.size : 63);
+        free(ref.bytes);
+        if (!rec.size || sscanf(text, "%f %f", &rx, &ry) != 2) {
+            fprintf(stderr, "the large piece of %d lines is not there (%s)\n", n, path);
+            ++g_failures;
+            free(rec.bytes);
+            continue;
+        }
+        uint32_t h = AllocSpaceForExtend();
+        char* rows = Rows(names, 4);
+        CHECK(SetClothSizeTable(h, rows, 4, "M") == 1);
+        free(rows);
+        void* block = PieceBlock(&rec);
+        CHECK(AddCloth(h, block) == 1);
+        free(block);
+        free(rec.bytes);
+        if (cases[c].givenGraded) {
+            snprintf(path, sizeof path, "%s/large-%d-XL-%d.rec", g_largeDir, n, (int)side);
+            Bytes xl = ReadAll(path);
+            block = PieceBlock(&xl);
+            CHECK(xl.size && AddCloth(h, block) == 1);
+            free(block);
+            free(xl.bytes);
+        }
+        int calls = 0, refused = 0, first = -1;
+        for (int i = 0; i < n; ++i) {
+            if (cases[c].givenGraded && i % 100 != 50 && i != 283)
+                continue;
+            float base[2], graded[2];
+            LargeGrade(i, n, side, rx, ry, base, graded);
+            ++calls;
+            if (ExtendCloth(h, "front", "shell", base, graded, "XL") != 1) {
+                ++refused;
+                if (first < 0)
+                    first = i;
+            }
+        }
+        if (refused) {
+            fprintf(stderr,
+                    "large piece of %d lines, %g mm sideways: %d of %d grades refused, the first at vertex %d\n", n,
+                    (double)side, refused, calls, first);
+            ++g_failures;
+        }
+        unsigned char* xl = GetExtendedCloth(h, "front", "shell", "XL");
+        CHECK(xl != NULL);
+        if (xl) {
+            size_t count = 0;
+            Pair* pairs = PairsOf(xl, &count);
+            int open = 0, where = -1;
+            for (int j = 0; j < n; ++j) {
+                float base[2], graded[2], v[2];
+                LargeGrade(j, n, side, rx, ry, base, graded);
+                LargeVertex(j, n, v);
+                if (!HeldTwiceNear(pairs, count, v[0] + (graded[0] - base[0]), v[1] + (graded[1] - base[1]), 0.5f)) {
+                    ++open;
+                    if (where < 0)
+                        where = j;
+                }
+            }
+            if (open) {
+                fprintf(stderr,
+                        "large piece of %d lines, %g mm sideways: XL open or not graded at %d vertices, the first %d\n",
+                        n, (double)side, open, where);
+                ++g_failures;
+            }
+            free(pairs);
+            free(xl);
+        }
+        CHECK(FreeSpaceForExtend(h) == 1);
+    }
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: %s <record folder> <output folder>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        fprintf(stderr, "usage: %s <record folder> <output folder> [<large records folder>]\n", argv[0]);
         return 2;
     }
     g_dataDir = argv[1];
     g_outDir = argv[2];
+    /* The large piece's run, given its records, takes a while: it is a test of its own. */
+    if (argc == 4) {
+        g_largeDir = argv[3];
+        LargeSewnPieceGraded();
+        if (g_failures)
+            fprintf(stderr, "%d checks failed\n", g_failures);
+        else
+            printf("all checks passed\n");
+        return g_failures ? 1 : 0;
+    }
     remove(OutPath("x.pie"));
     remove(OutPath("x.EXT"));
     remove(OutPath("x.txt"));
