@@ -63,11 +63,27 @@ bool WriteAll(int fd, const uint8_t* p, size_t size)
     return true;
 }
 
+// Only a regular file is replaced: a pipe, a device, a socket or a folder standing at the target,
+// or a link that leads to no file, is left as it is (the rename would put a plain file in its
+// place, taking the link away or the pipe from whatever reads it).
+void RefuseWhatIsNoFile(const std::string& path, const fs::path& target)
+{
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return;
+    if (S_ISDIR(st.st_mode))
+        ThrowFailure(path, "is a folder", EISDIR);
+    if (S_ISLNK(st.st_mode))
+        throw CFileException(CFileException::fileNotFound, path + ": the link leads to no file", path);
+    throw CFileException(CFileException::notRegularFile, path + ": not a regular file", path);
+}
+
 } // namespace
 
 void WriteFileAtomically(const std::string& path, const void* data, size_t size)
 {
     const fs::path target = ResolveTarget(path);
+    RefuseWhatIsNoFile(path, target);
     fs::path dir = target.parent_path();
     if (dir.empty())
         dir = ".";

@@ -4,6 +4,7 @@
 #include "GridCtrl.h"
 #include "MessageBox.h"
 #include "SizeTableFile.h"
+#include "TextCodec.h"
 #include "app/ChildFrame.h"
 #include "app/CommandTable.h"
 #include "app/GradeApp.h"
@@ -259,12 +260,13 @@ bool SameParts(const CSizeTableFile& a, const CSizeTableFile& b)
     return true;
 }
 
-// A file stands at path (itself or through a link). Anything else there (a folder) is no table
-// of the user's: writing over it fails and is told.
-bool FileAt(const std::string& path)
+// The sizes of a table for the user: "S M L XL（基准码 M）".
+std::string SizesText(const CSizeTableFile& table)
 {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    std::string text;
+    for (const SizeRecord& size : table.m_sizes)
+        text += (text.empty() ? "" : " ") + GbToUtf8(size.m_strName);
+    return text + "（基准码 " + GbToUtf8(table.m_strBaseName) + "）";
 }
 
 } // namespace
@@ -293,16 +295,32 @@ bool CDesignDoc::WriteSizeTableBeside(const std::string& path, bool newFile)
         return true;
     const CSizeTableFile table = TableToWrite();
     const std::string beside = CSizeTableFile::PathBeside(path);
-    if (FileAt(beside)) {
-        // The user's table: kept where it says the same already or has parts the new one lacks;
-        // replaced only when the user says so.
+    // A pipe, a folder or a link to nothing under the table's name is nobody's table: it is left
+    // as it is, and the table counts as not written.
+    if (const std::string what = NoFileStandsAt(beside); !what.empty()) {
+        ShowMessageBox(beside + "\n这里是" + what + "，不是号型表文件。它保持原样，号型表没有写入。",
+                       MB_OK | MB_ICONEXCLAMATION);
+        m_bSizeTableToWrite = true;
+        return false;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(beside, ec)) {
+        // The user's table: kept where it says the same already, or has parts the new one lacks
+        // for the same sizes; any other is replaced only when the user says so, and the question
+        // says when its sizes are no longer the file's.
         CSizeTableFile there;
         std::string error;
         const CSizeTableFile::LoadResult read = there.Load(beside, error);
-        bool keep = read == CSizeTableFile::loaded && (there == table || (!there.m_headings.empty() &&
-                                                                         table.m_headings.empty()));
-        if (!keep)
-            keep = !AskToReplaceSizeTable(beside);
+        const bool sameSizes = read == CSizeTableFile::loaded && SameSizes(there, table);
+        bool keep = read == CSizeTableFile::loaded &&
+                    (there == table || (sameSizes && !there.m_headings.empty() && table.m_headings.empty()));
+        if (!keep) {
+            const std::string note =
+                read != CSizeTableFile::loaded || sameSizes
+                    ? std::string()
+                    : "表中的号型 " + SizesText(there) + "与文件的号型 " + SizesText(table) + "不一致。";
+            keep = !AskToReplaceSizeTable(beside, note);
+        }
         if (keep) {
             m_bSizeTableToWrite = false;
             return true;

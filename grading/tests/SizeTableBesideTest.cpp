@@ -17,12 +17,15 @@
 #include "dialogs/GradeSizeDlg.h"
 #include "file/PieceDocumentFile.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace gradora_test;
 using typed_file_name::TypedName;
@@ -483,4 +486,118 @@ TEST_F(SizeTableBesideTest, ANameEndingOtherwiseIsSavedWithThePieceFileEnding)
     }
     EXPECT_EQ(shelltest::ReadBytes(Path("coat.v2.pie")), kept);
     EXPECT_EQ(Frame()->GetActiveDocument()->GetPathName(), before);
+}
+
+// XXL added in 编辑推码号型 to a file whose table beside it has parts for S to XL: 保存 no longer
+// keeps that table without a word. It asks, saying that the table's sizes are not the file's;
+// 否 keeps the table byte for byte (and the next 保存 in place asks no more), 是 writes the
+// file's five sizes. A base size moved is asked about the same way.
+TEST_F(SizeTableBesideTest, ATableWithPartsWhoseSizesAreNoLongerTheFilesIsAskedAbout)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CGradeSizeDlg&)> play;
+        int reply;
+        std::vector<std::string> written; // the sizes of the table written on 是, base last
+    };
+    const auto addXxl = [](CGradeSizeDlg& dlg) {
+        dlg.m_pSizeEdit->setFocus();
+        shelltest::ProcessEvents();
+        dlg.m_pSizeEdit->insert(QStringLiteral("XXL"));
+        QTest::keyClick(dlg.m_pSizeEdit, Qt::Key_Return);
+        shelltest::ProcessEvents();
+        ASSERT_EQ(dlg.Table().GetRowCount(), 5);
+    };
+    const Case cases[] = {
+        {"XXL added, 否", addXxl, IDNO, {}},
+        {"XXL added, 是", addXxl, IDYES, {"S", "M", "L", "XL", "XXL", "M"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenStyle({{"a"}}, JacketSizes());
+        const std::string psn = Path("style.psn");
+        const Bytes table = TableBytes(JacketTable(), psn);
+        CMessageBoxCapture box(c.reply);
+        OnSizeDialogOk(c.play);
+        Frame()->OnCommand(ID_GRADE_EDIT_SIZES);
+        shelltest::ProcessEvents();
+        ASSERT_EQ(theGradingSpace.SizeCount(), 5) << Joined(box);
+        box.m_requests.clear();
+        Frame()->OnCommand(ID_FILE_SAVE);
+        shelltest::ProcessEvents();
+        std::vector<MessageBoxRequest> asked;
+        for (const auto& r : box.m_requests)
+            if (r.text.find("号型表已存在") != std::string::npos)
+                asked.push_back(r);
+        ASSERT_EQ(asked.size(), 1u) << Joined(box);
+        EXPECT_EQ(asked[0].text, psn + "\n号型表已存在。要用当前的号型替换它吗？\n表中的号型 S M L XL（基准码 M）"
+                                       "与文件的号型 S M L XL XXL（基准码 M）不一致。");
+        EXPECT_EQ(asked[0].type, static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        EXPECT_FALSE(Modified());
+        if (c.written.empty()) {
+            EXPECT_EQ(shelltest::ReadBytes(psn), table);
+            // Saved again in place with the sizes as they are: nothing more asked.
+            box.m_requests.clear();
+            Frame()->OnCommand(ID_FILE_SAVE);
+            shelltest::ProcessEvents();
+            EXPECT_TRUE(box.m_requests.empty()) << Joined(box);
+            EXPECT_EQ(shelltest::ReadBytes(psn), table);
+        } else {
+            const CSizeTableFile written = LoadTable(psn);
+            std::vector<std::string> names;
+            for (const SizeRecord& size : written.m_sizes)
+                names.push_back(size.m_strName);
+            names.push_back(written.m_strBaseName);
+            EXPECT_EQ(names, c.written);
+        }
+        CloseDocument();
+        std::filesystem::remove(psn);
+    }
+}
+
+// 另存为 where a pipe, a link to nothing or a folder stands under the table's name: it is left as it
+// is without a question, the user is told, and the piece file is saved; the work stays to be
+// saved, since its table is not. A link to a table of the user's is a table like any other.
+TEST_F(SizeTableBesideTest, WhatIsNotAFileUnderTheTablesNameIsLeftAndTold)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& psn)> make;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"pipe", [](const std::string& psn) { ASSERT_EQ(::mkfifo(psn.c_str(), 0600), 0); }, "一个管道"},
+        {"dangling", [](const std::string& psn) { std::filesystem::create_symlink(psn + ".gone", psn); },
+         "一个指向不存在的文件的链接"},
+        {"folder", [](const std::string& psn) { std::filesystem::create_directory(psn); }, "一个文件夹"},
+    };
+    OpenStyle({{"a"}}, JacketSizes());
+    std::filesystem::create_directory(Path("other"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pie = Path("other/" + std::string(c.name) + ".pie");
+        const std::string psn = Path("other/" + std::string(c.name) + ".psn");
+        c.make(psn);
+        const std::filesystem::file_type type = std::filesystem::symlink_status(psn).type();
+        CMessageBoxCapture box(IDYES);
+        TypeIntoSaveDialog(ID_FILE_SAVE_AS, pie);
+        EXPECT_EQ(Frame()->GetActiveDocument()->GetPathName(), pie);
+        EXPECT_TRUE(std::filesystem::is_regular_file(pie));
+        ASSERT_EQ(box.m_requests.size(), 1u) << Joined(box);
+        EXPECT_EQ(box.m_requests[0].text, psn + "\n这里是" + c.told + "，不是号型表文件。它保持原样，号型表没有写入。");
+        EXPECT_EQ(std::filesystem::symlink_status(psn).type(), type);
+        EXPECT_FALSE(std::filesystem::exists(psn + ".gone"));
+        EXPECT_TRUE(Modified());
+    }
+    // A link to a table: asked about as the table, and 是 writes the table it leads to.
+    const std::string target = Path("other/kept.psn");
+    TableBytes(BareTable({{"A", 1}, {"B", 2}}, "B"), target);
+    std::filesystem::create_symlink(target, Path("other/linked.psn"));
+    CMessageBoxCapture box(IDYES);
+    TypeIntoSaveDialog(ID_FILE_SAVE_AS, Path("other/linked.pie"));
+    ASSERT_EQ(box.m_requests.size(), 1u) << Joined(box);
+    EXPECT_NE(box.m_requests[0].text.find("号型表已存在"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("other/linked.psn")));
+    EXPECT_EQ(LoadTable(target).m_sizes.size(), 4u);
+    EXPECT_FALSE(Modified());
 }

@@ -3,6 +3,7 @@
 #include "File.h"
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "PieceSettingDlg.h"
 #include "TextCodec.h"
 #include "WindowCodes.h"
 #include "app/MarkerHelpers.h"
@@ -20,6 +21,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
+
+// The bound of the bar's counts is the one the piece settings dialog tells the user of.
+static_assert(CPieceBar::kMaxCount == CPieceSettingDlg::kMaxLaidCount);
 
 namespace {
 
@@ -72,6 +78,22 @@ bool CPieceBar::CountsInRange(const CDrawCutPiece& piece)
     return true;
 }
 
+std::string CPieceBar::RefusedPieceText(const CDrawCutPiece& piece)
+{
+    std::string text = GbToUtf8(PieceName(piece)) + "（号型 " + GbToUtf8(PieceSize(piece)) + "，" +
+                       GbToUtf8(PieceMaterial(piece)) + "）";
+    const std::pair<size_t, const char*> counts[] = {{CutPieceInfo::kPieceCount, "套内片数"},
+                                                     {CutPieceInfo::kFlippedCount, "翻转片数"},
+                                                     {CutPieceInfo::kToLay, "套中片数"},
+                                                     {CutPieceInfo::kFlippedToLay, "反转片数"}};
+    for (const auto& [offset, label] : counts) {
+        const int32_t count = piece.m_info.GetInt(offset);
+        if (!CountWithinBound(count))
+            return text + label + " " + std::to_string(count);
+    }
+    return text;
+}
+
 std::optional<std::string> CPieceBar::AskPieceFile()
 {
     FileDialogRequest r;
@@ -102,6 +124,7 @@ bool CPieceBar::ReadPiecesToLay(const std::string& path, std::vector<std::unique
     for (auto& piece : content.pieces) {
         if (!CountsInRange(*piece)) {
             ++fixes.refused;
+            fixes.refusedPieces.push_back(RefusedPieceText(*piece));
             continue;
         }
         piece->OpenPleat(nullptr);
@@ -140,8 +163,16 @@ std::string CPieceBar::CountFixes::Text() const
     const std::string limit = std::to_string(kMaxCount);
     std::string text;
     auto line = [&](const std::string& s) { text += (text.empty() ? "" : "\n") + s; };
-    if (refused > 0)
-        line(std::to_string(refused) + " 个裁片的片数超出 0 到 " + limit + "，未调入。");
+    if (refused > 0) {
+        // Each piece left out named, so that the user knows which to mend; a long list is cut.
+        constexpr size_t kNamedAtMost = 20;
+        line(std::to_string(refused) + " 个裁片的片数超出 0 到 " + limit + "（排料每个裁片最多 " + limit +
+             " 片），未调入：");
+        for (size_t i = 0; i < refusedPieces.size() && i < kNamedAtMost; ++i)
+            line("  " + refusedPieces[i]);
+        if (refusedPieces.size() > kNamedAtMost)
+            line("  ……另有 " + std::to_string(refusedPieces.size() - kNamedAtMost) + " 个");
+    }
     if (flippedCut > 0)
         line(std::to_string(flippedCut) + " 个裁片的反转片数多于套中片数，已减为套中片数。");
     if (merged > 0)

@@ -55,10 +55,14 @@ public:
         int merged = 0;           // pieces whose copies, merged into an entry, passed kMaxCount
         int64_t droppedCopies = 0;   // the copies those merges dropped,
         int64_t droppedMirrored = 0; // of them mirrored
+        // Each piece refused as the user knows it: its name, size and material and the count
+        // past the bound (UTF-8), in the file's order.
+        std::vector<std::string> refusedPieces;
         bool Any() const { return refused > 0 || flippedCut > 0 || merged > 0; }
         void Add(const CountFixes& other)
         {
             refused += other.refused;
+            refusedPieces.insert(refusedPieces.end(), other.refusedPieces.begin(), other.refusedPieces.end());
             flippedCut += other.flippedCut;
             merged += other.merged;
             droppedCopies += other.droppedCopies;
@@ -69,6 +73,9 @@ public:
     };
     // Whether each of a piece's counts lies within 0 to kMaxCount.
     static bool CountsInRange(const CDrawCutPiece& piece);
+    // A piece refused for its counts as the message names it: "前片（号型 M，面料1）套内片数 198"
+    // (UTF-8), the first of its counts past the bound.
+    static std::string RefusedPieceText(const CDrawCutPiece& piece);
     // Brings the piece's mirrored copies to lay down to its copies to lay, counted in fixes.
     static void KeepFlippedWithin(CDrawCutPiece& piece, CountFixes& fixes);
     // The counts of FROM added to INTO (a piece of the same name, size and material). With fixes the

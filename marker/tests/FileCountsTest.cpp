@@ -7,6 +7,7 @@
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
 #include "MessageBox.h"
+#include "TextCodec.h"
 #include "app/MarkFile.h"
 #include "app/Resource.h"
 #include "bars/GridBar.h"
@@ -16,6 +17,7 @@
 
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +121,56 @@ TEST_F(FileCountsTest, APieceFileWithMoreMirroredCopiesThanCopiesIsBroughtWithin
         Command(ID_TAKE_DOWN_ALL);
         EXPECT_EQ(Laid().size(), 3u);
         EXPECT_EQ(boxes.m_requests.size(), 1u);
+        EndProgramAndSettings();
+    }
+}
+
+// 调入裁片 of a piece file whose pieces carry counts a marker cannot lay, as the pattern program
+// writes them after its piece settings (片数 99 + 翻转片数 99 give 套内片数 198): each piece left
+// out is named with its size, its material and the count past the bound; the others are taken.
+// A long list names the first twenty and counts the rest.
+TEST_F(FileCountsTest, APieceFileWithCountsPastTheBoundNamesEachPieceLeftOut)
+{
+    auto piece = [](const char* name, const char* size, const char* material, int count, int flipped) {
+        return MarkerPiece(Utf8ToGb(name), size, Utf8ToGb(material), count, flipped, nullptr, 100, 50);
+    };
+    {
+        CMessageBoxCapture boxes;
+        auto front = piece("前片", "M", "面料1", 198, 99);
+        auto frontL = piece("前片", "L", "面料1", 101, 0);
+        auto back = piece("后片", "M", "面料1", 2, 0);
+        auto sleeve = piece("袖片", "M", "里料1", 1, 0);
+        sleeve->m_info.SetInt(CutPieceInfo::kFlippedCount, 150);
+        sleeve->m_info.StartLayCounts();
+        auto full = piece("领面", "S", "面料1", 100, 100);
+        StartWithPieces({front.get(), frontL.get(), back.get(), sleeve.get(), full.get()});
+        ASSERT_EQ(boxes.m_requests.size(), 1u);
+        EXPECT_EQ(boxes.m_requests[0].text, Path("style.pie") +
+                                                "\n3 个裁片的片数超出 0 到 100（排料每个裁片最多 100 片），未调入：\n"
+                                                "  前片（号型 M，面料1）套内片数 198\n"
+                                                "  前片（号型 L，面料1）套内片数 101\n"
+                                                "  袖片（号型 M，里料1）翻转片数 150");
+        // A count at the bound is taken.
+        ASSERT_EQ(Bar().GetPieces().size(), 2u);
+        EXPECT_NE(Bar().FindPiece(Utf8ToGb("后片"), "M", Utf8ToGb("面料1")), nullptr);
+        EXPECT_NE(Bar().FindPiece(Utf8ToGb("领面"), "S", Utf8ToGb("面料1")), nullptr);
+        EndProgramAndSettings();
+    }
+    {
+        CMessageBoxCapture boxes;
+        std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+        std::vector<CDrawCutPiece*> given;
+        for (int i = 0; i < 25; ++i) {
+            pieces.push_back(piece("前片", ("S" + std::to_string(i)).c_str(), "面料1", 101 + i, 0));
+            given.push_back(pieces.back().get());
+        }
+        StartWithPieces(given);
+        ASSERT_EQ(boxes.m_requests.size(), 1u);
+        const std::string told = boxes.m_requests[0].text;
+        EXPECT_NE(told.find("25 个裁片的片数超出 0 到 100"), std::string::npos) << told;
+        EXPECT_NE(told.find("前片（号型 S19，面料1）套内片数 120\n  ……另有 5 个"), std::string::npos) << told;
+        EXPECT_EQ(told.find("S20"), std::string::npos) << told;
+        EXPECT_TRUE(Bar().GetPieces().empty());
         EndProgramAndSettings();
     }
 }

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "File.h"
 #include "MessageBox.h"
+#include "SizeTableFile.h"
 #include "TextCodec.h"
 #include "app/AppHelpers.h"
 #include "app/ChildFrame.h"
@@ -60,6 +61,22 @@ bool HoldsBytes(const std::string& path, const std::vector<uint8_t>& bytes)
         return ReadSizeTableBytes(path) == bytes;
     } catch (const CFileException&) {
         return false;
+    }
+}
+
+// What the user is told where a table beside the pattern is not taken.
+constexpr const char* kKeptTableText = "图样仍用原来的号型表。";
+
+// Why the file at path is no size table a pattern can use (its path and the reason, UTF-8); empty
+// when it reads as one.
+std::string UnreadableSizeTable(const std::string& path)
+{
+    CSizeTableFile table;
+    std::string error;
+    switch (table.Load(path, error)) {
+    case CSizeTableFile::loaded: return {};
+    case CSizeTableFile::noTable: return path + "\n文件是空的";
+    default: return error;
     }
 }
 
@@ -325,6 +342,14 @@ void CDesignDoc::CopySizeTable(const std::string& path)
     if (m_bWithoutSizeTable || !IsRegularFile(source))
         return;
     std::string target = ReplaceExtension(path, "psn");
+    // A pipe, a folder or a link to nothing under the table's name is nobody's table: it is left as
+    // it is, and the pattern keeps the table it uses.
+    if (const std::string what = NoFileStandsAt(target); !what.empty()) {
+        ShowMessageBox(target + "\n这里是" + what + "，不是号型表文件。它保持原样，号型表没有复制到这里，" +
+                           kKeptTableText,
+                       MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     try {
         struct stat a {}, b {};
         bool same = ::stat(source.c_str(), &a) == 0 && ::stat(target.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
@@ -333,9 +358,15 @@ void CDesignDoc::CopySizeTable(const std::string& path)
             const std::vector<uint8_t> bytes = ReadSizeTableBytes(source);
             // A table standing beside the pattern is the user's: one holding these bytes already is
             // left as it is, another is replaced only when the user says so. Either way it is the
-            // table of the pattern from now on, as it is when the pattern is opened again.
-            if (!IsRegularFile(target) || (!HoldsBytes(target, bytes) && AskToReplaceSizeTable(target)))
+            // table of the pattern from now on, as it is when the pattern is opened again; but one
+            // that does not read as a size table is never taken: the pattern keeps the table it
+            // uses, and the user is told.
+            if (!IsRegularFile(target) || (!HoldsBytes(target, bytes) && AskToReplaceSizeTable(target))) {
                 WriteFileAtomically(target, bytes);
+            } else if (const std::string why = UnreadableSizeTable(target); !why.empty()) {
+                ShowMessageBox(why + "\n这个号型表读不出来，没有采用：" + kKeptTableText, MB_OK | MB_ICONEXCLAMATION);
+                return;
+            }
         }
         WriteProfileString(kSettingsSection, "Size File Name", target);
     } catch (const CFileException& e) {

@@ -431,6 +431,21 @@ TEST_F(DigitizerInputTest, ChainsResumeAtTheLastPoint)
                    {{10, 10, 20, 10}, {40, 0, 50, 0}, {50, 0, 50, 20}, {50, 20, 70, 30}, {70, 30, 0, 60}});
 }
 
+// A line reading within 1 mm of the chain's last reading on both axes (but more than a fifth of a
+// millimetre from it) makes no line, and the chain stays at its last reading: the outline closes
+// where it began.
+TEST_F(DigitizerInputTest, ALineReadingCloseToTheLastLeavesNoGap)
+{
+    m_origin = StartAndAnchor();
+    EXPECT_EQ(Send(View().kPuckLine, 0, 0), -1);
+    EXPECT_EQ(Send(View().kPuckLine, 0.6f, 0.6f), -1);
+    EXPECT_EQ(Send(View().kPuckLine, 40, 0), -1);
+    EXPECT_EQ(Send(View().kPuckLine, 40.5f, -0.9f), -1);
+    EXPECT_EQ(Send(View().kPuckLine, 40, 30), -1);
+    EXPECT_EQ(Send(View().kPuckLine, 0, 0), -1);
+    ExpectSegments(LooseLines(), {{0, 0, 40, 0}, {40, 0, 40, 30}, {40, 30, 0, 0}});
+}
+
 // An arc of three readings on a line waits for another end point; a curve ended by another
 // function after two readings is dropped, after three it stays.
 TEST_F(DigitizerInputTest, ArcsWaitForAValidEndAndShortCurvesAreDropped)

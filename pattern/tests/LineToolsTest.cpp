@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -100,7 +101,9 @@ TEST_F(LineToolsTest, ChainOfClicksMakesOneLineAndOneUndoStepPerSegment)
     EXPECT_EQ(RedoStepsAvailable(Doc()), 1);
 }
 
-TEST_F(LineToolsTest, APointGivenTwiceAddsNothingAndTheChainGoesOnFromIt)
+// A point less than 1 mm from the chain's last point on both axes makes no segment, and the chain
+// goes on from its last point, not from the point given: it never opens.
+TEST_F(LineToolsTest, APointGivenTwiceAddsNothingAndTheChainGoesOnFromItsLastPoint)
 {
     Command(kLine);
     ClickWithoutMove(10, 10);
@@ -112,10 +115,101 @@ TEST_F(LineToolsTest, APointGivenTwiceAddsNothingAndTheChainGoesOnFromIt)
     EXPECT_EQ(UndoStepsAvailable(Doc()), 0);
     EXPECT_EQ(Doc().GetStep(kLine), 1);
     ASSERT_EQ(Doc().GetPickedCount(), 1);
-    EXPECT_EQ(SegmentOf(Doc().GetPickedAt(0)), (Segment{10.5f, 10.75f, 10.5f, 10.75f}));
+    EXPECT_EQ(SegmentOf(Doc().GetPickedAt(0)), (Segment{10, 10, 10, 10}));
     ClickWithoutMove(40, 10);
-    EXPECT_EQ(Segments(), (std::vector<Segment>{{10.5f, 10.75f, 40, 10}}));
+    EXPECT_EQ(Segments(), (std::vector<Segment>{{10, 10, 40, 10}}));
     EXPECT_EQ(UndoStepsAvailable(Doc()), 1);
+}
+
+// Points typed in the command bar within 1 mm of the chain's last point on both axes, then away
+// and back to the start: each makes nothing and the chain stays at the last point drawn (a point
+// more than 1 mm from that point on an axis makes a segment), so the outline closes where it began. Also
+// after a segment, with relative points, and in centimetres.
+TEST_F(LineToolsTest, PointsTypedCloseToTheLastLeaveNoGapInTheChain)
+{
+    struct Case {
+        const char* what;
+        int unit;
+        std::vector<const char*> typed;
+        std::vector<Segment> made;
+    };
+    const Case cases[] = {
+        // (0.8, 0.8) makes nothing; (1.6, 1.6) lies 1.6 from the chain's point: a segment; (2.4,
+        // 2.4) lies 0.8 from that: nothing.
+        {"creeping from the start",
+         0,
+         {"0,0", "0.8,0.8", "1.6,1.6", "2.4,2.4", "40,0", "0,0"},
+         {{0, 0, 1.6f, 1.6f}, {1.6f, 1.6f, 40, 0}, {40, 0, 0, 0}}},
+        {"creeping after a segment",
+         0,
+         {"0,0", "40,0", "40.9,0.9", "41.8,-0.1", "40,30", "0,0"},
+         {{0, 0, 40, 0}, {40, 0, 41.8f, -0.1f}, {41.8f, -0.1f, 40, 30}, {40, 30, 0, 0}}},
+        {"points near the last",
+         0,
+         {"0,0", "0.5,0.5", "-0.5,0.9", "0.9,-0.9", "40,0", "0,0"},
+         {{0, 0, 40, 0}, {40, 0, 0, 0}}},
+        {"relative points near the last",
+         0,
+         {"0,0", "@0.4,-0.4", "@0.4,-0.4", "40,0", "0,0"},
+         {{0, 0, 40, 0}, {40, 0, 0, 0}}},
+        {"1 mm apart on both axes makes nothing", 0, {"0,0", "1,-1", "40,0", "0,0"}, {{0, 0, 40, 0}, {40, 0, 0, 0}}},
+        {"more than 1 mm apart on one axis makes a segment",
+         0,
+         {"0,0", "1.1,0.5", "40,0", "0,0"},
+         {{0, 0, 1.1f, 0.5f}, {1.1f, 0.5f, 40, 0}, {40, 0, 0, 0}}},
+        {"centimetres", 1, {"0,0", "0.04,0.04", "0.08,0.08", "4,0", "0,0"}, {{0, 0, 40, 0}, {40, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t first = Segments().size();
+        const int undo = UndoStepsAvailable(Doc());
+        Doc().m_nUnit = c.unit;
+        Start(kLine);
+        for (const char* text : c.typed)
+            TypeInBar(text);
+        RightClick(0, 0);
+        const std::vector<Segment> all = Segments();
+        const std::vector<Segment> made(all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
+        // One undo step a segment made, none for the points that made none.
+        EXPECT_EQ(UndoStepsAvailable(Doc()), undo + static_cast<int>(made.size()));
+        ASSERT_EQ(made.size(), c.made.size()) << ::testing::PrintToString(made);
+        for (size_t i = 0; i < made.size(); ++i) {
+            EXPECT_NEAR(made[i].x0, c.made[i].x0, 1e-4f) << i;
+            EXPECT_NEAR(made[i].y0, c.made[i].y0, 1e-4f) << i;
+            EXPECT_NEAR(made[i].x1, c.made[i].x1, 1e-4f) << i;
+            EXPECT_NEAR(made[i].y1, c.made[i].y1, 1e-4f) << i;
+        }
+        // Each segment begins where the one before ended, and the last ends on the first's start.
+        for (size_t i = 1; i < made.size(); ++i) {
+            EXPECT_EQ(made[i].x0, made[i - 1].x1) << i;
+            EXPECT_EQ(made[i].y0, made[i - 1].y1) << i;
+        }
+        EXPECT_EQ(made.back().x1, made.front().x0);
+        EXPECT_EQ(made.back().y1, made.front().y0);
+        RightClick(0, 0);
+    }
+}
+
+// The projection mode shares the step: a typed length whose point on the picked line lies within
+// 1 mm of the start makes no segment, and the chain stays at its start.
+TEST_F(LineToolsTest, AProjectedPointCloseToTheStartLeavesNoGap)
+{
+    // The line x + y = 1.5, 1.06 from (0, 0): its point 1.07 from there nearer the click lies
+    // within 1 mm of (0, 0) on both axes.
+    AddLine(-50, 51.5f, 51.5f, -50);
+    const int before = UndoStepsAvailable(Doc());
+    Start(kLine);
+    TypeInBar("0,0");
+    Command(499);
+    TypeValue(1.07f);
+    ClickWithoutMove(20, -18.5f);
+    EXPECT_EQ(View().SnapModes, 0u);
+    EXPECT_EQ(UndoStepsAvailable(Doc()), before);
+    ASSERT_EQ(Doc().GetPickedCount(), 1);
+    EXPECT_EQ(SegmentOf(Doc().GetPickedAt(0)), (Segment{0, 0, 0, 0}));
+    TypeInBar("40,0");
+    ASSERT_EQ(Segments().size(), 2u);
+    EXPECT_EQ(Segments().back(), (Segment{0, 0, 40, 0}));
 }
 
 TEST_F(LineToolsTest, TypedPointsStartAndEndSegmentsAsClicksDo)

@@ -13,12 +13,16 @@
 #include <QPlainTextEdit>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace piecesettingdlgtest {
 
@@ -72,6 +76,58 @@ TEST_F(PieceSettingDlgTest, CountsShowTheirSumAndStoreItAsThePieceCount)
     EXPECT_EQ(shownTotal, "4");
     EXPECT_EQ(m_info.GetInt(CutPieceInfo::kPieceCount), 4);
     EXPECT_EQ(m_info.GetInt(CutPieceInfo::kFlippedCount), 1);
+}
+
+// Counts typed into 片数 and 翻转片数 whose sum passes what a marker lays: the dialog says at once,
+// beside the counts, that the marker takes at most 100 of a piece; back within, the word goes. The
+// count is taken as typed (the dialog's own range is the sum's).
+TEST_F(PieceSettingDlgTest, ASumPastWhatAMarkerLaysIsSaidAtOnce)
+{
+    struct Step {
+        const char* pieces;
+        const char* flipped;
+        const char* total;
+        bool said;
+    };
+    const Step steps[] = {
+        {"60", "40", "100", false}, {"60", "41", "101", true},  {"99", "99", "198", true},
+        {"1", "99", "100", false},  {"100", "0", "100", false}, {"100", "100", "200", true},
+    };
+    // The word as the dialog shows it: a label beside the counts that names the marker's bound.
+    const auto said = [](CPieceSettingDlg& d) {
+        for (const QLabel* label : d.findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("最多排 100 片")))
+                return !label->isHidden();
+        return false;
+    };
+    const int result = Run([&](CPieceSettingDlg& d) {
+        d.show();
+        // As opened: 2 in the set, nothing said.
+        EXPECT_FALSE(said(d));
+        auto type = [](QSpinBox* box, const char* text) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(text));
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.pieces) + " + " + step.flipped);
+            type(d.m_pPieces, step.pieces);
+            type(d.m_pFlipped, step.flipped);
+            EXPECT_EQ(d.m_pTotal->text().toStdString(), step.total);
+            EXPECT_EQ(said(d), step.said);
+        }
+        return IDOK;
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(m_info.GetInt(CutPieceInfo::kPieceCount), 200);
+    EXPECT_EQ(m_info.GetInt(CutPieceInfo::kFlippedCount), 100);
+    // A piece whose stored count is past the bound says so as the dialog opens.
+    bool saidAtOpening = false;
+    Run([&](CPieceSettingDlg& d) {
+        saidAtOpening = said(d);
+        return IDCANCEL;
+    });
+    EXPECT_TRUE(saidAtOpening);
 }
 
 // What is typed into the name and 物料 boxes stays as typed: "面料" is not completed to the

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,51 @@ TEST_F(PolylineToolsTest, FixedLengthChainsPromptsRefusesTypedPointsAndRightClic
     RightClick(0, 0);
     EXPECT_EQ(View().CurrentCommand, 0u);
     EXPECT_EQ(Entities().size(), 3u);
+}
+
+// A fixed-length segment whose end comes within 1 mm of its start on both axes (a click snapped
+// there, a short length typed) makes nothing, and the chain stays at its last point: the next
+// segment starts there.
+TEST_F(PolylineToolsTest, FixedLengthPointsCloseToTheLastLeaveNoGap)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PolylineToolsTest&)> close; // the input near the chain's last point
+    };
+    const Case cases[] = {
+        {"a click snapped 0.6 to the right", [](PolylineToolsTest& t) { t.ClickWithoutMove(0.6f, 0.2f); }},
+        {"a click on the rising diagonal", [](PolylineToolsTest& t) { t.ClickWithoutMove(0.7f, 0.6f); }},
+        {"a length of 0.5 typed",
+         [](PolylineToolsTest& t) {
+             t.Move(100, 0);
+             t.TypeInBar("0.5");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommandDelivered(kFixedLength);
+        ClickWithoutMove(0, 0);
+        c.close(*this);
+        c.close(*this);
+        EXPECT_TRUE(Entities().empty());
+        const CDrawObj* band = Doc().TopPicked(kFixedLength);
+        ASSERT_NE(band, nullptr);
+        EXPECT_EQ(band->GetPointX(0), 0.0f);
+        EXPECT_EQ(band->GetPointY(0), 0.0f);
+        Move(100, 30);
+        ClickWithoutMove(100, 30);
+        Move(100, 80);
+        ClickWithoutMove(100, 80);
+        const std::vector<CDrawObj*> objects = Entities();
+        ASSERT_EQ(objects.size(), 2u);
+        ExpectSegment(objects[0], {0, 0, 100, 0});
+        ExpectSegment(objects[1], {100, 0, 100, 80});
+        RightClick(0, 0);
+        RightClick(0, 0);
+        for (CDrawObj* e : Entities())
+            Doc().RemoveObject(e, false);
+        ASSERT_TRUE(Entities().empty());
+    }
 }
 
 TEST_F(PolylineToolsTest, FixedLengthPreviewShowsTheSnappedLengthInTheDisplayUnit)

@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -216,5 +218,87 @@ TEST_F(SavedSizeTableTest, FirstSaveOfANewPatternBesideATableTheUserHas)
             EXPECT_EQ(shelltest::ReadBytes(psn), c.replaced ? m_jacketTable : before);
             EXPECT_EQ(shelltest::ReadBytes(Path("jacket.psn")), m_jacketTable);
         }
+    }
+}
+
+// 另存为 beside something under the table's name that is no table the pattern can take: a table
+// that does not read (a few bytes added to one, cut short, emptied) kept by 否 is not adopted,
+// and a pipe, a link to nothing or a folder is left as it is without a question. Each is told; the
+// pattern is saved and keeps the table it used (jacket.psn), which the next save under a name
+// with nothing beside it copies. 是 replaces a table that does not read.
+TEST_F(SavedSizeTableTest, WhatDoesNotReadAsATableIsNeverAdopted)
+{
+    programtest::CProgramSession program;
+    ASSERT_TRUE(program.Started());
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& psn)> make;
+        int reply;
+        bool asked;
+        const char* told; // in the message after; null: nothing told
+    };
+    const Bytes table = m_otherTable;
+    const Case cases[] = {
+        {"added",
+         [&table](const std::string& psn) {
+             Bytes b = table;
+             b.insert(b.end(), {1, 2, 3});
+             shelltest::WriteBytes(psn, b);
+         },
+         IDNO, true, "这个号型表读不出来，没有采用：图样仍用原来的号型表。"},
+        {"short",
+         [&table](const std::string& psn) { shelltest::WriteBytes(psn, Bytes(table.begin(), table.end() - 3)); }, IDNO,
+         true, "这个号型表读不出来，没有采用：图样仍用原来的号型表。"},
+        {"empty", [](const std::string& psn) { shelltest::WriteBytes(psn, {}); }, IDNO, true, "文件是空的"},
+        {"replaced",
+         [&table](const std::string& psn) {
+             Bytes b = table;
+             b.push_back(9);
+             shelltest::WriteBytes(psn, b);
+         },
+         IDYES, true, nullptr},
+        {"pipe", [](const std::string& psn) { ASSERT_EQ(::mkfifo(psn.c_str(), 0600), 0); }, IDYES, false,
+         "这里是一个管道，不是号型表文件。它保持原样，号型表没有复制到这里，图样仍用原来的号型表。"},
+        {"dangling", [](const std::string& psn) { fs::create_symlink(psn + ".gone", psn); }, IDYES, false,
+         "这里是一个指向不存在的文件的链接"},
+        {"folder", [](const std::string& psn) { fs::create_directory(psn); }, IDYES, false, "这里是一个文件夹"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bpd = Path("other/" + std::string(c.name) + ".bpd");
+        const std::string psn = Path("other/" + std::string(c.name) + ".psn");
+        c.make(psn);
+        const fs::file_type type = fs::symlink_status(psn).type();
+        const Bytes before = type == fs::file_type::regular ? shelltest::ReadBytes(psn) : Bytes{};
+        OpenJacket(program);
+        Answers answers(c.reply);
+        TypeIntoSaveDialog(program, ID_FILE_SAVE_AS, bpd);
+        ASSERT_NO_FATAL_FAILURE(ExpectAsked(answers, c.asked, psn));
+        // The pattern is saved whatever stood there.
+        EXPECT_EQ(Doc(program)->GetPathName(), bpd);
+        EXPECT_TRUE(fs::is_regular_file(bpd));
+        EXPECT_FALSE(Doc(program)->IsChanged());
+        EXPECT_EQ(fs::symlink_status(psn).type(), type);
+        std::vector<std::string> told;
+        for (const auto& r : answers.m_requests)
+            if (r.text.find(kReplaceQuestion) == std::string::npos && r.text.find(psn) == 0)
+                told.push_back(r.text);
+        if (!c.told) {
+            EXPECT_TRUE(told.empty()) << answers.Joined();
+            EXPECT_EQ(shelltest::ReadBytes(psn), m_jacketTable);
+            EXPECT_EQ(GetProfileString("Settings", "Size File Name"), psn);
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u) << answers.Joined();
+        EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("图样仍用原来的号型表"), std::string::npos) << told[0];
+        if (type == fs::file_type::regular)
+            EXPECT_EQ(shelltest::ReadBytes(psn), before);
+        // The pattern keeps jacket's table: saved next beside nothing, that table goes there.
+        EXPECT_EQ(GetProfileString("Settings", "Size File Name"), Path("jacket.psn"));
+        Answers again(IDNO);
+        const std::string next = Path("other/" + std::string(c.name) + "-next.bpd");
+        TypeIntoSaveDialog(program, ID_FILE_SAVE_AS, next);
+        EXPECT_EQ(shelltest::ReadBytes(Path("other/" + std::string(c.name) + "-next.psn")), m_jacketTable);
     }
 }

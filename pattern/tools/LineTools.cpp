@@ -19,6 +19,7 @@ namespace linetools {
 namespace {
 
 using toolhelpers::FootOn;
+using toolhelpers::KeepChainSegment;
 using toolhelpers::LoadFloat;
 using toolhelpers::StoreFloat;
 
@@ -130,18 +131,20 @@ void CDesignView::FinishStraightSegment(float x, float y)
 {
     CDesignDoc* doc = GetDocument();
     CDrawObj* band = doc->PopPicked(linetools::kStraightLine);
+    FloatPoint next{x, y};
     if (band) {
         CXorDrawing xor_(*this);
         xor_.Draw(band);
         band->SetPoint(1, x, y);
         const CPoint c = ClientOf(x, y);
         ShowLengthLabel(1, c.x, c.y, std::string());
-        xor_.Draw(band);
-        // A segment whose ends coincide is dropped; the chain goes on from the same point.
-        if (!(band->m_dwState & DOS_VALID) || !doc->AddObject(band))
-            delete band;
+        // A segment whose ends coincide is dropped (and stays off the screen); the chain goes on
+        // from the point it had reached, not from the point given, so that it never opens.
+        if (band->m_dwState & DOS_VALID)
+            xor_.Draw(band);
+        next = linetools::KeepChainSegment(*doc, band);
     }
-    doc->PushPicked(new CDrawLine(x, y, x, y), linetools::kStraightLine);
+    doc->PushPicked(new CDrawLine(next.x, next.y, next.x, next.y), linetools::kStraightLine);
     SetToolStep(linetools::kStraightLine, 1);
 }
 
@@ -179,10 +182,10 @@ void CDesignView::ProjectStraightSegment(float x, float y)
             band->SetPoint(1, end.x, end.y);
             const CPoint c = ClientOf(end.x, end.y);
             ShowLengthLabel(1, c.x, c.y, std::string());
-            xor_.Draw(band);
-            if (!(band->m_dwState & DOS_VALID) || !doc->AddObject(band))
-                delete band;
-            doc->PushPicked(new CDrawLine(end.x, end.y, end.x, end.y), linetools::kStraightLine);
+            if (band->m_dwState & DOS_VALID)
+                xor_.Draw(band);
+            const FloatPoint next = linetools::KeepChainSegment(*doc, band);
+            doc->PushPicked(new CDrawLine(next.x, next.y, next.x, next.y), linetools::kStraightLine);
             SnapModes &= ~SNAP_PROJECTION;
         }
     }

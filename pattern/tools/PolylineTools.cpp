@@ -177,11 +177,11 @@ void CDesignView::ToolFixedLengthLine(unsigned kind, float x, float y)
             if (SnapToEightDirections({band->GetPointX(0), band->GetPointY(0)}, {x, y}, &snapped))
                 band->SetPoint(1, snapped.x, snapped.y);
         }
-        end = {band->GetPointX(1), band->GetPointY(1)};
-        xorDrawing.Draw(band);
-        // A segment whose ends coincide is dropped; the chain goes on from its end.
-        if (!(band->m_dwState & DOS_VALID) || !doc->AddObject(band))
-            delete band;
+        // A segment whose ends coincide is dropped (and stays off the screen); the chain goes on
+        // from the point it had reached, so that it never opens.
+        if (band->m_dwState & DOS_VALID)
+            xorDrawing.Draw(band);
+        end = toolhelpers::KeepChainSegment(*doc, band);
         auto* next = new CDrawLine(end.x, end.y, end.x, end.y);
         doc->PushPicked(next, kFixedLengthLine);
         xorDrawing.Draw(next);

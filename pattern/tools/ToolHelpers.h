@@ -114,6 +114,21 @@ inline bool IsTemporaryMarker(const CDrawObj* e)
     return false;
 }
 
+// A segment a chain tool has finished (the straight line, the fixed-length line): added to the
+// document when its ends lie apart (its valid bit), else deleted, since a segment whose ends
+// coincide is none. Answers the point the chain goes on from: the segment's end when it was
+// added, its start when it was not, so that a point too close to the last to make a segment
+// leaves no gap in the chain.
+inline FloatPoint KeepChainSegment(CPatternData& doc, CDrawObj* segment)
+{
+    const FloatPoint start{segment->GetPointX(0), segment->GetPointY(0)};
+    const FloatPoint end{segment->GetPointX(1), segment->GetPointY(1)};
+    if ((segment->m_dwState & DOS_VALID) && doc.AddObject(segment))
+        return end;
+    delete segment;
+    return start;
+}
+
 // Whether e is one of the document's entities. Compared by address only: an entity the document
 // let go of may be gone.
 inline bool InDocument(const CPatternData& doc, const CDrawObj* e)

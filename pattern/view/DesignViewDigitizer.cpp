@@ -467,7 +467,8 @@ intptr_t CDesignView::OnDigitizerData(int code, int32_t* reading)
                 line->SetPoint(0, x0, y0);
                 line->SetPoint(1, x1, y1);
             }
-            // A segment whose ends coincide is no element.
+            // A segment whose ends coincide is no element, and the chain stays at its last reading,
+            // so that a reading too close to it leaves no gap.
             if (line->m_dwState & DOS_VALID) {
                 if (!piece)
                     m_pDocument->PushPicked(line.release(), cmd);
@@ -475,10 +476,12 @@ intptr_t CDesignView::OnDigitizerData(int code, int32_t* reading)
                     piece->AddInnerEntity(line.release(), 0);
                     NoteDigitizedPieceChange();
                 }
+                takeReading();
             }
-        } else
+        } else {
             firstReading();
-        takeReading();
+            takeReading();
+        }
         d.Function = kPuckLine;
         break;
     case kPuckArc:

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace fs = std::filesystem;
 
 TEST(AtomicFile, NewFilesGetTheUsualPermissionsAndFailuresThrow)
@@ -55,5 +57,60 @@ TEST(AtomicFile, AReplacedFileKeepsItsModeOwnerAndGroup)
         EXPECT_EQ(after.st_uid, 4321u);
         EXPECT_EQ(after.st_gid, 8765u);
     }
+    fs::remove_all(dir);
+}
+
+// What is not a regular file is never replaced: a pipe, a link to nothing, a link to a pipe and a
+// folder standing at the path stay as they were, the write fails, and no temporary file is left.
+// A link to a regular file still replaces the file it leads to.
+TEST(AtomicFile, WhatIsNotARegularFileIsLeftAsItIs)
+{
+    const fs::path dir = fs::temp_directory_path() / ("atomic-special-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path pipe = dir / "pipe.psn";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path dangling = dir / "dangling.psn";
+    fs::create_symlink(dir / "nowhere.psn", dangling);
+    const fs::path toPipe = dir / "topipe.psn";
+    fs::create_symlink(pipe, toPipe);
+    const fs::path folder = dir / "folder.psn";
+    fs::create_directory(folder);
+    struct Case {
+        const char* what;
+        fs::path path;
+        CFileException::Cause cause;
+    };
+    const Case cases[] = {
+        {"a pipe", pipe, CFileException::notRegularFile},
+        {"a link to nothing", dangling, CFileException::fileNotFound},
+        {"a link to a pipe", toPipe, CFileException::notRegularFile},
+        {"a folder", folder, CFileException::CauseFromErrno(EISDIR)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::file_status before = fs::symlink_status(c.path);
+        try {
+            WriteFileAtomically(c.path.string(), std::vector<uint8_t>{1, 2, 3});
+            ADD_FAILURE() << "written";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, c.cause);
+            EXPECT_EQ(e.m_strFileName, c.path.string());
+        }
+        EXPECT_EQ(fs::symlink_status(c.path).type(), before.type());
+    }
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dangling)));
+    EXPECT_FALSE(fs::exists(dir / "nowhere.psn"));
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 4) << "no temporary file is left";
+
+    const fs::path file = dir / "file.psn";
+    const fs::path toFile = dir / "tofile.psn";
+    WriteFileAtomically(file.string(), std::vector<uint8_t>{1});
+    fs::create_symlink(file, toFile);
+    WriteFileAtomically(toFile.string(), std::vector<uint8_t>{7, 8});
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(toFile)));
+    EXPECT_EQ(fs::file_size(file), 2u);
     fs::remove_all(dir);
 }

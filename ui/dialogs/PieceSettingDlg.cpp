@@ -100,6 +100,12 @@ CPieceSettingDlg::CPieceSettingDlg(CutPieceInfo* info, QWidget* parent, std::str
     m_pFlipped->setObjectName(QStringLiteral("1060"));
     m_pFlipped->setRange(0, kMaxCount);
     countForm->addRow(QStringLiteral("翻转片数"), m_pFlipped);
+    m_pLayNote = new QLabel(
+        QStringLiteral("排料程序每个裁片最多排 %1 片：套内片数超过 %1 的裁片不能调入排料。").arg(kMaxLaidCount),
+        counts);
+    m_pLayNote->setWordWrap(true);
+    m_pLayNote->setVisible(false);
+    countForm->addRow(m_pLayNote);
     m_pSymmetric = new QCheckBox(QStringLiteral("对称片"), counts);
     m_pSymmetric->setObjectName(QStringLiteral("1034"));
     m_pSymmetric->setEnabled(false);
@@ -126,6 +132,7 @@ CPieceSettingDlg::CPieceSettingDlg(CutPieceInfo* info, QWidget* parent, std::str
 
     connect(m_pPieces, &QSpinBox::valueChanged, this, [this](int) { ShowTotal(); });
     connect(m_pFlipped, &QSpinBox::valueChanged, this, [this](int) { ShowTotal(); });
+    connect(m_pTotal, &QLineEdit::textChanged, this, [this](const QString&) { ShowLayNote(); });
 }
 
 void CPieceSettingDlg::SetInfoText(const std::string& text)
@@ -145,6 +152,11 @@ int CPieceSettingDlg::PiecesPerSet() const
 void CPieceSettingDlg::ShowTotal()
 {
     m_pTotal->setText(QString::number(m_pPieces->value() + m_pFlipped->value()));
+}
+
+void CPieceSettingDlg::ShowLayNote()
+{
+    m_pLayNote->setVisible(PiecesPerSet() > kMaxLaidCount);
 }
 
 void CPieceSettingDlg::LoadValues()

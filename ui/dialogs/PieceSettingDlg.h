@@ -6,6 +6,7 @@
 // nothing; Cancel leaves the block as it was.
 //
 // In the pattern program "套内片数" is always "片数" + "翻转片数" and is stored as the piece count.
+// A count past what the marker program lays (kMaxLaidCount) is taken, and said at once beside it.
 // In the grading program the size and the symmetric flag are shown only, names are at most 20
 // characters, and "套内片数" can be typed: a change of either count shows their sum there, and
 // what the box holds on OK is stored as the piece count.
@@ -31,6 +32,9 @@ public:
                                                // program's box takes kMaxFieldChars)
     static constexpr int kMaxFieldChars = 20;  // longer materials and sizes are refused on OK
     static constexpr int kMaxRemarkChars = 50; // the remark field takes no more
+    // The most copies of a piece the marker program lays: a piece whose 套内片数 is larger is
+    // left out when a marker takes its piece file, which the dialog says as the count passes it.
+    static constexpr int kMaxLaidCount = 100;
 
     // sizeFile: the size table a piece without a size is offered the sizes of (the caller's
     // setting; empty offers none).
@@ -54,9 +58,12 @@ public:
     QComboBox* m_pName = nullptr;        // 1054 名称
     QComboBox* m_pSize = nullptr;        // 1058 号型, sorted; disabled in the grading program
     QLabel* m_pStyle = nullptr;          // 1056 款号
+    QLabel* m_pLayNote = nullptr;        // shown while 套内片数 is more than a marker lays
 
 private:
     void ShowTotal();
+    // Shows or hides the word that a marker takes no more than kMaxLaidCount copies.
+    void ShowLayNote();
 
     // The count stored on OK: the sum of the counts, or in the grading program what "套内片数"
     // holds.
