@@ -234,12 +234,6 @@ public:
     //   allowances close off are cut away with them.
     static void CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,
                                       const CEntityRelationTable* relations, CPointList* out);
-    // The cutting line (CutOn::CuttingLine) as a closed chain of straight lines through its points,
-    // for drawing, printing and plotting in the place of the seam lines; null for a piece cut on its
-    // seam outline or on its outline.
-    static std::unique_ptr<CDrawComposite> MakeCuttingLine(const CDrawComposite* outline,
-                                                          const CDrawComposite* seam,
-                                                          const CEntityRelationTable* relations);
 
     // What a piece is cut on, kept with the piece (CuttingOf): the decision, the points, the
     // cutting line as straight lines (CutOn::CuttingLine only) and the box of the points.

@@ -20,7 +20,6 @@
 #include "base/EntityRelationTable.h"
 #include "base/PointList.h"
 #include "lines/DrawComposite.h"
-#include "lines/DrawLine.h"
 #include "lines/DrawLineBase.h"
 
 #include <polyclipping/clipper.hpp>
@@ -986,27 +985,6 @@ void CCutPieceData::CollectCuttingOutline(const CDrawComposite* outline, const C
         return;
     }
     }
-}
-
-std::unique_ptr<CDrawComposite> CCutPieceData::MakeCuttingLine(const CDrawComposite* outline,
-                                                              const CDrawComposite* seam,
-                                                              const CEntityRelationTable* relations)
-{
-    if (DecideCutOn(outline, seam, relations) != CutOn::CuttingLine)
-        return nullptr;
-    CPointList points;
-    CollectCuttingOutline(outline, seam, relations, &points);
-    const int n = points.GetSize();
-    if (n < 2)
-        return nullptr;
-    auto line = std::make_unique<CDrawComposite>();
-    for (int i = 0; i < n; ++i) {
-        const FloatPoint p = points[i], q = points[(i + 1) % n];
-        if (p.x != q.x || p.y != q.y)
-            line->AddChild(new CDrawLine(p.x, p.y, q.x, q.y));
-    }
-    line->m_dwState |= DOS_VALID;
-    return line;
 }
 
 loose_seam_lines::PieceSeamLines loose_seam_lines::Find(const CDrawComposite* outline, const CDrawComposite* seam,
