@@ -12,6 +12,8 @@
 #include "lines/DrawLine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -98,10 +100,8 @@ struct KeyHash {
     }
 };
 
-} // namespace
-
-uint64_t CCutPieceData::ShapeKey(const CDrawComposite* outline, const CDrawComposite* seam,
-                                 const CEntityRelationTable* relations)
+// The keys the kept cutting is checked by (CCutPieceData::ShapeKey, StructureKey).
+uint64_t ShapeKeyOf(const CDrawComposite* outline, const CDrawComposite* seam, const CEntityRelationTable* relations)
 {
     KeyHash key;
     key.AddShape(outline);
@@ -126,15 +126,8 @@ uint64_t CCutPieceData::ShapeKey(const CDrawComposite* outline, const CDrawCompo
     return key.h ? key.h : 1;
 }
 
-int CCutPieceData::SeamLineRows(const CEntityRelationTable* relations)
-{
-    int rows = 0;
-    ForEachSeamLineRow(relations, [&](const CDrawObj*, const CDrawObj*) { ++rows; });
-    return rows;
-}
-
-uint64_t CCutPieceData::StructureKey(const CDrawComposite* outline, const CDrawComposite* seam,
-                                     const CEntityRelationTable* relations)
+uint64_t StructureKeyOf(const CDrawComposite* outline, const CDrawComposite* seam,
+                        const CEntityRelationTable* relations)
 {
     KeyHash key;
     for (const CDrawComposite* chain : {outline, seam}) {
@@ -156,9 +149,46 @@ uint64_t CCutPieceData::StructureKey(const CDrawComposite* outline, const CDrawC
     return key.h ? key.h : 1;
 }
 
+// Keys taken by the piece's operations since the program started (CCutPieceData::KeysTaken).
+std::atomic<uint64_t> keysTaken{0};
+
+} // namespace
+
+uint64_t CCutPieceData::ShapeKey(const CDrawComposite* outline, const CDrawComposite* seam,
+                                 const CEntityRelationTable* relations)
+{
+    ++keysTaken;
+    return ShapeKeyOf(outline, seam, relations);
+}
+
+uint64_t CCutPieceData::StructureKey(const CDrawComposite* outline, const CDrawComposite* seam,
+                                     const CEntityRelationTable* relations)
+{
+    ++keysTaken;
+    return StructureKeyOf(outline, seam, relations);
+}
+
+uint64_t CCutPieceData::KeysTaken()
+{
+    return keysTaken.load();
+}
+
+int CCutPieceData::SeamLineRows(const CEntityRelationTable* relations)
+{
+    int rows = 0;
+    ForEachSeamLineRow(relations, [&](const CDrawObj*, const CDrawObj*) { ++rows; });
+    return rows;
+}
+
 const CCutPieceData::Cutting& CCutPieceData::CuttingOf(const CDrawComposite* outline, const CDrawComposite* seam,
                                                         const CEntityRelationTable* relations) const
 {
+    // No edit since the keys were taken: the kept cutting stands.
+    if (m_cutting && m_shapeKnown) {
+        assert(KeysHold(outline, seam, relations) && "the piece's shape was edited without ShapeEdited");
+        return *m_cutting;
+    }
+    m_shapeKnown = true;
     // The decision follows which entities the piece holds and relates, not their shapes: a piece
     // cut on its outline or its seam outline keeps nothing else, and pays no key of its shapes.
     const uint64_t structure = StructureKey(outline, seam, relations);
@@ -177,6 +207,15 @@ const CCutPieceData::Cutting& CCutPieceData::CuttingOf(const CDrawComposite* out
     if (m_cutting->on == CutOn::CuttingLine)
         MakeCuttingPoints(outline, seam, relations);
     return *m_cutting;
+}
+
+bool CCutPieceData::KeysHold(const CDrawComposite* outline, const CDrawComposite* seam,
+                             const CEntityRelationTable* relations) const
+{
+    // Taken apart from the piece's own keys, which it leaves uncounted.
+    if (!m_cutting || m_cuttingStructure != StructureKeyOf(outline, seam, relations))
+        return false;
+    return m_cutting->on != CutOn::CuttingLine || m_cuttingKey == ShapeKeyOf(outline, seam, relations);
 }
 
 void CCutPieceData::MakeCuttingPoints(const CDrawComposite* outline, const CDrawComposite* seam,
@@ -268,4 +307,5 @@ void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key, uint
     m_cutting = std::move(copy);
     m_cuttingKey = key;
     m_cuttingStructure = structure;
+    m_shapeKnown = true;
 }
