@@ -212,7 +212,7 @@ const CCutPieceData::Cutting& CCutPieceData::CuttingOf(const CDrawComposite* out
 bool CCutPieceData::KeysHold(const CDrawComposite* outline, const CDrawComposite* seam,
                              const CEntityRelationTable* relations) const
 {
-    // Taken apart from the piece's own keys, which it leaves uncounted.
+    // Taken without counting them among the keys taken (KeysTaken).
     if (!m_cutting || m_cuttingStructure != StructureKeyOf(outline, seam, relations))
         return false;
     return m_cutting->on != CutOn::CuttingLine || m_cuttingKey == ShapeKeyOf(outline, seam, relations);
