@@ -181,7 +181,7 @@ int CCutPieceData::SeamLineRows(const CEntityRelationTable* relations)
 }
 
 const CCutPieceData::Cutting& CCutPieceData::CuttingOf(const CDrawComposite* outline, const CDrawComposite* seam,
-                                                        const CEntityRelationTable* relations) const
+                                                       const CEntityRelationTable* relations) const
 {
     // No edit since the keys were taken: the kept cutting stands.
     if (m_cutting && m_shapeKnown) {
@@ -253,9 +253,8 @@ void CCutPieceData::MakeCuttingPoints(const CDrawComposite* outline, const CDraw
     }
 }
 
-const std::vector<FloatPoint>& CCutPieceData::CuttingPointsOf(const CDrawComposite* outline,
-                                                             const CDrawComposite* seam,
-                                                             const CEntityRelationTable* relations) const
+const std::vector<FloatPoint>& CCutPieceData::CuttingPointsOf(const CDrawComposite* outline, const CDrawComposite* seam,
+                                                              const CEntityRelationTable* relations) const
 {
     const Cutting& cutting = CuttingOf(outline, seam, relations);
     // Only a cutting line is kept with its points; the seam outline's or outline's follow the shape
@@ -268,8 +267,7 @@ const std::vector<FloatPoint>& CCutPieceData::CuttingPointsOf(const CDrawComposi
 void CCutPieceData::MoveCutting(uint64_t keyBefore, float dx, float dy, const CDrawComposite* outline,
                                 const CDrawComposite* seam, const CEntityRelationTable* relations)
 {
-    if (!m_cutting || m_cutting->on != CutOn::CuttingLine || m_cuttingKey != keyBefore ||
-        m_carryingCutting == 0) {
+    if (!m_cutting || m_cutting->on != CutOn::CuttingLine || m_cuttingKey != keyBefore || m_carryingCutting == 0) {
         m_cutting.reset();
         return;
     }

@@ -8,8 +8,8 @@
 #include "DC.h"
 #include "PopupMenu.h"
 #include "app/Resource.h"
-#include "base/PointList.h"
 #include "bars/PieceBar.h"
+#include "base/PointList.h"
 #include "view/MarkView.h"
 
 #include <QApplication>

@@ -166,7 +166,8 @@ TEST_F(SpikeSpacingLayTest, EverySpikeOfAPieceOfSpikesFromOneCornerKeepsItsSpaci
     const SpikesCase cases[] = {
         {"along x, then along y", {{0, 0}, {100, 0}, {0, 0}, {0, 60}, {0, 0}}, {alongX, alongY}},
         {"along y, then along x", {{0, 0}, {0, 60}, {0, 0}, {100, 0}, {0, 0}}, {alongX, alongY}},
-        {"along y, sloped down, then along x", {{0, 0}, {0, 60}, {0, 0}, {40, -40}, {0, 0}, {100, 0}, {0, 0}},
+        {"along y, sloped down, then along x",
+         {{0, 0}, {0, 60}, {0, 0}, {40, -40}, {0, 0}, {100, 0}, {0, 0}},
          {alongX}},
         {"starting at the tip along x", {{100, 0}, {0, 0}, {0, 60}, {0, 0}, {100, 0}}, {alongX, alongY}},
     };
@@ -249,7 +250,8 @@ float BoxDistance(FloatPoint a, FloatPoint b, FloatPoint c, FloatPoint d)
             at((ux + uy) / (dx + dy));
         return best;
     };
-    return static_cast<float>(std::min({toSegment(a, c, d), toSegment(b, c, d), toSegment(c, a, b), toSegment(d, a, b)}));
+    return static_cast<float>(
+        std::min({toSegment(a, c, d), toSegment(b, c, d), toSegment(c, a, b), toSegment(d, a, b)}));
 }
 
 // Eight copies of a piece of two spikes out and back from one corner, at a spacing of 4 × 4, laid
