@@ -234,12 +234,6 @@ public:
     //   allowances close off are cut away with them.
     static void CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,
                                       const CEntityRelationTable* relations, CPointList* out);
-    // The cutting line (CutOn::CuttingLine) as a closed chain of straight lines through its points,
-    // for drawing, printing and plotting in the place of the seam lines; null for a piece cut on its
-    // seam outline or on its outline.
-    static std::unique_ptr<CDrawComposite> MakeCuttingLine(const CDrawComposite* outline,
-                                                          const CDrawComposite* seam,
-                                                          const CEntityRelationTable* relations);
 
     // What a piece is cut on, kept with the piece (CuttingOf): the decision, the points, the
     // cutting line as straight lines (CutOn::CuttingLine only) and the box of the points.
@@ -259,6 +253,10 @@ public:
     // where the piece lies when next asked for: moved in floating point it may stand up to a few
     // hundredths of a millimetre off the line the same piece gives when its file is read back.
     void BeginCarryingCuttingLine() { ++m_carryingCutting; }
+    // Says that the piece's outline, seam lines or their relations may have changed since the kept
+    // cutting was made or last checked: the next request takes the keys of the shape again (see
+    // CuttingOf). Every edit of a piece's shape says so, by the piece's own operations or after it.
+    void ShapeEdited() { m_shapeKnown = false; }
     void EndCarryingCuttingLine();
     bool CarryingCuttingLine() const { return m_carryingCutting > 0; }
     // Carries the piece's cutting line through the moves made while it lives (a search's tries).
@@ -320,7 +318,10 @@ public:
 protected:
     // What the piece is cut on (DecideCutOn, CollectCuttingOutline), made when the piece's outline,
     // seam lines or their relations have changed since it was last made, and kept otherwise: a
-    // key of their shape tells (ShapeKey). A move carries a kept line along while the piece is
+    // key of their shape tells (ShapeKey). The keys are taken when the shape has changed (after
+    // ShapeEdited, and when nothing is kept), not on every request: a repaint, a bounds query or a
+    // hit test between two edits takes the kept cutting as it is. Builds with assertions check on
+    // every request that the keys still hold. A move carries a kept line along while the piece is
     // carrying it, else drops it (MoveCutting).
     const Cutting& CuttingOf(const CDrawComposite* outline, const CDrawComposite* seam,
                              const CEntityRelationTable* relations) const;
@@ -350,6 +351,13 @@ protected:
     uint64_t CuttingKey() const { return m_cutting && m_cutting->on == CutOn::CuttingLine ? m_cuttingKey : 0; }
     // The seam-line relations of the table.
     static int SeamLineRows(const CEntityRelationTable* relations);
+
+public:
+    // How many shape and structure keys (ShapeKey, StructureKey) the cut pieces have taken since
+    // the program started: what a repaint costs of them shows here.
+    static uint64_t KeysTaken();
+
+protected:
     // Drops the kept cutting.
     void DropCutting() { m_cutting.reset(); }
 
@@ -386,12 +394,16 @@ private:
     bool BuildOutline(bool snap);
     // The region of the cached outline, made when there is none; false when it cannot be made.
     bool MakeRegionFromOutline();
+    // Whether the kept cutting was made for the piece as it stands (its keys taken afresh).
+    bool KeysHold(const CDrawComposite* outline, const CDrawComposite* seam,
+                  const CEntityRelationTable* relations) const;
     // Makes the points (the line and the box) of the kept cutting.
     void MakeCuttingPoints(const CDrawComposite* outline, const CDrawComposite* seam,
                            const CEntityRelationTable* relations) const;
     mutable std::unique_ptr<Cutting> m_cutting; // kept by CuttingOf; not saved
     mutable uint64_t m_cuttingKey = 0;           // the ShapeKey a cutting line was made for
     mutable uint64_t m_cuttingStructure = 0;     // the StructureKey it was decided for
+    mutable bool m_shapeKnown = false;           // the keys hold: no edit since they were taken
     int m_carryingCutting = 0;                   // carriers begun and not ended; not copied
     FloatPoint m_regionOrigin; // the frame's minimum corner: the origin of the outline's points
     FloatPoint m_regionLimit;  // the frame's maximum corner

@@ -90,6 +90,63 @@ void CDrawCutPiece::Offset(float dx, float dy)
     OffsetCutPiece(dx, dy);
 }
 
+void CDrawCutPiece::RotateAboutPointObj(const CDrawObj* pt, float angle)
+{
+    CDrawPiece::RotateAboutPointObj(pt, angle);
+    ShapeEdited();
+}
+
+void CDrawCutPiece::Rotate(float cx, float cy, float angle)
+{
+    CDrawPiece::Rotate(cx, cy, angle);
+    ShapeEdited();
+}
+
+bool CDrawCutPiece::MirrorAboutLineObj(const CDrawObj* line)
+{
+    const bool mirrored = CDrawPiece::MirrorAboutLineObj(line);
+    ShapeEdited();
+    return mirrored;
+}
+
+void CDrawCutPiece::MirrorAboutPointObj(const CDrawObj* pt)
+{
+    CDrawPiece::MirrorAboutPointObj(pt);
+    ShapeEdited();
+}
+
+bool CDrawCutPiece::MirrorAboutLine(float x1, float y1, float x2, float y2)
+{
+    const bool mirrored = CDrawPiece::MirrorAboutLine(x1, y1, x2, y2);
+    ShapeEdited();
+    return mirrored;
+}
+
+void CDrawCutPiece::MirrorAboutPoint(float cx, float cy)
+{
+    CDrawPiece::MirrorAboutPoint(cx, cy);
+    ShapeEdited();
+}
+
+void CDrawCutPiece::OffsetByPointObj(const CDrawObj* pt)
+{
+    CDrawPiece::OffsetByPointObj(pt);
+    ShapeEdited();
+}
+
+void CDrawCutPiece::Scale(float cx, float cy, float sx, float sy)
+{
+    CDrawPiece::Scale(cx, cy, sx, sy);
+    ShapeEdited();
+}
+
+bool CDrawCutPiece::StretchAlongLine(const CDrawObj* line, float a, float b, float c)
+{
+    const bool stretched = CDrawPiece::StretchAlongLine(line, a, b, c);
+    ShapeEdited();
+    return stretched;
+}
+
 void CDrawCutPiece::Load(CFile* file)
 {
     // The whole record is read once into a new cut piece, so that a record that cannot be read
@@ -98,6 +155,7 @@ void CDrawCutPiece::Load(CFile* file)
     file->Guarded([file] { return std::make_unique<CDrawCutPiece>(file); });
     file->Seek(static_cast<int64_t>(start), CFile::begin);
     CDrawPiece::Load(file);
+    ShapeEdited();
     m_dwType |= DOT_CUTPIECE;
     TakeOwnPart(ReadOwnPart(file));
     // The bounds read are the record's: a piece sewn on some edges only reaches as far as its
@@ -318,6 +376,7 @@ void CDrawCutPiece::OffsetPiecePart(float dx, float dy)
 void CDrawCutPiece::RotatePiecePart(float cx, float cy, float angle)
 {
     CDrawPiece::Rotate(cx, cy, angle);
+    ShapeEdited();
 }
 
 void CDrawCutPiece::CollectPiecePoints(CPointList* out) const

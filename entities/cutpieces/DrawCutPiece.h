@@ -71,6 +71,18 @@ public:
 
     // Moves by the displacement cut to whole hundredths of a millimetre (see OffsetCutPiece).
     void Offset(float dx, float dy) override;
+    // The kept cutting is checked again on its next request (CCutPieceData::ShapeEdited).
+    void ShapeEdited() override { CCutPieceData::ShapeEdited(); }
+    // The pattern piece's transforms, each saying that the shape changed (ShapeEdited).
+    void RotateAboutPointObj(const CDrawObj* pt, float angle) override;
+    void Rotate(float cx, float cy, float angle) override;
+    bool MirrorAboutLineObj(const CDrawObj* line) override;
+    void MirrorAboutPointObj(const CDrawObj* pt) override;
+    bool MirrorAboutLine(float x1, float y1, float x2, float y2) override;
+    void MirrorAboutPoint(float cx, float cy) override;
+    void OffsetByPointObj(const CDrawObj* pt) override;
+    void Scale(float cx, float cy, float sx, float sy) override;
+    bool StretchAlongLine(const CDrawObj* line, float a, float b, float c) override;
     // Reads a record without its type word into this cut piece; the bounds stay as read. Nothing
     // changes when the record cannot be read (CFileException).
     void Load(CFile* file) override;

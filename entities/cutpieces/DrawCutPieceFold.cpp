@@ -27,6 +27,7 @@ int CDrawCutPiece::SetUnfolded(int mode)
 
 void CDrawCutPiece::OutlineReshaped()
 {
+    ShapeEdited();
     SetBoundsFromPiece(false);
     UpdateExtents();
     // The cached outline belongs to the old shape: without it the next region request builds

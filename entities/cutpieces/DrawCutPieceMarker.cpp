@@ -83,6 +83,7 @@ bool CDrawCutPiece::Mirror(float xRepeat, float yRepeat)
         // are symmetric about the axis: they stay, and so does their corner. The record's bounds
         // of a piece sewn on some edges only, its outline's, mirror about the same axis.
         CDrawPiece::MirrorAboutLine(x0, line.through.y, std::fmax(x1, x0 + 100.0f), line.through.y);
+        ShapeEdited();
         if (recordDiffers)
             m_recordBounds = CDrawRect(r.GetPointX(0), 2.0f * line.through.y - r.GetPointY(1), r.GetPointX(1),
                                        2.0f * line.through.y - r.GetPointY(0));
@@ -90,6 +91,7 @@ bool CDrawCutPiece::Mirror(float xRepeat, float yRepeat)
     case MirrorLine::Upright:
         // As the level line, across.
         CDrawPiece::MirrorAboutLine(line.through.x, y0, line.through.x, std::fmax(y1, y0 + 100.0f));
+        ShapeEdited();
         if (recordDiffers)
             m_recordBounds = CDrawRect(2.0f * line.through.x - r.GetPointX(1), r.GetPointY(0),
                                        2.0f * line.through.x - r.GetPointX(0), r.GetPointY(1));
@@ -98,6 +100,7 @@ bool CDrawCutPiece::Mirror(float xRepeat, float yRepeat)
         // The bounds are those of the mirrored piece.
         CDrawPiece::MirrorAboutLine(line.through.x, line.through.y, line.through.x + 100.0f * line.direction.x,
                                     line.through.y + 100.0f * line.direction.y);
+        ShapeEdited();
         SetBoundsFromPiece(true);
         UpdateExtents();
         break;
@@ -122,6 +125,7 @@ bool CDrawCutPiece::SetShrinkage(float x, float y)
     const float sx = (1.0f - m_shrinkX) / (1.0f - x);
     const float sy = (1.0f - m_shrinkY) / (1.0f - y);
     CDrawPiece::Scale(corner.x, corner.y, sx, sy);
+    ShapeEdited();
     SetBoundsFromPiece(true);
     UpdateExtents();
     MoveRelativePoints(corner, [&](FloatPoint p) {

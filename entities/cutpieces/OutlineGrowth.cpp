@@ -325,7 +325,9 @@ std::vector<Segment> SumSegments(const std::vector<GridPoint>& pts, int64_t hx, 
 }
 
 // The outline without its spikes: wherever an edge turns straight back along the one before, the
-// point between them is dropped (and the two edges are added to `spikes`), until none does.
+// point between them is dropped (and the two edges are added to `spikes`), until none does. An
+// outline of spikes alone leaves one or two points: the last spike, when two, is not among
+// `spikes`.
 std::vector<GridPoint> WithoutSpikes(const std::vector<GridPoint>& pts, std::vector<Segment>* spikes)
 {
     auto reverses = [](GridPoint a, GridPoint b, GridPoint c) {
@@ -463,7 +465,13 @@ std::vector<CPoint> GrowOutlineByBox(const std::vector<CPoint>& outline, int hal
     // Spikes (a run out and back along one line) are taken off the outline and grown alone: what is
     // left encloses what the outline encloses, and is often simple where the outline is not.
     std::vector<Segment> spikes;
-    const std::vector<GridPoint> core = WithoutSpikes(pts, &spikes);
+    std::vector<GridPoint> core = WithoutSpikes(pts, &spikes);
+    // What is left of spikes out and back from one corner, the outline all spikes, is the last of
+    // them: two points, out and back too.
+    if (core.size() == 2) {
+        spikes.push_back({core[0], core[1]});
+        core.clear();
+    }
     // A simple outline's side of its area is the sign of its area, summed exactly.
     int inner = 0;
     if (core.size() >= 3 && hx > 0 && hy > 0 && IsSimple(core)) {

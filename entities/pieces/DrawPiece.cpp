@@ -268,6 +268,7 @@ CDrawPiece::CDrawPiece(const CDrawPiece& src) : CDrawObj(src), m_dwFlags(src.m_d
 
 CDrawPiece& CDrawPiece::operator=(const CDrawPiece& src)
 {
+    const ShapeEditScope edited{*this};
     // The parts are deleted before the copies are made: a piece assigned to itself would be
     // lost.
     if (&src == this)

@@ -262,6 +262,11 @@ public:
     // lines; null for a pattern piece and for a piece cut on its seam outline or on its outline.
     // The cut piece answers it and keeps it (CDrawCutPiece::CuttingOutline).
     virtual CDrawComposite* CuttingLine() const { return nullptr; }
+    // Says that the outline, the seam lines or their relations may have changed: what a cut piece
+    // keeps of its cutting is checked again on its next request. The piece's own operations say
+    // it; an edit of a member from outside them (a point of an element moved, a curve's tangent
+    // turned) says it after.
+    virtual void ShapeEdited() {}
     // The seam lines of a piece cut on its cutting line that lie beside no outline element and
     // name none (a file from elsewhere may hold them): not cut, so drawn and plotted beside the
     // cutting line. Empty for a pattern piece.
@@ -729,6 +734,12 @@ protected:
     // Called once a pleat was closed or opened and the passes after the edit have run: the
     // outline has a new shape. A cut piece takes its bounds and extents again here.
     virtual void OutlineReshaped() {}
+    // Says ShapeEdited when it goes out of scope: every operation that may change the outline, the
+    // seam lines or their relations holds one from its start.
+    struct ShapeEditScope {
+        CDrawPiece& piece;
+        ~ShapeEditScope() { piece.ShapeEdited(); }
+    };
 
 private:
     struct LoadTag {};

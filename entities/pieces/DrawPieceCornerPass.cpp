@@ -203,6 +203,7 @@ std::unique_ptr<CRelationInfo> CDrawPiece::NewSeamCornerRecord(int kind, int sid
 
 void CDrawPiece::RemoveSeamCorner(const CDrawObj* e)
 {
+    const ShapeEditScope edited{*this};
     if (!m_pRelations)
         return;
     for (int row = m_pRelations->GetCount() - 1; row >= 0; --row) {
@@ -272,6 +273,7 @@ void CDrawPiece::ShapeStoredCorners(bool noTicks, int* corners)
 
 void CDrawPiece::RebuildSeamCorners(bool noTicks)
 {
+    const ShapeEditScope edited{*this};
     if (!m_pRelations)
         return;
     const int count = GetEntityCount(PART_OUTLINE);

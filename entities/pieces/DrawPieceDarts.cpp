@@ -320,6 +320,7 @@ bool CDrawPiece::DissolveDart(CDrawDart* dart)
 
 void CDrawPiece::DeleteRelatedEntities(CDrawObj* e)
 {
+    const ShapeEditScope edited{*this};
     if (!e || !m_pRelations)
         return;
     for (int i = 0; m_pRelations && i < m_pRelations->GetCount();) {
@@ -366,6 +367,7 @@ void CDrawPiece::DeleteRelatedEntities(CDrawObj* e)
 
 bool CDrawPiece::DeleteSeamAllowance()
 {
+    const ShapeEditScope edited{*this};
     if (!m_pSeamOutline)
         return false;
     NumberParts();

@@ -632,6 +632,7 @@ bool CDrawPiece::AddMark(CDrawObj* mark)
 
 void CDrawPiece::RefitMarks(bool rebuild)
 {
+    const ShapeEditScope edited{*this};
     if (!m_pMarks)
         return;
     for (int i = m_pMarks->GetChildCount() - 1; i >= 0; --i) {

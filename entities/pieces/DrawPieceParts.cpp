@@ -164,6 +164,7 @@ bool CDrawPiece::FindInOutline(const CDrawObj* e, int* outlineIndex, int* childI
 
 void CDrawPiece::MarkMembers()
 {
+    const ShapeEditScope edited{*this};
     auto mark = [](const ChildList& children) {
         for (CDrawObj* e : children)
             if (e)
@@ -411,6 +412,7 @@ int CDrawPiece::AddFeatureRecord(CDrawObj* record, int role)
 
 int CDrawPiece::AddEntityRelation(CDrawObj* a, CDrawObj* b, int code, std::unique_ptr<CRelationInfo> info)
 {
+    const ShapeEditScope edited{*this};
     if (a == b)
         return -1;
     if (!m_pRelations)

@@ -160,6 +160,7 @@ bool CDrawPiece::MakePleatsOnLines(CDrawComposite* lines, float upper, float low
 
 bool CDrawPiece::ClosePleat(CDrawPleat* pleat)
 {
+    const ShapeEditScope edited{*this};
     // 1. Every open pleat.
     if (!pleat) {
         if (!m_pFeatures)
@@ -389,6 +390,7 @@ bool CDrawPiece::ClosePleat(CDrawPleat* pleat)
 
 CDrawPleat* CDrawPiece::OpenPleat(CDrawPleat* pleat)
 {
+    const ShapeEditScope edited{*this};
     // 1. Every closed pleat. Opening takes a record out of the block and appends the new (open)
     // one: a record that could not be opened is passed over.
     if (!pleat) {

@@ -476,6 +476,7 @@ void CDrawPiece::ReadRecord(CFile* file, bool* hadTexts)
 
 void CDrawPiece::Load(CFile* file)
 {
+    const ShapeEditScope edited{*this};
     bool hadTexts = false;
     std::unique_ptr<CDrawPiece> loaded(file->Guarded([&] { return new CDrawPiece(file, LoadTag{}, &hadTexts); }));
     TakeBaseRecord(*loaded);

@@ -76,6 +76,7 @@ bool IsMeasuringMark(int code)
 
 bool CDrawPiece::RemoveEntity(CDrawObj* e, bool deleteIt)
 {
+    const ShapeEditScope edited{*this};
     if (!e)
         return false;
     NumberParts();
@@ -117,6 +118,7 @@ bool CDrawPiece::RemoveEntity(CDrawObj* e, bool deleteIt)
 
 void CDrawPiece::DropRelationsOf(const CDrawObj* e, bool isMark)
 {
+    const ShapeEditScope edited{*this};
     if (!e || !m_pRelations)
         return;
     const bool chain = (e->m_dwType & DOT_POLY) != 0;
@@ -156,6 +158,7 @@ void CDrawPiece::DropChainMember(const CDrawObj* e)
 
 void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
 {
+    const ShapeEditScope edited{*this};
     if (!old || old == nw)
         return;
     if (nw) {
@@ -272,6 +275,7 @@ void CDrawPiece::ReplaceEntity(CDrawObj* old, CDrawObj* nw, bool keepDarts)
 
 bool CDrawPiece::ReplaceOutlineElements(const CDrawComposite* olds, CDrawObj* nw, bool deleteOld)
 {
+    const ShapeEditScope edited{*this};
     if (!m_pOutline)
         m_pOutline = new CDrawFill;
     int at = -1;

@@ -49,6 +49,7 @@ std::unique_ptr<CRelationInfo> CDrawPiece::NewSeamLineRecord(uint32_t kind, floa
 
 void CDrawPiece::PlaceSeamLine(CDrawObj* old, CDrawObj* nw, bool carryHidden)
 {
+    const ShapeEditScope edited{*this};
     if (!old || !nw || old == nw)
         return;
     nw->m_dwType |= DOT_PIECE | (old->m_dwType & DOT_MIRRORED);
@@ -242,6 +243,7 @@ CDrawObj* CDrawPiece::BuildSeamStep(const CDrawObj* e, const CRelationInfo& reco
 
 void CDrawPiece::RebuildSeamAllowance()
 {
+    const ShapeEditScope edited{*this};
     if (!m_pRelations)
         return;
 

@@ -143,6 +143,7 @@ void CDrawPiece::AddCornerMark(CDrawObj* mark)
 
 bool CDrawPiece::MakeExtendedCorner(CDrawObj* e, CDrawObj* n, bool noTicks)
 {
+    const ShapeEditScope edited{*this};
     CDrawObj* sE = GetSeamLine(e);
     CDrawObj* sN = GetSeamLine(n);
     if (!sE || !sN || sE == sN)

@@ -39,6 +39,7 @@ int OutlinePosition(const CDrawComposite* outline, const CDrawObj* e)
 
 void CDrawPiece::PutNewSeamLine(CDrawObj* e, std::unique_ptr<CRelationInfo> record)
 {
+    const ShapeEditScope edited{*this};
     if (!e)
         return;
     std::unique_ptr<CDrawObj> line(CloneObject(e));
@@ -62,6 +63,7 @@ void CDrawPiece::PutNewSeamLine(CDrawObj* e, std::unique_ptr<CRelationInfo> reco
 
 void CDrawPiece::SetSeamAllowance(CDrawObj* const* elements, const int* atEnd, const float* widths, int count)
 {
+    const ShapeEditScope edited{*this};
     const int n = GetEntityCount(PART_OUTLINE);
     if (!elements || !atEnd || !widths || count < 1 || n < 1)
         return;
@@ -236,6 +238,7 @@ void CDrawPiece::SetSeamCorner(CDrawObj* element, int kind, int side, int /*unus
 
 void CDrawPiece::SetExtendedCorners(CDrawObj* const* elements, const int* sides, int count)
 {
+    const ShapeEditScope edited{*this};
     const int n = GetEntityCount(PART_OUTLINE);
     if (!elements || !sides || count < 1 || n < 1)
         return;

@@ -639,6 +639,7 @@ void MirrorMarks(CDrawPiece& piece, const CDrawLine& axis)
 
 CDrawPiece* CDrawPiece::UnfoldSymmetric(CDrawObj* axis)
 {
+    const ShapeEditScope edited{*this};
     CDrawObj* A = GetSymmetryAxis();
     if (!A)
         A = axis;
@@ -896,6 +897,7 @@ void UnwrapChain(CDrawPiece& piece, CDrawComposite* chain)
 
 bool CDrawPiece::FoldSymmetric(CDrawObj* axis)
 {
+    const ShapeEditScope edited{*this};
     CDrawObj* A = GetSymmetryAxis();
     if (!A)
         A = axis;

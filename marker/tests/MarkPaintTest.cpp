@@ -254,6 +254,8 @@ TEST_F(MarkPaintTest, ThePieceColourRuleAndTheSeamSwitch)
     laid.m_pSeamOutline->AddChild(new CDrawLine(x0 + 110, y0 - 10, x0 + 110, y1 + 10));
     laid.m_pSeamOutline->AddChild(new CDrawLine(x0 + 110, y1 + 10, x0 - 10, y1 + 10));
     laid.m_pSeamOutline->AddChild(new CDrawLine(x0 - 10, y1 + 10, x0 - 10, y0 - 10));
+    // An edit from outside the piece's operations says so.
+    laid.ShapeEdited();
     ASSERT_LT(x1, x0 + 110);
     auto reaches = [&](float x, float y) {
         const CPoint l = Logical(x, y);

@@ -5,7 +5,9 @@
 // the arrow keys towards the tip stops at the spacing.
 #include "LayoraTestSupport.h"
 #include "MarkerGridInput.h"
+#include "MessageBox.h"
 #include "Rgn.h"
+#include "app/Resource.h"
 #include "bars/GridBar.h"
 #include "bars/PieceBar.h"
 #include "view/MarkView.h"
@@ -14,6 +16,7 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -142,6 +145,160 @@ TEST_F(SpikeSpacingLayTest, ACopyInsideTheSpacingOfASpikeIsRefusedAndOneOutsideI
             }
             EndProgramAndSettings();
         }
+}
+
+// A piece made of spikes of no width alone, out and back from one corner (as a digitised tape or
+// a cord with its ends marked may be), laid by hand with a spacing of 4 × 4: a second copy dropped
+// 3 mm beyond the tip of any of its spikes is refused, one 6 mm beyond is taken; whichever spike
+// the outline runs along last, and wherever the outline starts.
+TEST_F(SpikeSpacingLayTest, EverySpikeOfAPieceOfSpikesFromOneCornerKeepsItsSpacing)
+{
+    struct TipDrop {
+        FloatPoint tip; // relative to the corner; the second copy's corner 3 or 6 mm beyond it
+        FloatPoint out; // the way the spike points
+    };
+    struct SpikesCase {
+        const char* what;
+        std::vector<FloatPoint> path;
+        std::vector<TipDrop> drops;
+    };
+    const TipDrop alongX{{100, 0}, {1, 0}}, alongY{{0, 60}, {0, 1}};
+    const SpikesCase cases[] = {
+        {"along x, then along y", {{0, 0}, {100, 0}, {0, 0}, {0, 60}, {0, 0}}, {alongX, alongY}},
+        {"along y, then along x", {{0, 0}, {0, 60}, {0, 0}, {100, 0}, {0, 0}}, {alongX, alongY}},
+        {"along y, sloped down, then along x",
+         {{0, 0}, {0, 60}, {0, 0}, {40, -40}, {0, 0}, {100, 0}, {0, 0}},
+         {alongX}},
+        {"starting at the tip along x", {{100, 0}, {0, 0}, {0, 60}, {0, 0}, {100, 0}}, {alongX, alongY}},
+    };
+    for (const SpikesCase& c : cases)
+        for (const TipDrop& tip : c.drops)
+            for (const float beyond : {3.0f, 6.0f}) {
+                SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(beyond) + " mm beyond the tip at (" +
+                             std::to_string(tip.tip.x) + ", " + std::to_string(tip.tip.y) + ")");
+                auto piece = StyledMarkerPiece(cut_test::CutPath(c.path), "R", 2, 0);
+                StartWithFabric(150, 400, 0);
+                LoadPieces(WritePieceFile("style.pie", {piece.get()}));
+                markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+                ClickAt(1200, 20, Qt::RightButton);
+                ASSERT_FALSE(View().IsPlacing());
+                {
+                    markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+                    grid.EnterValue(9, "4"); // X向间隔(mm)
+                    grid.EnterValue(8, "4"); // Y向间隔(mm)
+                }
+                View().ApplyZoom(1.0f);
+                const float pixelsPerMm = static_cast<float>(At(100, 0).x - At(0, 0).x) / 100.0f;
+                ASSERT_GT(pixelsPerMm, 0.0f);
+                View().ApplyZoom(10.0f / pixelsPerMm);
+
+                markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+                ASSERT_TRUE(View().IsPlacing());
+                ClickAt(200, 200);
+                ASSERT_EQ(Laid().size(), 1u) << Frame()->GetPaneText(0).toStdString();
+                const FloatPoint first = cut_test::Start(*Laid()[0]);
+
+                markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+                ASSERT_TRUE(View().IsPlacing());
+                const CDrawCutPiece& held = *Doc()->GetPlacingPiece();
+                const FloatPoint heldStart = cut_test::Start(held);
+                const FloatPoint centre{(held.m_bounds.GetPointX(0) + held.m_bounds.GetPointX(1)) / 2 - heldStart.x,
+                                        (held.m_bounds.GetPointY(0) + held.m_bounds.GetPointY(1)) / 2 - heldStart.y};
+                const FloatPoint want{first.x + tip.tip.x + beyond * tip.out.x,
+                                      first.y + tip.tip.y + beyond * tip.out.y};
+                ClickAt(want.x + centre.x, want.y + centre.y);
+                const bool taken = beyond > 4.0f;
+                EXPECT_EQ(Laid().size(), taken ? 2u : 1u) << Frame()->GetPaneText(0).toStdString();
+                const CDrawCutPiece* second = Laid().size() == 2 ? Laid()[1] : Doc()->GetPlacingPiece();
+                ASSERT_NE(second, nullptr);
+                const FloatPoint got = cut_test::Start(*second);
+                EXPECT_NEAR(got.x, want.x, 0.3f);
+                EXPECT_NEAR(got.y, want.y, 0.3f);
+                EndProgramAndSettings();
+            }
+}
+
+// The smallest distance along x and along y at once (the larger of the two) between two segments:
+// at an end of one of them, unless they meet.
+float BoxDistance(FloatPoint a, FloatPoint b, FloatPoint c, FloatPoint d)
+{
+    auto cross = [](FloatPoint o, FloatPoint p, FloatPoint q) {
+        return (static_cast<double>(p.x) - o.x) * (static_cast<double>(q.y) - o.y) -
+               (static_cast<double>(p.y) - o.y) * (static_cast<double>(q.x) - o.x);
+    };
+    const double s1 = cross(a, b, c), s2 = cross(a, b, d), s3 = cross(c, d, a), s4 = cross(c, d, b);
+    if (((s1 < 0) != (s2 < 0)) && ((s3 < 0) != (s4 < 0)))
+        return 0;
+    // From a point to a segment: the largest of the two distances is least where one of them is
+    // zero, where they are equal, or at an end.
+    auto toSegment = [](FloatPoint p, FloatPoint q0, FloatPoint q1) {
+        const double ux = p.x - q0.x, uy = p.y - q0.y, dx = q1.x - q0.x, dy = q1.y - q0.y;
+        double best = 1e30;
+        auto at = [&](double t) {
+            t = std::clamp(t, 0.0, 1.0);
+            best = std::min(best, std::max(std::fabs(ux - t * dx), std::fabs(uy - t * dy)));
+        };
+        at(0);
+        at(1);
+        if (dx != 0)
+            at(ux / dx);
+        if (dy != 0)
+            at(uy / dy);
+        if (dx - dy != 0)
+            at((ux - uy) / (dx - dy));
+        if (dx + dy != 0)
+            at((ux + uy) / (dx + dy));
+        return best;
+    };
+    return static_cast<float>(
+        std::min({toSegment(a, c, d), toSegment(b, c, d), toSegment(c, a, b), toSegment(d, a, b)}));
+}
+
+// Eight copies of a piece of two spikes out and back from one corner, at a spacing of 4 × 4, laid
+// by 取下所有裁片: every copy is laid, and no two come closer than the spacing along x and along y
+// at once, at either spike.
+TEST_F(SpikeSpacingLayTest, TakingDownAllLaysPiecesOfSpikesFromOneCornerWithTheirSpacing)
+{
+    for (const std::vector<FloatPoint>& path : {std::vector<FloatPoint>{{0, 0}, {100, 0}, {0, 0}, {0, 60}, {0, 0}},
+                                                std::vector<FloatPoint>{{0, 0}, {0, 60}, {0, 0}, {100, 0}, {0, 0}}}) {
+        SCOPED_TRACE(path[1].x != 0 ? "along x first" : "along y first");
+        auto piece = StyledMarkerPiece(cut_test::CutPath(path), "R", 8, 0);
+        StartWithFabric(150, 400, 0);
+        LoadPieces(WritePieceFile("style.pie", {piece.get()}));
+        markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+        ClickAt(1200, 20, Qt::RightButton);
+        ASSERT_FALSE(View().IsPlacing());
+        {
+            markertest::GridUser grid(Frame()->m_wndGridBar->Grid());
+            grid.EnterValue(9, "4"); // X向间隔(mm)
+            grid.EnterValue(8, "4"); // Y向间隔(mm)
+        }
+        {
+            CMessageBoxCapture boxes;
+            Command(ID_TAKE_DOWN_ALL);
+            for (const auto& box : boxes.m_requests)
+                ADD_FAILURE() << box.text;
+        }
+        ASSERT_EQ(Laid().size(), 8u) << Frame()->GetPaneText(0).toStdString();
+        // Each copy's spikes as they lie: the segments of its outline.
+        std::vector<std::vector<std::pair<FloatPoint, FloatPoint>>> spikes;
+        for (const CDrawCutPiece* copy : Laid()) {
+            spikes.emplace_back();
+            for (int i = 0; i < copy->m_pOutline->GetChildCount(); ++i) {
+                const CDrawObj* e = copy->m_pOutline->GetChild(i);
+                spikes.back().push_back({{e->GetPointX(0), e->GetPointY(0)}, {e->GetPointX(1), e->GetPointY(1)}});
+            }
+        }
+        float nearest = 1e30f;
+        for (size_t i = 0; i < spikes.size(); ++i)
+            for (size_t j = i + 1; j < spikes.size(); ++j)
+                for (const auto& [a, b] : spikes[i])
+                    for (const auto& [c, d] : spikes[j])
+                        nearest = std::min(nearest, BoxDistance(a, b, c, d));
+        // Within a cell of the region's grid.
+        EXPECT_GE(nearest, 3.9f);
+        EndProgramAndSettings();
+    }
 }
 
 // Random pieces (a star-shaped polygon with one to three spikes of no width out of its sides, along

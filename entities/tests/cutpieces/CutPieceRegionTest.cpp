@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -624,6 +626,149 @@ TEST(OutlineGrowth, OutlinesThatMeetThemselvesGrowAroundAllTheyEncloseAndEveryPo
                                               {500, 150}, {1000, 150}}},
     };
     ExpectGrowthHoldsThePointsItsBoxReaches(shapes, {{20, 20}, {20, 10}, {0, 25}});
+}
+
+// Random outlines that meet themselves: spikes of no width out and back from one corner (two to
+// five of them, the outline starting at the corner or at a tip, alone or from a polygon's corner),
+// spikes from the middle of a polygon's sides, and figure eights and stars whose sides cross. Grown
+// by random halves (a square box now and then), every point of the outline (each
+// corner and points along each side) lies at least the halves inside the grown outline: its box
+// of those halves meets no side of the grown outline, which holds it. And every corner of the
+// grown outline lies within the halves of some side of the outline: the growth is no larger.
+TEST(OutlineGrowth, EveryPointOfARandomOutlineThatMeetsItselfLiesTheHalvesInside)
+{
+    using namespace growth_test;
+    std::mt19937 rng(144);
+    auto uniform = [&rng](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+    auto polygon = [&](int n, int radius, CPoint centre) {
+        std::vector<CPoint> corners;
+        for (int i = 0; i < n; ++i) {
+            const double a = 6.283185307179586 * (i + uniform(10, 90) / 100.0) / n;
+            const double r = uniform(radius / 4, radius);
+            corners.push_back({centre.x + static_cast<int>(std::lround(r * std::cos(a))),
+                               centre.y + static_cast<int>(std::lround(r * std::sin(a)))});
+        }
+        return corners;
+    };
+    auto randomWay = [&](int length) {
+        // Along an axis, at 45 degrees or at any slope.
+        switch (uniform(0, 3)) {
+        case 0:
+            return CPoint{uniform(0, 1) ? length : -length, 0};
+        case 1:
+            return CPoint{0, uniform(0, 1) ? length : -length};
+        case 2:
+            return CPoint{uniform(0, 1) ? length : -length, uniform(0, 1) ? length : -length};
+        default: {
+            const double a = uniform(0, 359999) / 1000.0 * 3.141592653589793 / 180.0;
+            return CPoint{static_cast<int>(std::lround(length * std::cos(a))),
+                          static_cast<int>(std::lround(length * std::sin(a)))};
+        }
+        }
+    };
+    // Spikes out and back from `at`, appended to the outline.
+    auto spikesFrom = [&](std::vector<CPoint>& outline, CPoint at, int count) {
+        for (int k = 0; k < count; ++k) {
+            const CPoint way = randomWay(uniform(5, 30000));
+            outline.push_back({at.x + way.x, at.y + way.y});
+            outline.push_back(at);
+        }
+    };
+    int grown = 0;
+    for (int shape = 0; shape < 3000; ++shape) {
+        std::vector<CPoint> outline;
+        const int family = shape % 5;
+        const char* what = "";
+        if (family == 0) {
+            what = "spikes from one corner";
+            const CPoint corner{uniform(-5000, 5000), uniform(-5000, 5000)};
+            outline.push_back(corner);
+            spikesFrom(outline, corner, uniform(2, 5));
+            outline.pop_back();
+        } else if (family == 1) {
+            what = "spikes from one corner, the outline starting at a tip";
+            const CPoint corner{uniform(-5000, 5000), uniform(-5000, 5000)};
+            outline.push_back(corner);
+            spikesFrom(outline, corner, uniform(2, 5));
+            outline.pop_back();
+            std::rotate(outline.begin(), outline.begin() + 1 + 2 * uniform(0, static_cast<int>(outline.size() / 2) - 1),
+                        outline.end());
+        } else if (family == 2) {
+            what = "a polygon with spikes from a corner";
+            const std::vector<CPoint> corners = polygon(uniform(3, 7), uniform(200, 5000), {0, 0});
+            const size_t at = static_cast<size_t>(uniform(0, static_cast<int>(corners.size()) - 1));
+            for (size_t i = 0; i < corners.size(); ++i) {
+                outline.push_back(corners[i]);
+                if (i == at)
+                    spikesFrom(outline, corners[i], uniform(1, 4));
+            }
+        } else if (family == 3) {
+            what = "a polygon with spikes from its sides";
+            const std::vector<CPoint> corners = polygon(uniform(3, 7), uniform(200, 5000), {0, 0});
+            for (size_t i = 0; i < corners.size(); ++i) {
+                const CPoint a = corners[i], b = corners[(i + 1) % corners.size()];
+                outline.push_back(a);
+                if (uniform(0, 1))
+                    spikesFrom(outline, {(a.x + b.x) / 2, (a.y + b.y) / 2}, uniform(1, 3));
+            }
+        } else {
+            what = "a figure eight or a star whose sides cross";
+            const int n = uniform(4, 9);
+            const std::vector<CPoint> corners = polygon(n, uniform(200, 5000), {0, 0});
+            // Visited in a shuffled order, so that sides cross; a spike now and then.
+            std::vector<size_t> order(corners.size());
+            std::iota(order.begin(), order.end(), size_t{0});
+            std::shuffle(order.begin(), order.end(), rng);
+            for (size_t i : order) {
+                outline.push_back(corners[i]);
+                if (uniform(0, 3) == 0)
+                    spikesFrom(outline, corners[i], 1);
+            }
+        }
+        outline.push_back(outline.front());
+        const int hx = uniform(1, 60), hy = uniform(0, 3) == 0 ? hx : uniform(1, 60);
+        SCOPED_TRACE(std::string(what) + ", shape " + std::to_string(shape) + " by " + std::to_string(hx) + " x " +
+                     std::to_string(hy));
+        const std::vector<CPoint> ring = GrowOutlineByBox(outline, hx, hy);
+        // An outline with all its points on one line encloses nothing and grows to nothing.
+        bool line = true;
+        for (const CPoint& p : outline)
+            line = line && static_cast<long long>(outline[1].x - outline[0].x) * (p.y - outline[0].y) ==
+                               static_cast<long long>(outline[1].y - outline[0].y) * (p.x - outline[0].x);
+        if (line)
+            continue;
+        ASSERT_GE(ring.size(), 4u);
+        ++grown;
+        // The grown corners are rounded to the grid: within one of the halves.
+        const double ix = std::max(0.0, hx - 1.0), iy = std::max(0.0, hy - 1.0);
+        int outside = 0;
+        for (size_t i = 0; i + 1 < outline.size(); ++i) {
+            const growth_test::Pt a{static_cast<double>(outline[i].x), static_cast<double>(outline[i].y)};
+            const growth_test::Pt b{static_cast<double>(outline[i + 1].x), static_cast<double>(outline[i + 1].y)};
+            for (int k = 0; k < 8; ++k) {
+                const double t = k / 8.0;
+                // Off the grid by a little, so that no point lies on a side of the grown outline.
+                const growth_test::Pt p{a.x + t * (b.x - a.x) + 0.013, a.y + t * (b.y - a.y) + 0.011};
+                bool in = InsideEvenOdd(ring, p);
+                for (size_t j = 0; in && j + 1 < ring.size(); ++j)
+                    in = !SegmentMeetsBox({static_cast<double>(ring[j].x), static_cast<double>(ring[j].y)},
+                                          {static_cast<double>(ring[j + 1].x), static_cast<double>(ring[j + 1].y)},
+                                          p.x - ix, p.y - iy, p.x + ix, p.y + iy);
+                if (!in && ++outside <= 3)
+                    ADD_FAILURE() << "(" << p.x << ", " << p.y << ") of side " << i << " lies outside";
+            }
+        }
+        EXPECT_EQ(outside, 0);
+        for (const CPoint& c : ring) {
+            bool near = false;
+            for (size_t i = 0; !near && i + 1 < outline.size(); ++i)
+                near = SegmentMeetsBox({static_cast<double>(outline[i].x), static_cast<double>(outline[i].y)},
+                                       {static_cast<double>(outline[i + 1].x), static_cast<double>(outline[i + 1].y)},
+                                       c.x - hx - 1.0, c.y - hy - 1.0, c.x + hx + 1.0, c.y + hy + 1.0);
+            EXPECT_TRUE(near) << "grown corner (" << c.x << ", " << c.y << ")";
+        }
+    }
+    EXPECT_GT(grown, 2500);
 }
 
 TEST(OutlineGrowth, AnOutlineAtTheGridsLimitWoundOnItselfGrowsExactly)

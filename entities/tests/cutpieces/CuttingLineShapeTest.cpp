@@ -403,6 +403,8 @@ TEST(CuttingLineShape, TheLineKeptWithThePieceFollowsEveryChangeOfItsShape)
              const FloatPoint m = curve->m_tangents[1];
              curve->m_tangents[1] = {m.x * 0.6f - m.y * 0.8f, m.x * 0.8f + m.y * 0.6f};
              curve->RecomputeSpline();
+             // An edit of a member from outside the piece's operations says so.
+             c.ShapeEdited();
          },
          CurvedBottom},
         {"a circle scaled about its centre", [](CDrawCutPiece& c) { c.Scale(50, 50, 1.5f, 1.5f); },
@@ -438,6 +440,7 @@ TEST(CuttingLineShape, TheKeptLineFollowsASeamLineKeptOutsideTheSeamOutline)
     ExpectKeptLineIsFresh(*cut);
     const double sewn = Area(cut->CuttingPoints());
     outside->MovePoint(1, 0.0f, -10.0f);
+    cut->ShapeEdited();
     ExpectKeptLineIsFresh(*cut);
     EXPECT_GT(Area(cut->CuttingPoints()), sewn + 100.0);
 }

@@ -141,7 +141,7 @@ TEST(CuttingLine, PiecesSewnAllRoundOrNowhereKeepTheirCuttingOutline)
         CDrawCutPiece cut(*piece, 0);
         EXPECT_EQ(CCutPieceData::DecideCutOn(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations),
                   allRound ? CCutPieceData::CutOn::SeamOutline : CCutPieceData::CutOn::Outline);
-        EXPECT_EQ(CCutPieceData::MakeCuttingLine(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations), nullptr);
+        EXPECT_EQ(cut.CuttingLine(), nullptr);
         // The seam lines one after the other, or the outline's own points.
         CPointList expected;
         for (int i = 0; i < cut.m_pOutline->GetChildCount(); ++i) {
@@ -210,7 +210,7 @@ TEST(CuttingLine, TheCuttingLineToDrawIsOneClosedChain)
 {
     auto piece = SewnPiece(Lines({{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}}), {0}, 10.0f);
     CDrawCutPiece cut(*piece, 0);
-    const auto line = CCutPieceData::MakeCuttingLine(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations);
+    const CDrawComposite* line = cut.CuttingLine();
     ASSERT_NE(line, nullptr);
     // Every step starts where the one before ends, the last ends where the first starts, and
     // every corner of the 100 × 60 rectangle is on it.

@@ -1,0 +1,309 @@
+// The cutting kept with a cut piece (CCutPieceData::CuttingOf): made when what the piece is cut on
+// has changed since it was last made, moved with the piece while it carries its line, copied
+// with a copy of the piece.
+#include "cutpieces/CutPieceData.h"
+#include "cutpieces/SeamLineRows.h"
+
+#include "arcs/DrawArc.h"
+#include "base/EntityRelationTable.h"
+#include "base/PointList.h"
+#include "curves/DrawCurve.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawLine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using cut_pieces::ForEachSeamLineRow;
+
+// A 64-bit running hash of the words it is fed.
+struct KeyHash {
+    uint64_t h = 0xcbf29ce484222325ull;
+    void Add(uint64_t v)
+    {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0x100000001b3ull;
+    }
+    void Add(float f)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        Add(uint64_t{bits});
+    }
+    // The kind and points of an entity, a chain member by member.
+    void AddShape(const CDrawObj* e)
+    {
+        if (!e) {
+            Add(uint64_t{0x5eed});
+            return;
+        }
+        Add(uint64_t{e->m_dwType});
+        if (const auto* chain = dynamic_cast<const CDrawComposite*>(e)) {
+            Add(static_cast<uint64_t>(chain->GetChildCount()));
+            for (int i = 0; i < chain->GetChildCount(); ++i)
+                AddShape(chain->GetChild(i));
+            return;
+        }
+        Add(uint64_t{(e->m_dwState & DOS_VALID) != 0});
+        const int n = e->GetPointCount();
+        Add(static_cast<uint64_t>(n));
+        for (int i = 0; i < n; ++i) {
+            Add(e->GetPointX(i));
+            Add(e->GetPointY(i));
+        }
+        // What else the points an element gives depend on: a curve's segments and tangents, an
+        // arc's circle and sweep (a full circle's only point is its centre).
+        if (const auto* curve = dynamic_cast<const CDrawCurve*>(e)) {
+            Add(uint64_t{curve->m_bOffsetMode} | uint64_t{curve->m_bClosed} << 8 |
+                uint64_t{curve->m_bTangentsFixed} << 16 | uint64_t{curve->m_bComputed} << 24);
+            Add(curve->m_fOffsetStart);
+            Add(curve->m_fOffsetEnd);
+            Add(static_cast<uint64_t>(curve->m_segments.size()));
+            // A segment's ten numbers, two to a word.
+            static_assert(sizeof(CurveSegment) == 5 * sizeof(uint64_t));
+            for (const CurveSegment& s : curve->m_segments) {
+                uint64_t words[5];
+                std::memcpy(words, &s, sizeof words);
+                for (uint64_t w : words)
+                    Add(w);
+            }
+            // The tangents shape the points only of a curve drawn offset (the others' are in
+            // their segments).
+            if (curve->m_bOffsetMode) {
+                Add(static_cast<uint64_t>(curve->m_tangents.size()));
+                for (const FloatPoint& m : curve->m_tangents) {
+                    Add(m.x);
+                    Add(m.y);
+                }
+            }
+        } else if (const auto* arc = dynamic_cast<const CDrawArc*>(e)) {
+            Add(arc->m_fRadius);
+            Add(arc->m_fStartAngle);
+            Add(arc->m_fEndAngle);
+            Add(static_cast<uint64_t>(static_cast<uint32_t>(arc->m_nDirection)));
+            const FloatPoint* centre = arc->GetCenterPoint();
+            Add(uint64_t{centre != nullptr});
+            if (centre) {
+                Add(centre->x);
+                Add(centre->y);
+            }
+        }
+    }
+};
+
+// The keys the kept cutting is checked by (CCutPieceData::ShapeKey, StructureKey).
+uint64_t ShapeKeyOf(const CDrawComposite* outline, const CDrawComposite* seam, const CEntityRelationTable* relations)
+{
+    KeyHash key;
+    key.AddShape(outline);
+    key.AddShape(seam);
+    // The entities whose shapes the key holds already.
+    std::vector<const CDrawObj*> members;
+    for (const CDrawComposite* chain : {outline, seam})
+        for (int i = 0; chain && i < chain->GetChildCount(); ++i)
+            members.push_back(chain->GetChild(i));
+    std::sort(members.begin(), members.end(), std::less<>());
+    // Which entity each seam-line row relates to which: the members by themselves, whose shapes the
+    // key holds (a member put in another's place and shaped alike names the same line).
+    ForEachSeamLineRow(relations, [&](const CDrawObj* a, const CDrawObj* b) {
+        key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a)));
+        key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b)));
+        // A seam line may lie outside the seam outline: its shape too.
+        for (const CDrawObj* e : {a, b})
+            if (!std::binary_search(members.begin(), members.end(), e, std::less<>()))
+                key.AddShape(e);
+    });
+    // 0 stands for no kept cutting.
+    return key.h ? key.h : 1;
+}
+
+uint64_t StructureKeyOf(const CDrawComposite* outline, const CDrawComposite* seam,
+                        const CEntityRelationTable* relations)
+{
+    KeyHash key;
+    for (const CDrawComposite* chain : {outline, seam}) {
+        key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(chain)));
+        const int n = chain ? chain->GetChildCount() : 0;
+        key.Add(static_cast<uint64_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const CDrawObj* e = chain->GetChild(i);
+            key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e)));
+            key.Add(uint64_t{e ? e->m_dwType : 0});
+        }
+    }
+    ForEachSeamLineRow(relations, [&](const CDrawObj* a, const CDrawObj* b) {
+        for (const CDrawObj* e : {a, b}) {
+            key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(e)));
+            key.Add(uint64_t{e ? e->m_dwType : 0});
+        }
+    });
+    return key.h ? key.h : 1;
+}
+
+// Keys taken by the piece's operations since the program started (CCutPieceData::KeysTaken).
+std::atomic<uint64_t> keysTaken{0};
+
+} // namespace
+
+uint64_t CCutPieceData::ShapeKey(const CDrawComposite* outline, const CDrawComposite* seam,
+                                 const CEntityRelationTable* relations)
+{
+    ++keysTaken;
+    return ShapeKeyOf(outline, seam, relations);
+}
+
+uint64_t CCutPieceData::StructureKey(const CDrawComposite* outline, const CDrawComposite* seam,
+                                     const CEntityRelationTable* relations)
+{
+    ++keysTaken;
+    return StructureKeyOf(outline, seam, relations);
+}
+
+uint64_t CCutPieceData::KeysTaken()
+{
+    return keysTaken.load();
+}
+
+int CCutPieceData::SeamLineRows(const CEntityRelationTable* relations)
+{
+    int rows = 0;
+    ForEachSeamLineRow(relations, [&](const CDrawObj*, const CDrawObj*) { ++rows; });
+    return rows;
+}
+
+const CCutPieceData::Cutting& CCutPieceData::CuttingOf(const CDrawComposite* outline, const CDrawComposite* seam,
+                                                       const CEntityRelationTable* relations) const
+{
+    // No edit since the keys were taken: the kept cutting stands.
+    if (m_cutting && m_shapeKnown) {
+        assert(KeysHold(outline, seam, relations) && "the piece's shape was edited without ShapeEdited");
+        return *m_cutting;
+    }
+    m_shapeKnown = true;
+    // The decision follows which entities the piece holds and relates, not their shapes: a piece
+    // cut on its outline or its seam outline keeps nothing else, and pays no key of its shapes.
+    const uint64_t structure = StructureKey(outline, seam, relations);
+    if (m_cutting && m_cuttingStructure == structure) {
+        if (m_cutting->on != CutOn::CuttingLine)
+            return *m_cutting;
+        if (m_cuttingKey == ShapeKey(outline, seam, relations))
+            return *m_cutting;
+    }
+    auto cutting = std::make_unique<Cutting>();
+    cutting->on = DecideCutOn(outline, seam, relations);
+    m_cutting = std::move(cutting);
+    m_cuttingStructure = structure;
+    m_cuttingKey = m_cutting->on == CutOn::CuttingLine ? ShapeKey(outline, seam, relations) : 0;
+    // The seam outline and the outline are drawn as they are: their points are made when asked for.
+    if (m_cutting->on == CutOn::CuttingLine)
+        MakeCuttingPoints(outline, seam, relations);
+    return *m_cutting;
+}
+
+bool CCutPieceData::KeysHold(const CDrawComposite* outline, const CDrawComposite* seam,
+                             const CEntityRelationTable* relations) const
+{
+    // Taken without counting them among the keys taken (KeysTaken).
+    if (!m_cutting || m_cuttingStructure != StructureKeyOf(outline, seam, relations))
+        return false;
+    return m_cutting->on != CutOn::CuttingLine || m_cuttingKey == ShapeKeyOf(outline, seam, relations);
+}
+
+void CCutPieceData::MakeCuttingPoints(const CDrawComposite* outline, const CDrawComposite* seam,
+                                      const CEntityRelationTable* relations) const
+{
+    Cutting* cutting = m_cutting.get();
+    CPointList points;
+    CollectCuttingOutline(outline, seam, relations, &points);
+    cutting->points.clear();
+    cutting->points.reserve(static_cast<size_t>(points.GetSize()));
+    for (int i = 0; i < points.GetSize(); ++i)
+        cutting->points.push_back(points[i]);
+    cutting->pointsMade = true;
+    if (cutting->on == CutOn::CuttingLine && points.GetSize() >= 2) {
+        auto line = std::make_unique<CDrawComposite>();
+        const size_t n = cutting->points.size();
+        for (size_t i = 0; i < n; ++i) {
+            const FloatPoint p = cutting->points[i], q = cutting->points[(i + 1) % n];
+            if (p.x != q.x || p.y != q.y)
+                line->AddChild(new CDrawLine(p.x, p.y, q.x, q.y));
+        }
+        line->m_dwState |= DOS_VALID;
+        cutting->line = std::move(line);
+    }
+    if (!cutting->points.empty()) {
+        float x0 = cutting->points[0].x, y0 = cutting->points[0].y, x1 = x0, y1 = y0;
+        for (const FloatPoint& p : cutting->points) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        cutting->box = CDrawRect(x0, y0, x1, y1);
+        cutting->hasBox = true;
+    }
+}
+
+const std::vector<FloatPoint>& CCutPieceData::CuttingPointsOf(const CDrawComposite* outline, const CDrawComposite* seam,
+                                                              const CEntityRelationTable* relations) const
+{
+    const Cutting& cutting = CuttingOf(outline, seam, relations);
+    // Only a cutting line is kept with its points; the seam outline's or outline's follow the shape
+    // as it stands.
+    if (!cutting.pointsMade || cutting.on != CutOn::CuttingLine)
+        MakeCuttingPoints(outline, seam, relations);
+    return m_cutting->points;
+}
+
+void CCutPieceData::MoveCutting(uint64_t keyBefore, float dx, float dy, const CDrawComposite* outline,
+                                const CDrawComposite* seam, const CEntityRelationTable* relations)
+{
+    if (!m_cutting || m_cutting->on != CutOn::CuttingLine || m_cuttingKey != keyBefore || m_carryingCutting == 0) {
+        m_cutting.reset();
+        return;
+    }
+    m_cutting->moved = true;
+    for (FloatPoint& p : m_cutting->points) {
+        p.x += dx;
+        p.y += dy;
+    }
+    if (m_cutting->line)
+        m_cutting->line->Offset(dx, dy);
+    if (m_cutting->hasBox)
+        m_cutting->box.Offset(dx, dy);
+    m_cuttingKey = ShapeKey(outline, seam, relations);
+}
+
+void CCutPieceData::EndCarryingCuttingLine()
+{
+    if (m_carryingCutting > 0 && --m_carryingCutting == 0 && m_cutting && m_cutting->moved)
+        m_cutting.reset();
+}
+
+void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key, uint64_t structure)
+{
+    m_cutting.reset();
+    if (!src.m_cutting || src.m_cutting->on != CutOn::CuttingLine || src.m_cutting->moved || !key)
+        return;
+    auto copy = std::make_unique<Cutting>();
+    copy->on = src.m_cutting->on;
+    copy->points = src.m_cutting->points;
+    copy->pointsMade = src.m_cutting->pointsMade;
+    if (src.m_cutting->line)
+        copy->line = std::make_unique<CDrawComposite>(*src.m_cutting->line);
+    copy->hasBox = src.m_cutting->hasBox;
+    copy->box = src.m_cutting->box;
+    m_cutting = std::move(copy);
+    m_cuttingKey = key;
+    m_cuttingStructure = structure;
+    m_shapeKnown = true;
+}
