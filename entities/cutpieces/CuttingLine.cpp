@@ -16,6 +16,7 @@
 #include "cutpieces/LooseSeamLines.h"
 
 #include "base/EntityRelationTable.h"
+#include "base/PathGeometry.h"
 #include "arcs/DrawArc.h"
 #include "base/PointList.h"
 #include "curves/DrawCurve.h"
@@ -255,60 +256,6 @@ double Length(Vec a)
     return std::hypot(a.x, a.y);
 }
 
-// The path with the points dropped that lie within the tolerance of the chord between the points
-// kept either side of them (Douglas-Peucker); its ends are always kept, and so is a spike's tip.
-// A path that would take far more than its points times their logarithm (a damaged curve that
-// splits a point at a time) is kept whole.
-CutPath Reduced(const CutPath& path, double tolerance)
-{
-    const size_t n = path.size();
-    if (n < 3)
-        return path;
-    std::vector<bool> keep(n, false);
-    keep.front() = keep.back() = true;
-    std::vector<std::pair<size_t, size_t>> spans{{0, n - 1}};
-    uint64_t work = 0;
-    const uint64_t mostWork = 64 * static_cast<uint64_t>(n) + (uint64_t{1} << 20);
-    while (!spans.empty()) {
-        if (work > mostWork)
-            return path;
-        const auto [a, b] = spans.back();
-        spans.pop_back();
-        if (b <= a + 1)
-            continue;
-        const Vec pa = V(path[a]), chord = V(path[b]) - pa;
-        const double length = Length(chord);
-        double worst = -1.0;
-        size_t at = a;
-        work += b - a;
-        for (size_t i = a + 1; i < b; ++i) {
-            const Vec d = V(path[i]) - pa;
-            // Off the chord, or beyond its ends (a path turning back on itself).
-            double off = 0.0;
-            if (!(length > 0.0))
-                off = Length(d);
-            else {
-                const double t = Dot(d, chord) / (length * length);
-                off = t < 0.0 ? Length(d) : t > 1.0 ? Length(V(path[i]) - V(path[b])) : std::fabs(Cross(chord, d)) / length;
-            }
-            if (off > worst) {
-                worst = off;
-                at = i;
-            }
-        }
-        if (worst > tolerance) {
-            keep[at] = true;
-            spans.push_back({a, at});
-            spans.push_back({at, b});
-        }
-    }
-    CutPath out;
-    for (size_t i = 0; i < n; ++i)
-        if (keep[i])
-            out.push_back(path[i]);
-    return out;
-}
-
 // The direction a path leaves its start (atEnd false) or arrives at its end, from its first (last)
 // step of some length; none for a path of one place.
 bool DirectionOf(const CutPath& path, bool atEnd, Vec* d)
@@ -343,135 +290,6 @@ bool RayMeetsLine(Vec p, Vec d, Vec q, Vec e, double* s, double* t)
     return true;
 }
 
-// Orientation of r against the line p-q: 1 left, -1 right, 0 on it (exact on the grid).
-int Side(const IntPoint& p, const IntPoint& q, const IntPoint& r)
-{
-    const __int128 v = static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
-    return v > 0 ? 1 : v < 0 ? -1 : 0;
-}
-
-bool Within(const IntPoint& p, const IntPoint& q, const IntPoint& r)
-{
-    return std::min(p.X, q.X) <= r.X && r.X <= std::max(p.X, q.X) && std::min(p.Y, q.Y) <= r.Y &&
-           r.Y <= std::max(p.Y, q.Y);
-}
-
-// Whether segments p0-p1 and q0-q1 share a point.
-bool SegmentsTouch(const IntPoint& p0, const IntPoint& p1, const IntPoint& q0, const IntPoint& q1)
-{
-    const int a = Side(p0, p1, q0), b = Side(p0, p1, q1), c = Side(q0, q1, p0), d = Side(q0, q1, p1);
-    if (a * b < 0 && c * d < 0)
-        return true;
-    return (a == 0 && Within(p0, p1, q0)) || (b == 0 && Within(p0, p1, q1)) || (c == 0 && Within(q0, q1, p0)) ||
-           (d == 0 && Within(q0, q1, p1));
-}
-
-// Whether r lies within half a grid step of the segment p-q (ends included): nearer than that, a
-// corner and a side the grid holds apart may meet once turned into millimetres.
-bool Near(const IntPoint& r, const IntPoint& p, const IntPoint& q)
-{
-    const double dx = static_cast<double>(q.X - p.X), dy = static_cast<double>(q.Y - p.Y);
-    const double rx = static_cast<double>(r.X - p.X), ry = static_cast<double>(r.Y - p.Y);
-    const double len2 = dx * dx + dy * dy;
-    const double t = len2 > 0.0 ? std::clamp((rx * dx + ry * dy) / len2, 0.0, 1.0) : 0.0;
-    return std::hypot(rx - t * dx, ry - t * dy) < 0.5;
-}
-
-// Whether the closed path (no point repeated in a row, at least three) is simple: no two of its
-// steps meet but neighbours at their common corner. The steps are sorted into cells of a grid
-// about as fine as a step is long, each into the cells it passes through, and only steps that
-// share a cell are tested: about linear in the steps. A path whose steps crowd into few cells
-// (more tests than a few dozen a step) is not shown simple: false, as for one that is not.
-bool IsSimple(const Path& path)
-{
-    const size_t n = path.size();
-    if (n < 3 || n >= UINT32_MAX)
-        return false;
-    ClipperLib::cInt x0 = path[0].X, y0 = path[0].Y, x1 = x0, y1 = y0;
-    double total = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const IntPoint &p = path[i], &q = path[(i + 1) % n];
-        if (p == q)
-            return false;
-        x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
-        total += std::hypot(static_cast<double>(q.X - p.X), static_cast<double>(q.Y - p.Y));
-    }
-    const double cellSize = std::max(1.0, 2.0 * total / static_cast<double>(n));
-    const double spanX = static_cast<double>(x1 - x0), spanY = static_cast<double>(y1 - y0);
-    // At most about 4n cells either way keep the table small for a long thin path.
-    const double cell = std::max({cellSize, spanX / (4.0 * static_cast<double>(n)), spanY / (4.0 * static_cast<double>(n))});
-    const auto cols = static_cast<int64_t>(spanX / cell) + 1;
-    std::unordered_map<int64_t, std::vector<uint32_t>> cells;
-    cells.reserve(2 * n);
-    auto column = [&](double x) { return static_cast<int64_t>((x - static_cast<double>(x0)) / cell); };
-    auto row = [&](double y) { return static_cast<int64_t>((y - static_cast<double>(y0)) / cell); };
-    uint64_t tests = 0;
-    const uint64_t mostTests = 64 * static_cast<uint64_t>(n) + (uint64_t{1} << 20);
-    // Tests step i against the steps filed in the cell and files it there; false when they meet.
-    auto file = [&](size_t i, int64_t r, int64_t c) {
-        std::vector<uint32_t>& bucket = cells[r * cols + c];
-        if (!bucket.empty() && bucket.back() == i)
-            return true;
-        const IntPoint &p = path[i], &q = path[(i + 1) % n];
-        for (uint32_t j : bucket) {
-            if (++tests > mostTests)
-                return false;
-            const size_t gap = (i > j) ? i - j : j - i;
-            const IntPoint &s = path[j], &t = path[(j + 1) % n];
-            if (gap == 1 || gap == n - 1) {
-                // Neighbours share one corner: they may not run back over each other.
-                const IntPoint& shared = (gap == 1) == (i > j) ? p : q;
-                const IntPoint& mine = shared == p ? q : p;
-                const IntPoint& theirs = shared == s ? t : s;
-                if (Side(shared, mine, theirs) == 0 &&
-                    (static_cast<__int128>(mine.X - shared.X) * (theirs.X - shared.X) +
-                         static_cast<__int128>(mine.Y - shared.Y) * (theirs.Y - shared.Y) >
-                     0))
-                    return false;
-                continue;
-            }
-            if (SegmentsTouch(p, q, s, t) || Near(p, s, t) || Near(q, s, t) || Near(s, p, q) || Near(t, p, q))
-                return false;
-        }
-        bucket.push_back(static_cast<uint32_t>(i));
-        return true;
-    };
-    for (size_t i = 0; i < n; ++i) {
-        const IntPoint &p = path[i], &q = path[(i + 1) % n];
-        const double px = static_cast<double>(p.X), py = static_cast<double>(p.Y);
-        const double qx = static_cast<double>(q.X), qy = static_cast<double>(q.Y);
-        const int64_t ra = row(std::min(py, qy) - 1.0), rb = row(std::max(py, qy) + 1.0);
-        const int64_t ca = column(std::min(px, qx) - 1.0), cb = column(std::max(px, qx) + 1.0);
-        // Column by column, the rows the step crosses there (a grid step more either way, so
-        // that rounding loses no cell).
-        for (int64_t c = ca; c <= cb; ++c) {
-            int64_t r0 = ra, r1 = rb;
-            if (px != qx) {
-                const double xa = std::max(std::min(px, qx), static_cast<double>(x0) + static_cast<double>(c) * cell);
-                const double xb = std::min(std::max(px, qx), static_cast<double>(x0) + static_cast<double>(c + 1) * cell);
-                const double ya = py + (xa - px) * (qy - py) / (qx - px), yb = py + (xb - px) * (qy - py) / (qx - px);
-                r0 = std::max(ra, row(std::min(ya, yb) - 1.0));
-                r1 = std::min(rb, row(std::max(ya, yb) + 1.0));
-            }
-            for (int64_t r = r0; r <= r1; ++r)
-                if (!file(i, r, c))
-                    return false;
-        }
-    }
-    return true;
-}
-
-// The spacing of floats about the given magnitude (millimetres): points that far from the origin
-// lie no closer together, and a curve sampled there strays from its chords by about as much.
-double FloatStepAt(double magnitude)
-{
-    if (!(magnitude > 0.0))
-        return 0.0;
-    int e = 0;
-    std::frexp(magnitude, &e); // magnitude in [2^(e-1), 2^e)
-    return std::ldexp(1.0, e - std::numeric_limits<float>::digits);
-}
-
 // About how many steps the union's sweep takes over the areas: each corner once, and each side
 // once for every band between the heights of corners that it spans (the sides a sweep line meets,
 // summed over its stops). Near linear for a piece; a damaged piece of thousands of teeth of
@@ -494,31 +312,6 @@ double SweepWork(const Paths& areas)
     return work;
 }
 
-// The convex hull of the points, counter-clockwise, without corners on its sides; fewer than three
-// corners when the points lie on one line.
-Path ConvexHull(Path points)
-{
-    std::sort(points.begin(), points.end(),
-              [](const IntPoint& a, const IntPoint& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    if (points.size() < 3)
-        return points;
-    Path hull(2 * points.size());
-    size_t k = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        while (k >= 2 && Side(hull[k - 2], hull[k - 1], points[i]) <= 0)
-            --k;
-        hull[k++] = points[i];
-    }
-    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && Side(hull[k - 2], hull[k - 1], points[i]) <= 0)
-            --k;
-        hull[k++] = points[i];
-    }
-    hull.resize(k - 1);
-    return hull;
-}
-
 // The line as the floats it is given in, without a point repeated in a row (nor the last the first).
 CutPath InFloats(const Path& contour)
 {
@@ -533,20 +326,6 @@ CutPath InFloats(const Path& contour)
     while (line.size() > 1 && line.back().x == line.front().x && line.back().y == line.front().y)
         line.pop_back();
     return line;
-}
-
-// Whether a line turned from the grid into floats is still simple, tested on the floats
-// themselves: beyond about 160 m floats no longer hold every hundredth of a millimetre, and points
-// the grid held apart may meet. Each such float is 0 or at least 2^-7 and below 2^30, hence a whole
-// multiple of 2^-30 that 64-bit integers hold exactly.
-bool IsSimpleInFloats(const CutPath& line)
-{
-    Path exact;
-    exact.reserve(line.size());
-    for (const FloatPoint& p : line)
-        exact.emplace_back(static_cast<ClipperLib::cInt>(std::ldexp(static_cast<double>(p.x), 30)),
-                           static_cast<ClipperLib::cInt>(std::ldexp(static_cast<double>(p.y), 30)));
-    return IsSimple(exact);
 }
 
 // The line a piece is cut on when its traced line is not sound or would take too long (a damaged
@@ -569,8 +348,8 @@ CutPath HullLine(const std::vector<CutPath>& own, const std::vector<CutPath>& se
         }
     if (!any)
         return {};
-    const CutPath hull = InFloats(ConvexHull(std::move(points)));
-    if (hull.size() >= 3 && IsSimpleInFloats(hull))
+    const CutPath hull = InFloats(path_geometry::ConvexHull(std::move(points)));
+    if (hull.size() >= 3 && path_geometry::IsSimpleFloatPath(hull))
         return hull;
     if (x0 == x1) {
         x0 = std::nextafter(x0, -std::numeric_limits<float>::infinity());
@@ -685,7 +464,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         for (const CutPath& path : *paths)
             for (const FloatPoint& p : path)
                 magnitude = std::max({magnitude, std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y))});
-    const double tolerance = std::max(kReduceTolerance, 2.0 * FloatStepAt(magnitude));
+    const double tolerance = std::max(kReduceTolerance, 2.0 * path_geometry::FloatStepAt(magnitude));
 
     // The areas whose union the piece is cut on, each what it covers on its own (outer contours
     // wound positively, holes negatively), so that the union counts a point once for every area
@@ -703,7 +482,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     std::vector<Path> ownOnGrid(static_cast<size_t>(n));
     Path whole;
     for (size_t k = 0; k < own.size(); ++k) {
-        AppendToGrid(Reduced(own[k], tolerance), ownOnGrid[k]);
+        AppendToGrid(path_geometry::Simplified(own[k], tolerance), ownOnGrid[k]);
         for (const IntPoint& p : ownOnGrid[k])
             if (whole.empty() || !(whole.back() == p))
                 whole.push_back(p);
@@ -719,7 +498,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         const double ax = static_cast<double>(v.X - p.X), ay = static_cast<double>(v.Y - p.Y);
         const double bx = static_cast<double>(q.X - v.X), by = static_cast<double>(q.Y - v.Y);
         if (ax * bx + ay * by >= 0.0 ||
-            (Side(p, v, q) != 0 && std::fabs(ax * by - ay * bx) > kFoldSine * std::hypot(ax, ay) * std::hypot(bx, by)))
+            (path_geometry::Side(p, v, q) != 0 && std::fabs(ax * by - ay * bx) > kFoldSine * std::hypot(ax, ay) * std::hypot(bx, by)))
             continue;
         // Each side on its own, squared a grid step on at both ends (past the tip, and into the
         // piece at its base, which it would touch at one point only): a path turning back on
@@ -742,8 +521,8 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
             if (part.from <= 0.0 && part.to >= lengths[k])
                 band = ownOnGrid[k];
             else
-                AppendToGrid(Reduced(Between(own[k], part.from, part.to), tolerance), band);
-            const CutPath back = Reduced(CutPath(part.points.rbegin(), part.points.rend()), tolerance);
+                AppendToGrid(path_geometry::Simplified(Between(own[k], part.from, part.to), tolerance), band);
+            const CutPath back = path_geometry::Simplified(CutPath(part.points.rbegin(), part.points.rend()), tolerance);
             AppendToGrid(back, band);
             addArea(band);
             bands.push_back(std::move(band));
@@ -897,7 +676,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     };
     int parts = 0;
     Path contour = outer(areas, &parts);
-    if (parts != 1 || !IsSimple(contour)) {
+    if (parts != 1 || !path_geometry::IsSimplePath(contour)) {
         // Parts of the piece that hold together at a point only (the lobes of a figure eight, an
         // element along another, an allowance narrower than the grid where its seam line runs
         // along its end): the whole outline and every allowance's edge drawn a grid step wide join
@@ -911,7 +690,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         Path joined = outer(areas, &parts);
         if (parts != 1)
             joined.clear(); // a part left out would hold some of the piece
-        if (!IsSimple(joined) && joined.size() >= 3) {
+        if (!path_geometry::IsSimplePath(joined) && joined.size() >= 3) {
             // Slits narrower than a few grid steps (a seam line folding back on itself) closed:
             // the contour grown by two steps and shrunk again.
             ClipperLib::ClipperOffset grow(1000.0);
@@ -927,11 +706,11 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
                     largest = &part;
             if (largest) {
                 Path closed = WithoutPinchedPockets(*largest);
-                if (IsSimple(closed))
+                if (path_geometry::IsSimplePath(closed))
                     joined = std::move(closed);
             }
         }
-        if (IsSimple(joined))
+        if (path_geometry::IsSimplePath(joined))
             contour = joined;
         else if (joined.size() >= 3 && joined.size() <= kMostStrictlySimple) {
             // It still touches itself at a corner: made strictly simple, it is kept when it stays
@@ -957,7 +736,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     CutPath line;
     if (contour.size() >= 3)
         line = InFloats(contour);
-    if (line.size() < 3 || !IsSimpleInFloats(line))
+    if (line.size() < 3 || !path_geometry::IsSimpleFloatPath(line))
         line = hullLine();
     return Finished(std::move(line), piece);
 }
