@@ -1,5 +1,5 @@
 // Pieces whose corner between a sewn and an unsewn edge has a millimetre of outline that turns it:
-// a 100 × 60 rectangle with a 1 mm hook turning back 170° at its lower right corner, its bottom sewn
+// a 100 × 60 rectangle with a 1.5 mm hook turning back 170° at its lower right corner, its bottom sewn
 // 10 mm; a 200 mm tip flattened to 0.5 mm, its lower long edge sewn 10 mm; and a 20° tip whose bottom
 // is sewn with a seam tapering from 5 to 30 mm. Written to a piece file, 调入裁片, laid by
 // 取下所有裁片 and plotted: every copy is laid with no message, and nothing the plot draws lies
@@ -49,7 +49,7 @@ TEST_F(CornerRunOnPlotTest, AMillimetreOfOutlineAtACornerMakesNoHornInTheLayOrTh
 {
     std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
     pieces.push_back(SewnMarkerPiece(
-        "hook", cut_test::Lines({{0, 0}, {100, 0}, {99.02f, 0.17f}, {100, 60}, {0, 60}, {0, 0}}), 0, 1, 0));
+        "hook", cut_test::Lines({{0, 0}, {100, 0}, {98.52f, 0.26f}, {100, 60}, {0, 60}, {0, 0}}), 0, 1, 0));
     pieces.push_back(SewnMarkerPiece(
         "flat", cut_test::Lines({{0, -20}, {200, -0.25f}, {200, 0.25f}, {0, 20}, {0, -20}}), 0, 1, 0));
     pieces.push_back(TaperedPiece("taper", {{0, 0}, {100, 0}, {6.03f, 34.2f}, {0, 0}}, 5.0f, 30.0f));

@@ -248,3 +248,53 @@ TEST(CuttingLine, TheCuttingLineToDrawIsOneClosedChain)
 }
 
 } // namespace cutting_line_test
+
+namespace cutting_line_test {
+
+TEST(CuttingLine, AMillimetreOfOutlineAtASewnCornerMakesNoHorn)
+{
+    // A 1.5 mm hook turning back 170° at the lower right corner of a 100 × 60 rectangle sewn 10 mm
+    // along its bottom (by the seam tool, or a seam line drawn 10 mm below it naming no edge); a tip flattened to 0.5 mm, its lower long edge sewn 10 mm; a 20° tip whose
+    // bottom is sewn 5 mm tapering to 30: the hook's line is the rectangle's within a millimetre,
+    // and the tips' run-ons reach at most four widths along the unsewn edge's run-on.
+    struct Case {
+        const char* name;
+        std::vector<FloatPoint> path;
+        float w0, w1;
+        float right; // the line's greatest x at most
+    };
+    const Case cases[] = {
+        {"hook", {{0, 0}, {100, 0}, {98.52f, 0.26f}, {100, 60}, {0, 60}, {0, 0}}, 10, 10, 101.5f},
+        {"hook, the seam line drawn by hand", {{0, 0}, {100, 0}, {98.52f, 0.26f}, {100, 60}, {0, 60}, {0, 0}}, 0, 0,
+         101.5f},
+        {"flat tip", {{0, -20}, {200, -0.25f}, {200, 0.25f}, {0, 20}, {0, -20}}, 10, 10, 240.05f},
+        {"tapered seam at a 20° tip", {{0, 0}, {100, 0}, {6.03f, 34.2f}, {0, 0}}, 5, 30, 212.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto piece = SewnPiece(Lines(c.path), {}, 0.0f);
+        if (c.w0 == 0.0f) {
+            // Its seam line drawn by hand, naming no edge, beside the bottom.
+            piece->m_pSeamOutline = new CDrawComposite;
+            piece->m_pSeamOutline->AddChild(new CDrawLine(0, -10, 100, -10));
+            piece->MarkMembers();
+            CDrawCutPiece cut(*piece, 0);
+            ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            EXPECT_LE(cut.GetBounds().GetPointX(1), c.right);
+            continue;
+        }
+        const Deliverable was = CurrentDeliverable();
+        SetCurrentDeliverable(Deliverable::Velmora);
+        CDrawObj* e = piece->GetOutlineElement(0);
+        CDrawObj* both[2] = {e, e};
+        const int ends[2] = {0, 1};
+        const float widths[2] = {c.w0, c.w1};
+        piece->SetSeamAllowance(both, ends, widths, 2);
+        SetCurrentDeliverable(was);
+        CDrawCutPiece cut(*piece, 0);
+        ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        EXPECT_LE(cut.GetBounds().GetPointX(1), c.right);
+    }
+}
+
+} // namespace cutting_line_test
