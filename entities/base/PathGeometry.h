@@ -158,8 +158,9 @@ template <typename Path> bool IsSimplePath(const Path& path)
 }
 
 // Whether the closed path of floats is simple, as IsSimplePath, tested on the floats themselves:
-// each is put exactly (to 2^-30 mm) on a grid. A path with a point that is no number, or beyond
-// 2^32 mm, is not shown simple. Points repeated in a row count as one.
+// each is put exactly (to 2^-30 mm) on a grid. A path with a point that is no number is not shown
+// simple; one with a point beyond 2^32 mm (graded past any garment) is tested in doubles. Points
+// repeated in a row count as one.
 bool IsSimpleFloatPath(const std::vector<FloatPoint>& path);
 
 // The convex hull of the points, counter-clockwise, without corners on its sides; fewer than three

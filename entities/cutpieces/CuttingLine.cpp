@@ -6,11 +6,14 @@
 // element with a seam line the allowance between the element and the seam line (or each stretch of
 // a loose seam line beside it, see LooseSeamLines.h), and each corner
 // next to an allowance: between two sewn elements the straight run from the one's seam line to the
-// next one's, as around a piece sewn all round; between a sewn and an unsewn element, at a convex
-// corner, the seam line run on to the unsewn edge's straight run-on. The union is taken on a grid of
-// 0.01 mm by the polygon clipping library, the paths sampled every millimetre entered as the few
-// points that stand for them within 0.01 mm, and only its outer boundary is kept, without the
-// pockets it touches at a corner: one closed line that neither crosses nor touches itself.
+// next one's, as around a piece sewn all round (StraightRunBetweenSeamLines); between a sewn and an
+// unsewn element, at a convex corner, the seam line run on to the unsewn edge's straight run-on, no
+// farther than four widths along it, cut square there (SeamLineRunOn), each way taken over the
+// stretch the run-on reaches, not from a millimetre at the corner. The union is taken on a grid of
+// 0.01 mm about the outline's first point by the polygon clipping library, the paths sampled every
+// millimetre entered as the few points that stand for them within 0.01 mm, and only its outer
+// boundary is kept, without the pockets it touches at a corner: one closed line that neither
+// crosses nor touches itself.
 #include "cutpieces/CutPieceData.h"
 #include "cutpieces/ElementPoints.h"
 #include "cutpieces/LooseSeamLines.h"
