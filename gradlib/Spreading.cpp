@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "arcs/DrawArc.h"
 #include "base/DrawObj.h"
+#include "base/PathGeometry.h"
 #include "base/PointList.h"
 #include "chains/DrawPoly.h"
 #include "curves/DrawCurve.h"
@@ -982,61 +983,6 @@ std::vector<FloatPoint> OutlinePath(const CDrawPiece* piece)
     return path;
 }
 
-// Whether the closed path is simple: no two of its sides share a point but two sides in turn at
-// the corner between them, and no side runs back along the one before. The sides are swept along
-// x, each tested against those whose x range it shares: an outline that an upright line meets a
-// few times costs little more than its length.
-bool IsSimplePath(const std::vector<FloatPoint>& path)
-{
-    const size_t n = path.size();
-    if (n < 3)
-        return false;
-    const auto cross = [](FloatPoint o, FloatPoint a, FloatPoint b) {
-        return (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
-    };
-    const auto sign = [](double v) { return (v > 0.0) - (v < 0.0); };
-    // Whether q, on the line through a and b, lies between them.
-    const auto within = [](FloatPoint a, FloatPoint b, FloatPoint q) {
-        return std::min(a.x, b.x) <= q.x && q.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= q.y &&
-               q.y <= std::max(a.y, b.y);
-    };
-    const auto at = [&](size_t i) { return path[i % n]; };
-    std::vector<size_t> order(n);
-    for (size_t i = 0; i < n; ++i)
-        order[i] = i;
-    const auto lowX = [&](size_t i) { return std::min(at(i).x, at(i + 1).x); };
-    const auto highX = [&](size_t i) { return std::max(at(i).x, at(i + 1).x); };
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lowX(a) < lowX(b); });
-    std::vector<size_t> active;
-    for (const size_t i : order) {
-        const float x = lowX(i);
-        std::erase_if(active, [&](size_t j) { return highX(j) < x; });
-        const FloatPoint a = at(i), b = at(i + 1);
-        const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-        for (const size_t j : active) {
-            const FloatPoint c = at(j), d = at(j + 1);
-            if (std::max(c.y, d.y) < y0 || std::min(c.y, d.y) > y1)
-                continue;
-            if ((i + 1) % n == j || (j + 1) % n == i) {
-                // Sides in turn meet at their corner only, unless one runs back along the other.
-                const FloatPoint v = (i + 1) % n == j ? b : a;
-                const FloatPoint e = (i + 1) % n == j ? a : b, f = (i + 1) % n == j ? d : c;
-                const double dot = (double(e.x) - v.x) * (double(f.x) - v.x) + (double(e.y) - v.y) * (double(f.y) - v.y);
-                if (cross(v, e, f) == 0.0 && dot > 0.0)
-                    return false;
-                continue;
-            }
-            const int o1 = sign(cross(a, b, c)), o2 = sign(cross(a, b, d));
-            const int o3 = sign(cross(c, d, a)), o4 = sign(cross(c, d, b));
-            if ((o1 * o2 < 0 && o3 * o4 < 0) || (o1 == 0 && within(a, b, c)) || (o2 == 0 && within(a, b, d)) ||
-                (o3 == 0 && within(c, d, a)) || (o4 == 0 && within(c, d, b)))
-                return false;
-        }
-        active.push_back(i);
-    }
-    return true;
-}
-
 } // namespace
 
 int ApplyGradedPoint(const std::string& name, const std::string& material, FloatPoint basePoint, FloatPoint graded,
@@ -1088,7 +1034,7 @@ int ApplyGradedPoint(const std::string& name, const std::string& material, Float
     const std::vector<float> gapsBefore = OutlineJointGaps(piece);
     // An outline that was simple may not be made to cross itself (a large grade folding it over);
     // one that crossed itself already is graded as it stands.
-    const bool simpleBefore = IsSimplePath(OutlinePath(piece));
+    const bool simpleBefore = path_geometry::IsSimpleFloatPath(OutlinePath(piece));
     std::vector<uint8_t> marks;
     for (auto pos = points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
         marks.push_back(CGradePointList::GetRecord(pos)->mark);
@@ -1101,7 +1047,7 @@ int ApplyGradedPoint(const std::string& name, const std::string& material, Float
     bool opened = gapsAfter.size() != gapsBefore.size();
     for (size_t i = 0; i < gapsAfter.size() && !opened; ++i)
         opened = !(gapsAfter[i] <= gapsBefore[i] + 0.01f);
-    const bool folded = !opened && simpleBefore && !IsSimplePath(OutlinePath(piece));
+    const bool folded = !opened && simpleBefore && !path_geometry::IsSimpleFloatPath(OutlinePath(piece));
     std::unique_ptr<CDrawCutPiece> given;
     if (!opened && !folded) {
         RebuildOnOutline(*piece, space);

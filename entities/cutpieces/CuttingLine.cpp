@@ -7,17 +7,22 @@
 // element with a seam line the allowance between the element and the seam line (or each stretch of
 // a loose seam line beside it, see LooseSeamLines.h), and each corner
 // next to an allowance: between two sewn elements the straight run from the one's seam line to the
-// next one's, as around a piece sewn all round; between a sewn and an unsewn element, at a convex
-// corner, the seam line run on to the unsewn edge's straight run-on. The union is taken on a grid of
-// 0.01 mm by the polygon clipping library, the paths sampled every millimetre entered as the few
-// points that stand for them within 0.01 mm, and only its outer boundary is kept, without the
-// pockets it touches at a corner: one closed line that neither crosses nor touches itself.
+// next one's, as around a piece sewn all round (StraightRunBetweenSeamLines); between a sewn and an
+// unsewn element, at a convex corner, the seam line run on to the unsewn edge's straight run-on, no
+// farther than four widths along it, cut square there (SeamLineRunOn), each way taken over the
+// stretch the run-on reaches, not from a millimetre at the corner. The union is taken on a grid of
+// 0.01 mm about the outline's first point by the polygon clipping library, the paths sampled every
+// millimetre entered as the few points that stand for them within 0.01 mm, and only its outer
+// boundary is kept, without the pockets it touches at a corner: one closed line that neither
+// crosses nor touches itself.
 #include "cutpieces/CutPieceData.h"
 #include "cutpieces/ElementPoints.h"
 #include "cutpieces/LooseSeamLines.h"
 #include "cutpieces/SeamLineRows.h"
 
 #include "base/EntityRelationTable.h"
+#include "base/PathGeometry.h"
+#include "arcs/DrawArc.h"
 #include "base/PointList.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLineBase.h"
@@ -198,10 +203,14 @@ Path WithoutPinchedPockets(const Path& contour)
     return kept;
 }
 
-// How far a seam line runs on to meet an unsewn edge's run-on at a convex corner, in widths of its
-// allowance: lines that meet at more than about 3.6° meet within it; nearer one direction (a
-// spike), the run-on stops there.
-constexpr double kMiterLimit = 16.0;
+// How far a seam line's run-on at a convex corner between a sewn and an unsewn element reaches at
+// most along the unsewn edge's run-on, in widths of its allowance (from the corner to the seam
+// line's end): beyond, the run-on is cut square across there, as a mitred join is bounded in
+// drawing (lines that meet at less than about 14° meet beyond it).
+constexpr double kRunOnLimit = 4.0;
+// The most points a direction at a corner is taken over: a damaged outline of thousands of short
+// elements costs a corner no more than this.
+constexpr size_t kMostDirectionPoints = 4096;
 // A corner that turns back to within this sine of its own line (about 10°) is drawn a grid step
 // wide at its tip: narrower than the grid for up to about 0.06 mm, it would otherwise be lost.
 constexpr double kFoldSine = 0.17;
@@ -241,74 +250,23 @@ double Length(Vec a)
     return std::hypot(a.x, a.y);
 }
 
-// The path with the points dropped that lie within the tolerance of the chord between the points
-// kept either side of them (Douglas-Peucker); its ends are always kept, and so is a spike's tip.
-// A path that would take far more than its points times their logarithm (a damaged curve that
-// splits a point at a time) is kept whole.
-CutPath Reduced(const CutPath& path, double tolerance)
+// The outline's first point: the piece is traced about it.
+Vec OriginOf(const CDrawComposite* outline)
 {
-    const size_t n = path.size();
-    if (n < 3)
-        return path;
-    std::vector<bool> keep(n, false);
-    keep.front() = keep.back() = true;
-    std::vector<std::pair<size_t, size_t>> spans{{0, n - 1}};
-    uint64_t work = 0;
-    const uint64_t mostWork = 64 * static_cast<uint64_t>(n) + (uint64_t{1} << 20);
-    while (!spans.empty()) {
-        if (work > mostWork)
-            return path;
-        const auto [a, b] = spans.back();
-        spans.pop_back();
-        if (b <= a + 1)
-            continue;
-        const Vec pa = V(path[a]), chord = V(path[b]) - pa;
-        const double length = Length(chord);
-        double worst = -1.0;
-        size_t at = a;
-        work += b - a;
-        for (size_t i = a + 1; i < b; ++i) {
-            const Vec d = V(path[i]) - pa;
-            // Off the chord, or beyond its ends (a path turning back on itself).
-            double off = 0.0;
-            if (!(length > 0.0))
-                off = Length(d);
-            else {
-                const double t = Dot(d, chord) / (length * length);
-                off = t < 0.0 ? Length(d) : t > 1.0 ? Length(V(path[i]) - V(path[b])) : std::fabs(Cross(chord, d)) / length;
-            }
-            if (off > worst) {
-                worst = off;
-                at = i;
-            }
-        }
-        if (worst > tolerance) {
-            keep[at] = true;
-            spans.push_back({a, at});
-            spans.push_back({at, b});
-        }
-    }
-    CutPath out;
-    for (size_t i = 0; i < n; ++i)
-        if (keep[i])
-            out.push_back(path[i]);
-    return out;
+    for (int i = 0; outline && i < outline->GetChildCount(); ++i)
+        if (const CDrawObj* e = outline->GetChild(i); e && e->GetPointCount() > 0)
+            return {e->GetPointX(0), e->GetPointY(0)};
+    return {};
 }
 
-// The direction a path leaves its start (atEnd false) or arrives at its end, from its first (last)
-// step of some length; none for a path of one place.
-bool DirectionOf(const CutPath& path, bool atEnd, Vec* d)
+// The points moved by d.
+CutPath Shifted(const CutPath& path, Vec d)
 {
-    const size_t n = path.size();
-    for (size_t i = 1; i < n; ++i) {
-        const Vec step = atEnd ? V(path[n - i]) - V(path[n - i - 1]) : V(path[i]) - V(path[i - 1]);
-        const double length = Length(step);
-        if (length > 1e-4) {
-            *d = (1.0 / length) * step;
-            return true;
-        }
-    }
-    return false;
+    CutPath out;
+    out.reserve(path.size());
+    for (const FloatPoint& p : path)
+        out.push_back({static_cast<float>(p.x + d.x), static_cast<float>(p.y + d.y)});
+    return out;
 }
 
 IntPoint ToGrid(Vec p)
@@ -329,133 +287,157 @@ bool RayMeetsLine(Vec p, Vec d, Vec q, Vec e, double* s, double* t)
     return true;
 }
 
-// Orientation of r against the line p-q: 1 left, -1 right, 0 on it (exact on the grid).
-int Side(const IntPoint& p, const IntPoint& q, const IntPoint& r)
+// The direction from `from` to where the points, in their order, first reach `reach` from it (on
+// the step between the point before and the first that lies so far), or to the farthest of them
+// when none does: the way a path leaves `from` over that
+// stretch, so that a hook, a flat or a jog a millimetre long at its start turns it by no more than
+// a millimetre over the reach, and the float steps of a piece far from the origin not at all. False
+// when every point lies on `from`.
+bool DirectionOver(const CutPath& points, Vec from, double reach, Vec* d)
 {
-    const __int128 v = static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
-    return v > 0 ? 1 : v < 0 ? -1 : 0;
-}
-
-bool Within(const IntPoint& p, const IntPoint& q, const IntPoint& r)
-{
-    return std::min(p.X, q.X) <= r.X && r.X <= std::max(p.X, q.X) && std::min(p.Y, q.Y) <= r.Y &&
-           r.Y <= std::max(p.Y, q.Y);
-}
-
-// Whether segments p0-p1 and q0-q1 share a point.
-bool SegmentsTouch(const IntPoint& p0, const IntPoint& p1, const IntPoint& q0, const IntPoint& q1)
-{
-    const int a = Side(p0, p1, q0), b = Side(p0, p1, q1), c = Side(q0, q1, p0), d = Side(q0, q1, p1);
-    if (a * b < 0 && c * d < 0)
-        return true;
-    return (a == 0 && Within(p0, p1, q0)) || (b == 0 && Within(p0, p1, q1)) || (c == 0 && Within(q0, q1, p0)) ||
-           (d == 0 && Within(q0, q1, p1));
-}
-
-// Whether r lies within half a grid step of the segment p-q (ends included): nearer than that, a
-// corner and a side the grid holds apart may meet once turned into millimetres.
-bool Near(const IntPoint& r, const IntPoint& p, const IntPoint& q)
-{
-    const double dx = static_cast<double>(q.X - p.X), dy = static_cast<double>(q.Y - p.Y);
-    const double rx = static_cast<double>(r.X - p.X), ry = static_cast<double>(r.Y - p.Y);
-    const double len2 = dx * dx + dy * dy;
-    const double t = len2 > 0.0 ? std::clamp((rx * dx + ry * dy) / len2, 0.0, 1.0) : 0.0;
-    return std::hypot(rx - t * dx, ry - t * dy) < 0.5;
-}
-
-// Whether the closed path (no point repeated in a row, at least three) is simple: no two of its
-// steps meet but neighbours at their common corner. The steps are sorted into cells of a grid
-// about as fine as a step is long, each into the cells it passes through, and only steps that
-// share a cell are tested: about linear in the steps. A path whose steps crowd into few cells
-// (more tests than a few dozen a step) is not shown simple: false, as for one that is not.
-bool IsSimple(const Path& path)
-{
-    const size_t n = path.size();
-    if (n < 3 || n >= UINT32_MAX)
+    Vec best, last;
+    double farthest = 0.0;
+    for (const FloatPoint& p : points) {
+        const Vec step = V(p) - from;
+        const double length = Length(step);
+        if (length >= reach && reach > 0.0) {
+            // Where the path crosses the circle of the reach, between the point before and this
+            // one: the same direction however finely the path is sampled.
+            const Vec d = step - last;
+            const double a = Dot(d, d), b = Dot(last, d), c = Dot(last, last) - reach * reach;
+            const double k = a > 0.0 ? std::clamp((-b + std::sqrt(std::max(0.0, b * b - a * c))) / a, 0.0, 1.0) : 1.0;
+            best = last + k * d;
+            farthest = Length(best);
+            break;
+        }
+        if (length > farthest) {
+            farthest = length;
+            best = step;
+        }
+        last = step;
+    }
+    // Steps within the float step of the corner's place are its rounding, no direction.
+    if (!(farthest > 4.0 * path_geometry::FloatStepAt(std::max(std::fabs(from.x), std::fabs(from.y)))))
         return false;
-    ClipperLib::cInt x0 = path[0].X, y0 = path[0].Y, x1 = x0, y1 = y0;
-    double total = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const IntPoint &p = path[i], &q = path[(i + 1) % n];
-        if (p == q)
-            return false;
-        x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
-        total += std::hypot(static_cast<double>(q.X - p.X), static_cast<double>(q.Y - p.Y));
-    }
-    const double cellSize = std::max(1.0, 2.0 * total / static_cast<double>(n));
-    const double spanX = static_cast<double>(x1 - x0), spanY = static_cast<double>(y1 - y0);
-    // At most about 4n cells either way keep the table small for a long thin path.
-    const double cell = std::max({cellSize, spanX / (4.0 * static_cast<double>(n)), spanY / (4.0 * static_cast<double>(n))});
-    const auto cols = static_cast<int64_t>(spanX / cell) + 1;
-    std::unordered_map<int64_t, std::vector<uint32_t>> cells;
-    cells.reserve(2 * n);
-    auto column = [&](double x) { return static_cast<int64_t>((x - static_cast<double>(x0)) / cell); };
-    auto row = [&](double y) { return static_cast<int64_t>((y - static_cast<double>(y0)) / cell); };
-    uint64_t tests = 0;
-    const uint64_t mostTests = 64 * static_cast<uint64_t>(n) + (uint64_t{1} << 20);
-    // Tests step i against the steps filed in the cell and files it there; false when they meet.
-    auto file = [&](size_t i, int64_t r, int64_t c) {
-        std::vector<uint32_t>& bucket = cells[r * cols + c];
-        if (!bucket.empty() && bucket.back() == i)
-            return true;
-        const IntPoint &p = path[i], &q = path[(i + 1) % n];
-        for (uint32_t j : bucket) {
-            if (++tests > mostTests)
-                return false;
-            const size_t gap = (i > j) ? i - j : j - i;
-            const IntPoint &s = path[j], &t = path[(j + 1) % n];
-            if (gap == 1 || gap == n - 1) {
-                // Neighbours share one corner: they may not run back over each other.
-                const IntPoint& shared = (gap == 1) == (i > j) ? p : q;
-                const IntPoint& mine = shared == p ? q : p;
-                const IntPoint& theirs = shared == s ? t : s;
-                if (Side(shared, mine, theirs) == 0 &&
-                    (static_cast<__int128>(mine.X - shared.X) * (theirs.X - shared.X) +
-                         static_cast<__int128>(mine.Y - shared.Y) * (theirs.Y - shared.Y) >
-                     0))
-                    return false;
-                continue;
-            }
-            if (SegmentsTouch(p, q, s, t) || Near(p, s, t) || Near(q, s, t) || Near(s, p, q) || Near(t, p, q))
-                return false;
-        }
-        bucket.push_back(static_cast<uint32_t>(i));
-        return true;
-    };
-    for (size_t i = 0; i < n; ++i) {
-        const IntPoint &p = path[i], &q = path[(i + 1) % n];
-        const double px = static_cast<double>(p.X), py = static_cast<double>(p.Y);
-        const double qx = static_cast<double>(q.X), qy = static_cast<double>(q.Y);
-        const int64_t ra = row(std::min(py, qy) - 1.0), rb = row(std::max(py, qy) + 1.0);
-        const int64_t ca = column(std::min(px, qx) - 1.0), cb = column(std::max(px, qx) + 1.0);
-        // Column by column, the rows the step crosses there (a grid step more either way, so
-        // that rounding loses no cell).
-        for (int64_t c = ca; c <= cb; ++c) {
-            int64_t r0 = ra, r1 = rb;
-            if (px != qx) {
-                const double xa = std::max(std::min(px, qx), static_cast<double>(x0) + static_cast<double>(c) * cell);
-                const double xb = std::min(std::max(px, qx), static_cast<double>(x0) + static_cast<double>(c + 1) * cell);
-                const double ya = py + (xa - px) * (qy - py) / (qx - px), yb = py + (xb - px) * (qy - py) / (qx - px);
-                r0 = std::max(ra, row(std::min(ya, yb) - 1.0));
-                r1 = std::min(rb, row(std::max(ya, yb) + 1.0));
-            }
-            for (int64_t r = r0; r <= r1; ++r)
-                if (!file(i, r, c))
-                    return false;
-        }
-    }
+    *d = (1.0 / farthest) * best;
     return true;
 }
 
-// The spacing of floats about the given magnitude (millimetres): points that far from the origin
-// lie no closer together, and a curve sampled there strays from its chords by about as much.
-double FloatStepAt(double magnitude)
+// The points of a path from its end back (fromEnd) or from its start on, as far as the first that
+// lies `reach` or more from that end; at most kMostDirectionPoints.
+CutPath EndOf(const CutPath& path, bool fromEnd, double reach)
 {
-    if (!(magnitude > 0.0))
-        return 0.0;
-    int e = 0;
-    std::frexp(magnitude, &e); // magnitude in [2^(e-1), 2^e)
-    return std::ldexp(1.0, e - std::numeric_limits<float>::digits);
+    CutPath out;
+    const size_t n = path.size();
+    if (n == 0)
+        return out;
+    const Vec end = V(fromEnd ? path.back() : path.front());
+    for (size_t i = 0; i < n && out.size() < kMostDirectionPoints; ++i) {
+        const FloatPoint p = fromEnd ? path[n - 1 - i] : path[i];
+        out.push_back(p);
+        if (Length(V(p) - end) >= reach)
+            break;
+    }
+    return out;
+}
+
+// The outline's points walked on from the end of element k (forward) or back from the start of
+// element k, element after element round the piece, as far as the first that lies `reach` or more
+// from `from`; at most kMostDirectionPoints.
+CutPath OutlineBeyond(const std::vector<CutPath>& own, size_t k, bool forward, Vec from, double reach)
+{
+    CutPath out;
+    const size_t n = own.size();
+    for (size_t step = 1; step <= n && out.size() < kMostDirectionPoints; ++step) {
+        const CutPath& e = own[forward ? (k + step) % n : (k + n - step % n) % n];
+        for (size_t i = 0; i < e.size() && out.size() < kMostDirectionPoints; ++i) {
+            const FloatPoint p = forward ? e[i] : e[e.size() - 1 - i];
+            out.push_back(p);
+            if (Length(V(p) - from) >= reach)
+                return out;
+        }
+    }
+    return out;
+}
+
+// A seam line, or the stretch of one, that bounds an element's allowance, sampled every
+// millimetre and turned to run the element's way, with the part of the element (lengths along it)
+// its allowance runs along.
+struct SeamPart {
+    CutPath points;
+    double from = 0.0, to = 0.0;
+};
+
+// The seam line run on at a convex corner between a sewn and an unsewn element, as a cutter cuts
+// it: from the seam line's end on along its own way to where it meets the unsewn edge's straight
+// run-on back past the corner, and along that to the corner; no farther than kRunOnLimit widths
+// along the run-on, cut square across it there (a sharp corner, a spike). `v` is the corner, `end`
+// the seam line's end there, `along` the way the seam line runs on, `arriving` the way the sewn
+// element arrives at the corner, `leaving` the way the outline leaves it past the corner (unit
+// vectors; for the seam line of the element after the corner, each as walked back round the
+// piece). Nothing at a reflex corner, straight on, or where the allowance's square end reaches past
+// the run-on already.
+Path SeamLineRunOn(Vec v, Vec end, Vec along, Vec arriving, Vec leaving)
+{
+    const double side = Cross(arriving, end - v), turn = Cross(arriving, leaving);
+    const double width = std::fabs(side);
+    if (!(width > 0.0) || side * turn >= 0.0)
+        return {}; // a reflex corner, or straight on
+    const double reach = kRunOnLimit * width;
+    // The run-on back past the corner, from v along back.
+    const Vec back = -1.0 * leaving;
+    double s = 0.0, t = 0.0;
+    bool within = false;
+    if (RayMeetsLine(end, along, v, leaving, &s, &t)) {
+        if (s <= 0.0 || t >= 0.0)
+            return {}; // the allowance's end reaches past the run-on already
+        within = -t <= reach;
+    } else if (Dot(along, leaving) > 0.0) {
+        return {};
+    } // else straight back along the seam line (a spike): the run-on meets it nowhere
+    Path corner;
+    auto add = [&corner](Vec p) {
+        const IntPoint q = ToGrid(p);
+        if (corner.empty() || !(corner.back() == q))
+            corner.push_back(q);
+    };
+    add(v);
+    add(end);
+    if (within) {
+        add(end + s * along);
+    } else {
+        // Cut square across the run-on at the reach: where the seam line's run-on crosses that.
+        const double ahead = Dot(along, back);
+        if (ahead > 0.0)
+            add(end + ((reach - Dot(end - v, back)) / ahead) * along);
+        add(v + reach * back);
+    }
+    return corner;
+}
+
+// The way the outline leaves the corner past it (forward from element k's end, or back from its
+// start), taken over the stretch the run-on there reaches: first over a width, then over as far as
+// the run-on so found reaches (between one width and the limit), so that a long run-on turns with
+// the outline's way over its own length, not with a millimetre at the corner.
+bool LeavingOver(const std::vector<CutPath>& own, size_t k, bool forward, Vec v, Vec end, Vec along, Vec arriving,
+                 Vec* leaving)
+{
+    const double width = std::fabs(Cross(arriving, end - v)), limit = kRunOnLimit * width;
+    const CutPath beyond = OutlineBeyond(own, k, forward, v, limit);
+    if (!(width > 0.0) || !DirectionOver(beyond, v, width, leaving))
+        return false;
+    if (Cross(arriving, end - v) * Cross(arriving, *leaving) >= 0.0)
+        return true; // a reflex corner: no run-on
+    double s = 0.0, t = 0.0;
+    double reach = limit; // straight back along the seam line (a spike): as far as it may reach
+    if (RayMeetsLine(end, along, v, *leaving, &s, &t)) {
+        if (s <= 0.0 || t >= 0.0)
+            return true; // no run-on: the allowance's end reaches past
+        reach = std::clamp(-t, width, limit);
+    } else if (Dot(along, *leaving) > 0.0) {
+        return true;
+    }
+    return DirectionOver(beyond, v, reach, leaving);
 }
 
 // About how many steps the union's sweep takes over the areas: each corner once, and each side
@@ -480,39 +462,15 @@ double SweepWork(const Paths& areas)
     return work;
 }
 
-// The convex hull of the points, counter-clockwise, without corners on its sides; fewer than three
-// corners when the points lie on one line.
-Path ConvexHull(Path points)
-{
-    std::sort(points.begin(), points.end(),
-              [](const IntPoint& a, const IntPoint& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    if (points.size() < 3)
-        return points;
-    Path hull(2 * points.size());
-    size_t k = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        while (k >= 2 && Side(hull[k - 2], hull[k - 1], points[i]) <= 0)
-            --k;
-        hull[k++] = points[i];
-    }
-    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && Side(hull[k - 2], hull[k - 1], points[i]) <= 0)
-            --k;
-        hull[k++] = points[i];
-    }
-    hull.resize(k - 1);
-    return hull;
-}
-
-// The line as the floats it is given in, without a point repeated in a row (nor the last the first).
-CutPath InFloats(const Path& contour)
+// The line as the floats it is given in where the piece lies (the grid's points about `origin`),
+// without a point repeated in a row (nor the last the first).
+CutPath InFloats(const Path& contour, Vec origin)
 {
     CutPath line;
     line.reserve(contour.size());
     for (const IntPoint& p : contour) {
-        const FloatPoint f{static_cast<float>(static_cast<double>(p.X) / kGrid),
-                           static_cast<float>(static_cast<double>(p.Y) / kGrid)};
+        const FloatPoint f{static_cast<float>(origin.x + static_cast<double>(p.X) / kGrid),
+                           static_cast<float>(origin.y + static_cast<double>(p.Y) / kGrid)};
         if (line.empty() || line.back().x != f.x || line.back().y != f.y)
             line.push_back(f);
     }
@@ -521,25 +479,11 @@ CutPath InFloats(const Path& contour)
     return line;
 }
 
-// Whether a line turned from the grid into floats is still simple, tested on the floats
-// themselves: beyond about 160 m floats no longer hold every hundredth of a millimetre, and points
-// the grid held apart may meet. Each such float is 0 or at least 2^-7 and below 2^30, hence a whole
-// multiple of 2^-30 that 64-bit integers hold exactly.
-bool IsSimpleInFloats(const CutPath& line)
-{
-    Path exact;
-    exact.reserve(line.size());
-    for (const FloatPoint& p : line)
-        exact.emplace_back(static_cast<ClipperLib::cInt>(std::ldexp(static_cast<double>(p.x), 30)),
-                           static_cast<ClipperLib::cInt>(std::ldexp(static_cast<double>(p.y), 30)));
-    return IsSimple(exact);
-}
-
 // The line a piece is cut on when its traced line is not sound or would take too long (a damaged
 // piece far past any garment): the convex hull of its outline and seam lines, simple and holding
 // every point of both; when that is no simple line in floats (all the points on one line, or its
 // corners met once turned into floats), their box, a float step wider where it has none.
-CutPath HullLine(const std::vector<CutPath>& own, const std::vector<CutPath>& seam)
+CutPath HullLine(const std::vector<CutPath>& own, const std::vector<CutPath>& seam, Vec origin)
 {
     Path points;
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
@@ -547,7 +491,8 @@ CutPath HullLine(const std::vector<CutPath>& own, const std::vector<CutPath>& se
     for (const std::vector<CutPath>* paths : {&own, &seam})
         for (const CutPath& path : *paths) {
             AppendToGrid(path, points);
-            for (const FloatPoint& p : path) {
+            for (const FloatPoint& q : path) {
+                const FloatPoint p{static_cast<float>(origin.x + q.x), static_cast<float>(origin.y + q.y)};
                 x0 = any ? std::min(x0, p.x) : p.x, y0 = any ? std::min(y0, p.y) : p.y;
                 x1 = any ? std::max(x1, p.x) : p.x, y1 = any ? std::max(y1, p.y) : p.y;
                 any = true;
@@ -555,8 +500,8 @@ CutPath HullLine(const std::vector<CutPath>& own, const std::vector<CutPath>& se
         }
     if (!any)
         return {};
-    const CutPath hull = InFloats(ConvexHull(std::move(points)));
-    if (hull.size() >= 3 && IsSimpleInFloats(hull))
+    const CutPath hull = InFloats(path_geometry::ConvexHull(std::move(points)), origin);
+    if (hull.size() >= 3 && path_geometry::IsSimpleFloatPath(hull))
         return hull;
     if (x0 == x1) {
         x0 = std::nextafter(x0, -std::numeric_limits<float>::infinity());
@@ -618,6 +563,95 @@ CutPath Between(const CutPath& path, double from, double to)
     return out;
 }
 
+// The contour made strictly simple (where it touches itself at a corner, split there), when that
+// leaves one part (the pockets it pinched off, wound the other way, filled); else nothing, as for a
+// contour of more than kMostStrictlySimple corners: several parts would each hold some of the piece.
+Path StrictlySimpleOnePart(const Path& contour)
+{
+    if (contour.size() < 3 || contour.size() > kMostStrictlySimple)
+        return {};
+    ClipperLib::Clipper again;
+    again.AddPath(contour, ClipperLib::ptSubject, true);
+    again.StrictlySimple(true);
+    Paths split;
+    again.Execute(ClipperLib::ctUnion, split, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    const Path* only = nullptr;
+    int positive = 0;
+    for (const Path& part : split)
+        if (ClipperLib::Area(part) > 0.0) {
+            ++positive;
+            only = &part;
+        }
+    return positive == 1 ? *only : Path{};
+}
+
+// Between two sewn elements: the straight run from the one's seam line to the next one's, as
+// around the piece sewn all round.
+Path StraightRunBetweenSeamLines(Vec va, Vec endA, Vec startB, Vec vb)
+{
+    Path corner;
+    for (Vec p : {va, endA, startB, vb}) {
+        const IntPoint q = ToGrid(p);
+        if (corner.empty() || !(corner.back() == q))
+            corner.push_back(q);
+    }
+    return corner;
+}
+
+// The run-on of the seam line that ends at the end of element a (after) or starts at the start of
+// element a (before, walked back round the piece), at a convex corner with an unsewn neighbour
+// (SeamLineRunOn): each way taken over the allowance's width at the corner, the outline's way past
+// the corner over the run-on's reach (LeavingOver). Nothing where no way is found.
+Path SeamLineRunOnAt(const std::vector<CutPath>& own, size_t a, const SeamPart& part, bool after)
+{
+    const Vec v = V(after ? own[a].back() : own[a].front());
+    const Vec end = V(after ? part.points.back() : part.points.front());
+    const double width = Length(end - v);
+    Vec back, returning, leaving;
+    if (!(width > 0.0) || !DirectionOver(EndOf(part.points, after, width), end, width, &back) ||
+        !DirectionOver(EndOf(own[a], after, width), v, width, &returning))
+        return {};
+    const Vec along = -1.0 * back, arriving = -1.0 * returning;
+    if (!LeavingOver(own, a, after, v, end, along, arriving, &leaving))
+        return {};
+    return SeamLineRunOn(v, end, along, arriving, leaving);
+}
+
+// The corners next to an allowance (see the file comment): between two sewn elements the straight
+// run between their seam lines; between a sewn and an unsewn one the seam line's run-on. Elements
+// of fewer than two points make no corner of their own: their neighbours meet across them.
+Paths CornerAreas(const std::vector<CutPath>& own, const std::vector<std::vector<SeamPart>>& seam,
+                  const std::vector<double>& lengths)
+{
+    Paths corners;
+    std::vector<size_t> present;
+    for (size_t k = 0; k < own.size(); ++k)
+        if (own[k].size() >= 2)
+            present.push_back(k);
+    for (size_t i = 0; present.size() > 1 && i < present.size(); ++i) {
+        const size_t a = present[i], b = present[(i + 1) % present.size()];
+        // The allowances that reach the corner: the one that runs to a's end, and to b's start.
+        // Where one loose line runs on from a to b, these are its two stretches, and the corner
+        // is filled between two neighbouring points of the line: the line itself closes it.
+        const SeamPart* pa = nullptr;
+        const SeamPart* pb = nullptr;
+        for (const SeamPart& part : seam[a])
+            if (part.to >= lengths[a] - 1e-3)
+                pa = &part;
+        for (const SeamPart& part : seam[b])
+            if (!pb && part.from <= 1e-3)
+                pb = &part;
+        if (pa && pb)
+            corners.push_back(StraightRunBetweenSeamLines(V(own[a].back()), V(pa->points.back()), V(pb->points.front()),
+                                                          V(own[b].front())));
+        else if (pa)
+            corners.push_back(SeamLineRunOnAt(own, a, *pa, true));
+        else if (pb)
+            corners.push_back(SeamLineRunOnAt(own, b, *pb, false));
+    }
+    return corners;
+}
+
 // The outer boundary of the piece and its allowances (see the file comment); empty when the
 // outline has no points or lies beyond the grid.
 CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
@@ -627,24 +661,26 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     // millimetre: the whole of the line it names (turned to run the element's way), else the
     // stretches of loose seam lines beside it, each with the part of the element its allowance runs
     // along. The ends of each and the directions there are taken from these.
-    struct SeamPart {
-        CutPath points;
-        double from = 0.0, to = 0.0;
-    };
+    // All of it is traced about the outline's first point and the line then moved where the piece
+    // lies: a copy anywhere on a long marker is traced as the piece itself, on the same grid about
+    // its points.
+    const Vec origin = OriginOf(outline);
+    if (!(std::fabs(origin.x) < kGridLimit) || !(std::fabs(origin.y) < kGridLimit))
+        return {};
     std::vector<CutPath> own(static_cast<size_t>(n));
     std::vector<std::vector<SeamPart>> seam(static_cast<size_t>(n));
     std::vector<double> lengths(static_cast<size_t>(n), 0.0);
     CutPath piece;
     for (int i = 0; i < n; ++i) {
         const size_t k = static_cast<size_t>(i);
-        own[k] = PathOf(outline->GetChild(i));
+        own[k] = Shifted(PathOf(outline->GetChild(i)), -1.0 * origin);
         for (size_t j = 1; j < own[k].size(); ++j)
             lengths[k] += Distance(own[k][j - 1], own[k][j]);
         piece.insert(piece.end(), own[k].begin(), own[k].end());
         if (own[k].size() < 2)
             continue;
         if (k < seams.named.size() && seams.named[k]) {
-            CutPath path = PathOf(seams.of[k]);
+            CutPath path = Shifted(PathOf(seams.of[k]), -1.0 * origin);
             // A seam line the tool drew down to one point (a short curve with a wide allowance)
             // still bounds the allowance: from the element to that point.
             if (!path.empty() && OnGrid(path)) {
@@ -654,7 +690,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         } else if (k < seams.parts.size()) {
             for (const loose_seam_lines::Part& part : seams.parts[k])
                 if (!part.points.empty() && OnGrid(part.points))
-                    seam[k].push_back({part.points, part.from, part.to});
+                    seam[k].push_back({Shifted(part.points, -1.0 * origin), part.from, part.to});
         }
     }
     if (piece.size() < 2 || !OnGrid(piece))
@@ -670,8 +706,8 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     for (const std::vector<CutPath>* paths : {&own, &seamPaths})
         for (const CutPath& path : *paths)
             for (const FloatPoint& p : path)
-                magnitude = std::max({magnitude, std::fabs(static_cast<double>(p.x)), std::fabs(static_cast<double>(p.y))});
-    const double tolerance = std::max(kReduceTolerance, 2.0 * FloatStepAt(magnitude));
+                magnitude = std::max({magnitude, std::fabs(origin.x + p.x), std::fabs(origin.y + p.y)});
+    const double tolerance = std::max(kReduceTolerance, 2.0 * path_geometry::FloatStepAt(magnitude));
 
     // The areas whose union the piece is cut on, each what it covers on its own (outer contours
     // wound positively, holes negatively), so that the union counts a point once for every area
@@ -689,7 +725,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     std::vector<Path> ownOnGrid(static_cast<size_t>(n));
     Path whole;
     for (size_t k = 0; k < own.size(); ++k) {
-        AppendToGrid(Reduced(own[k], tolerance), ownOnGrid[k]);
+        AppendToGrid(path_geometry::Simplified(own[k], tolerance), ownOnGrid[k]);
         for (const IntPoint& p : ownOnGrid[k])
             if (whole.empty() || !(whole.back() == p))
                 whole.push_back(p);
@@ -705,7 +741,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         const double ax = static_cast<double>(v.X - p.X), ay = static_cast<double>(v.Y - p.Y);
         const double bx = static_cast<double>(q.X - v.X), by = static_cast<double>(q.Y - v.Y);
         if (ax * bx + ay * by >= 0.0 ||
-            (Side(p, v, q) != 0 && std::fabs(ax * by - ay * bx) > kFoldSine * std::hypot(ax, ay) * std::hypot(bx, by)))
+            (path_geometry::Side(p, v, q) != 0 && std::fabs(ax * by - ay * bx) > kFoldSine * std::hypot(ax, ay) * std::hypot(bx, by)))
             continue;
         // Each side on its own, squared a grid step on at both ends (past the tip, and into the
         // piece at its base, which it would touch at one point only): a path turning back on
@@ -728,8 +764,8 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
             if (part.from <= 0.0 && part.to >= lengths[k])
                 band = ownOnGrid[k];
             else
-                AppendToGrid(Reduced(Between(own[k], part.from, part.to), tolerance), band);
-            const CutPath back = Reduced(CutPath(part.points.rbegin(), part.points.rend()), tolerance);
+                AppendToGrid(path_geometry::Simplified(Between(own[k], part.from, part.to), tolerance), band);
+            const CutPath back = path_geometry::Simplified(CutPath(part.points.rbegin(), part.points.rend()), tolerance);
             AppendToGrid(back, band);
             addArea(band);
             bands.push_back(std::move(band));
@@ -739,98 +775,15 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     // so. Between a sewn and an unsewn element, at a convex corner the seam line runs on straight to
     // the unsewn edge's own straight run-on, where a cutter meets it (no further than the miter limit);
     // at a reflex corner the allowance starts at the corner, and nothing lies beyond the unsewn edge.
-    std::vector<size_t> present;
-    for (size_t k = 0; k < own.size(); ++k)
-        if (own[k].size() >= 2)
-            present.push_back(k);
-    for (size_t i = 0; present.size() > 1 && i < present.size(); ++i) {
-        const size_t a = present[i], b = present[(i + 1) % present.size()];
-        // The allowances that reach the corner: the one that runs to a's end, and to b's start.
-        // Where one loose line runs on from a to b, these are its two stretches, and the corner
-        // is filled between two neighbouring points of the line: the line itself closes it.
-        const SeamPart* pa = nullptr;
-        const SeamPart* pb = nullptr;
-        for (const SeamPart& part : seam[a])
-            if (part.to >= lengths[a] - 1e-3)
-                pa = &part;
-        for (const SeamPart& part : seam[b])
-            if (!pb && part.from <= 1e-3)
-                pb = &part;
-        const bool sewnA = pa != nullptr, sewnB = pb != nullptr;
-        if (!sewnA && !sewnB)
-            continue;
-        const Vec va = V(own[a].back()), vb = V(own[b].front());
-        Path corner;
-        auto add = [&corner](Vec p) {
-            const IntPoint q = ToGrid(p);
-            if (corner.empty() || !(corner.back() == q))
-                corner.push_back(q);
-        };
-        if (sewnA && sewnB) {
-            add(va);
-            add(V(pa->points.back()));
-            add(V(pb->points.front()));
-            add(vb);
-        } else if (sewnA) {
-            // The seam line of a runs on along its last direction to the line of b run back from
-            // its start, when the corner turns away from a's allowance.
-            const Vec end = V(pa->points.back());
-            Vec da, db, ea;
-            if (!DirectionOf(pa->points, true, &da) || !DirectionOf(own[a], true, &ea) || !DirectionOf(own[b], false, &db))
-                continue;
-            const double side = Cross(ea, end - va), turn = Cross(ea, db);
-            const double width = Length(end - va);
-            if (!(width > 0.0) || side * turn >= 0.0)
-                continue; // a reflex corner, or straight on
-            double s = 0.0, t = 0.0;
-            if (RayMeetsLine(end, da, vb, db, &s, &t)) {
-                if (s <= 0.0 || t >= 0.0)
-                    continue; // the allowance's end reaches past the run-on already
-            } else if (Dot(da, db) > 0.0) {
-                continue;
-            } else {
-                s = kMiterLimit * width; // straight back along a: a spike
-            }
-            s = std::min(s, kMiterLimit * width);
-            add(va);
-            add(end);
-            add(end + s * da);
-            add(vb);
-        } else {
-            // The seam line of b run back from its start along its first direction to the line of a
-            // run on from its end.
-            const Vec start = V(pb->points.front());
-            Vec db, da, eb;
-            if (!DirectionOf(pb->points, false, &db) || !DirectionOf(own[a], true, &da) || !DirectionOf(own[b], false, &eb))
-                continue;
-            const double side = Cross(eb, start - vb), turn = Cross(da, eb);
-            const double width = Length(start - vb);
-            if (!(width > 0.0) || side * turn >= 0.0)
-                continue;
-            const Vec back = -1.0 * db;
-            double s = 0.0, t = 0.0;
-            if (RayMeetsLine(start, back, va, da, &s, &t)) {
-                if (s <= 0.0 || t <= 0.0)
-                    continue;
-            } else if (Dot(db, da) > 0.0) {
-                continue;
-            } else {
-                s = kMiterLimit * width;
-            }
-            s = std::min(s, kMiterLimit * width);
-            add(va);
-            add(start + s * back);
-            add(start);
-            add(vb);
-        }
+    for (const Path& corner : CornerAreas(own, seam, lengths))
         addArea(corner);
-    }
 
     // A piece whose unions would take far longer than any garment's (a damaged piece of thousands
     // of teeth) is cut on the hull of its outline and seam lines instead of waiting on them.
-    auto hullLine = [&own, &seamPaths]() { return HullLine(own, seamPaths); };
+    auto hullLine = [&own, &seamPaths, origin]() { return HullLine(own, seamPaths, origin); };
+    const CutPath placed = Shifted(piece, origin);
     if (SweepWork(areas) > kMostSweepWork)
-        return Finished(hullLine(), piece);
+        return Finished(hullLine(), placed);
     // Each area united with itself, counting what it winds round either way: its contours may
     // touch at corners, which the union of all counts alike. (Made strictly simple instead, as the
     // union of all needs not, an area took about the square of its points.)
@@ -883,7 +836,8 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     };
     int parts = 0;
     Path contour = outer(areas, &parts);
-    if (parts != 1 || !IsSimple(contour)) {
+    const int firstParts = parts;
+    if (parts != 1 || !path_geometry::IsSimplePath(contour)) {
         // Parts of the piece that hold together at a point only (the lobes of a figure eight, an
         // element along another, an allowance narrower than the grid where its seam line runs
         // along its end): the whole outline and every allowance's edge drawn a grid step wide join
@@ -895,9 +849,9 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         stroke.Execute(ring, 1.0);
         areas.insert(areas.end(), ring.begin(), ring.end());
         Path joined = outer(areas, &parts);
-        if (parts != 1)
+            if (parts != 1)
             joined.clear(); // a part left out would hold some of the piece
-        if (!IsSimple(joined) && joined.size() >= 3) {
+        if (!path_geometry::IsSimplePath(joined) && joined.size() >= 3) {
             // Slits narrower than a few grid steps (a seam line folding back on itself) closed:
             // the contour grown by two steps and shrunk again.
             ClipperLib::ClipperOffset grow(1000.0);
@@ -913,39 +867,29 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
                     largest = &part;
             if (largest) {
                 Path closed = WithoutPinchedPockets(*largest);
-                if (IsSimple(closed))
+                if (path_geometry::IsSimplePath(closed))
                     joined = std::move(closed);
             }
         }
-        if (IsSimple(joined))
+        if (path_geometry::IsSimplePath(joined))
             contour = joined;
-        else if (joined.size() >= 3 && joined.size() <= kMostStrictlySimple) {
-            // It still touches itself at a corner: made strictly simple, it is kept when it stays
-            // one part (the pockets it pinched off, wound the other way, filled); several parts
-            // would each hold some of the piece.
-            ClipperLib::Clipper again;
-            again.AddPath(joined, ClipperLib::ptSubject, true);
-            again.StrictlySimple(true);
-            Paths split;
-            again.Execute(ClipperLib::ctUnion, split, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-            const Path* only = nullptr;
-            int positive = 0;
-            for (const Path& part : split)
-                if (ClipperLib::Area(part) > 0.0) {
-                    ++positive;
-                    only = &part;
-                }
-            contour = positive == 1 ? *only : Path{};
-        } else
+        else if (Path simple = StrictlySimpleOnePart(joined); !simple.empty())
+            contour = std::move(simple);
+        else if (parts == 1 || firstParts != 1)
             contour.clear();
+        else {
+            // Joined it falls apart (a hook of the outline folding over its own corner): the union
+            // as it was, made strictly simple.
+            contour = StrictlySimpleOnePart(contour);
+        }
     }
     // Checked: a line that is not simple in the floats it is given in gives way to the hull.
     CutPath line;
     if (contour.size() >= 3)
-        line = InFloats(contour);
-    if (line.size() < 3 || !IsSimpleInFloats(line))
+        line = InFloats(contour, origin);
+    if (line.size() < 3 || !path_geometry::IsSimpleFloatPath(line))
         line = hullLine();
-    return Finished(std::move(line), piece);
+    return Finished(std::move(line), placed);
 }
 
 } // namespace

@@ -1100,6 +1100,37 @@ TEST(LayoutWindowTest, APieceSewnOnSomeEdgesIsPlottedOnItsCuttingLine)
         }
 }
 
+TEST(LayoutWindowTest, AHookOfAMillimetreAndAHalfAtASewnCornerIsPlottedWithoutAHorn)
+{
+    // The 100 × 60 mm piece sewn 10 mm along its bottom, with a 1.5 mm edge turning back 170° at its
+    // lower right corner (a digitising hook) before its right side: plotted from the layout window
+    // with 缝边 alone it draws the line of the rectangle without the hook, 100 × 70 mm within one and a
+    // half millimetres, not a horn run on to where the hook's own way meets the seam line 57 mm
+    // beyond.
+    // Turned a half turn in the window, the same.
+    for (const bool turn : {false, true}) {
+        SCOPED_TRACE(turn ? "turned" : "as drawn");
+        const std::string cut = PlotOnePiece(true, false, [turn] {
+            auto drawn = cut_test::SewnPiece(
+                cut_test::Lines({{0, 0}, {100, 0}, {98.52f, 0.26f}, {100, 60}, {0, 60}, {0, 0}}), {0}, 10.0f);
+            drawn->m_strName = "P1";
+            drawn->m_strSize = "M";
+            drawn->m_strMaterial = "fabric";
+            auto piece = std::make_unique<CDrawCutPiece>(*drawn, 0);
+            piece->m_info.SetText(CutPieceInfo::kName, "P1");
+            piece->m_info.SetText(CutPieceInfo::kSizeName, "M");
+            piece->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
+            EXPECT_EQ(piece->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            if (turn)
+                piece->RotateIfAllowed(50, 30, 3.14159265f, true);
+            return piece;
+        });
+        const PenExtent e = PenDownExtent(cut);
+        EXPECT_NEAR(e.xhi - e.xlo, 100.0 * 40.0, 60.0);
+        EXPECT_NEAR(e.yhi - e.ylo, 70.0 * 40.0, 60.0);
+    }
+}
+
 // A 100 × 60 mm piece whose seam outline is one closed line 10 mm round it naming no edge (the
 // usual form in a file from elsewhere), with a notch group on its first bottom element.
 std::unique_ptr<CDrawCutPiece> PieceInOneClosedSeamLine(bool notched)

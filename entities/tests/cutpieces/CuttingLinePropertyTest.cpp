@@ -416,13 +416,6 @@ Unit Direction(P from, P to)
         return {};
     return {{(to.x - from.x) / len, (to.y - from.y) / len}, true};
 }
-Unit StartDirection(const Poly& p)
-{
-    for (size_t i = 1; i < p.size(); ++i)
-        if (Unit u = Direction(Of(p[0]), Of(p[i])); u.ok)
-            return u;
-    return {};
-}
 Unit EndDirection(const Poly& p)
 {
     for (size_t i = p.size() - 1; i-- > 0;)
@@ -431,33 +424,117 @@ Unit EndDirection(const Poly& p)
     return {};
 }
 
-// What the line may hold beyond the piece and its allowances at a convex corner between a sewn
-// element and an unsewn one: the seam line run on straight to where it meets the unsewn edge's
-// run-on, no further than 16 widths. `seam` runs towards the corner `v`, `edge` leaves it.
-Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& edge, const Poly& element)
+// The unit vector from `from` to where the points first reach `reach` from it, or to the farthest
+// when none does.
+Unit Towards(P from, const Poly& points, double reach)
 {
-    const Unit ds = EndDirection(seam), de = StartDirection(edge), del = EndDirection(element);
-    if (!ds.ok || !de.ok || !del.ok)
-        return {};
+    P far = from, before = from;
+    double farthest = 0.0;
+    for (const FloatPoint q : points) {
+        const double d = std::hypot(q.x - from.x, q.y - from.y);
+        if (d >= reach) {
+            // Halve the step from the point before to this one down to where it crosses the circle.
+            P lo = before, hi = Of(q);
+            for (int k = 0; k < 60; ++k) {
+                const P mid{0.5 * (lo.x + hi.x), 0.5 * (lo.y + hi.y)};
+                (std::hypot(mid.x - from.x, mid.y - from.y) < reach ? lo : hi) = mid;
+            }
+            return Direction(from, hi);
+        }
+        if (d > farthest) {
+            farthest = d;
+            far = Of(q);
+        }
+        before = Of(q);
+    }
+    return Direction(from, far);
+}
+
+// How far a run-on reaches at most along the unsewn edge's run-on, in widths.
+constexpr double kRunOnWidths = 4.0;
+
+// What the line may hold beyond the piece and its allowances at a convex corner between a sewn
+// element and an unsewn one: the seam line run on straight (its way over the last millimetres, as
+// far as its end lies from the corner) to where
+// it meets the run-on back past the corner of the outline's way beyond it (taken over a width, then
+// over as far as that meeting lies, between one width and four), and cut square across that run-on
+// four widths from the corner. `seam` runs towards the corner `v`, `element` (the sewn one) arrives
+// there, `beyond` is the rest of the outline from the corner on.
+Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& beyond, const Poly& element)
+{
     const P end = Of(seam.back()), pv = Of(v);
-    const double width = std::hypot(end.x - pv.x, end.y - pv.y);
-    const double side = del.d.x * (end.y - pv.y) - del.d.y * (end.x - pv.x);
-    const double turn = del.d.x * de.d.y - del.d.y * de.d.x;
-    if (!(width > 0) || side * turn >= 0)
+    const double span = std::hypot(end.x - pv.x, end.y - pv.y);
+    if (!(span > 0))
+        return {};
+    const Unit back = Towards(end, Reversed(seam), span), returning = Towards(pv, Reversed(element), span);
+    if (!back.ok || !returning.ok)
+        return {};
+    const P ds{-back.d.x, -back.d.y}, del{-returning.d.x, -returning.d.y};
+    const double side = del.x * (end.y - pv.y) - del.y * (end.x - pv.x);
+    // The allowance's width at the corner: how far the seam line's end lies off the element's way.
+    const double width = std::fabs(side);
+    Unit de = Towards(pv, beyond, width);
+    if (!(width > 0) || !de.ok)
         return {};
     // end + s ds on the line v + t de.
-    const double den = ds.d.x * de.d.y - ds.d.y * de.d.x;
-    double s = 16.0 * width;
-    if (std::fabs(den) > 1e-9) {
+    auto meet = [&](const P& e, double* sm, double* t) {
+        const double den = ds.x * e.y - ds.y * e.x;
+        if (std::fabs(den) <= 1e-9)
+            return false;
         const double wx = pv.x - end.x, wy = pv.y - end.y;
-        const double sm = (wx * de.d.y - wy * de.d.x) / den, t = (wx * ds.d.y - wy * ds.d.x) / den;
+        *sm = (wx * e.y - wy * e.x) / den;
+        *t = (wx * ds.y - wy * ds.x) / den;
+        return true;
+    };
+    auto convex = [&](const P& e) { return side * (del.x * e.y - del.y * e.x) < 0; };
+    if (!convex(de.d))
+        return {};
+    const double limit = kRunOnWidths * width;
+    double sm = 0.0, t = 0.0;
+    double reach = limit;
+    if (meet(de.d, &sm, &t)) {
         if (sm <= 0 || t >= 0)
             return {};
-        s = std::min(s, sm);
-    } else if (ds.d.x * de.d.x + ds.d.y * de.d.y > 0) {
+        reach = std::clamp(-t, width, limit);
+    } else if (ds.x * de.d.x + ds.y * de.d.y > 0) {
         return {};
     }
-    return {v, seam.back(), {static_cast<float>(end.x + s * ds.d.x), static_cast<float>(end.y + s * ds.d.y)}};
+    de = Towards(pv, beyond, reach);
+    if (!de.ok || !convex(de.d))
+        return {};
+    const P run{-de.d.x, -de.d.y};
+    auto at = [](P o, P d, double k) { return FloatPoint{static_cast<float>(o.x + k * d.x), static_cast<float>(o.y + k * d.y)}; };
+    if (meet(de.d, &sm, &t)) {
+        if (sm <= 0 || t >= 0)
+            return {};
+        if (-t <= limit)
+            return {v, seam.back(), at(end, ds, sm)};
+    } else if (ds.x * de.d.x + ds.y * de.d.y > 0) {
+        return {};
+    }
+    // Cut square across the run-on at the limit.
+    Poly out{v, seam.back()};
+    const double ahead = ds.x * run.x + ds.y * run.y;
+    if (ahead > 0)
+        out.push_back(at(end, ds, (limit - ((end.x - pv.x) * run.x + (end.y - pv.y) * run.y)) / ahead));
+    out.push_back(at(pv, run, limit));
+    return out;
+}
+
+// The outline from the end of element k on (forward), or from its start back, element after
+// element round the piece.
+Poly OutlineAfter(const std::vector<Poly>& own, size_t k, bool forward)
+{
+    Poly out;
+    const size_t n = own.size();
+    for (size_t step = 1; step <= n; ++step) {
+        const Poly& e = own[forward ? (k + step) % n : (k + n - step % n) % n];
+        if (forward)
+            out.insert(out.end(), e.begin(), e.end());
+        else
+            out.insert(out.end(), e.rbegin(), e.rend());
+    }
+    return out;
 }
 
 std::string Describe(const Shape& s)
@@ -723,13 +800,13 @@ void CheckLine(const Shape& shape, const std::string& where, Counts& counts)
             allowed.push_back({own[a].back(), seam[a].back(), seam[b].front(), own[b].front()});
             ++counts.corners;
         } else if (!seam[a].empty()) {
-            const Poly c = CornerClosing(seam[a], own[a].back(), own[b], own[a]);
+            const Poly c = CornerClosing(seam[a], own[a].back(), OutlineAfter(own, a, true), own[a]);
             counts.closings += !c.empty();
             if (!c.empty())
                 allowed.push_back(c);
         } else if (!seam[b].empty()) {
             // Mirrored: b's seam line run back towards the corner, a run on beyond it.
-            const Poly c = CornerClosing(Reversed(seam[b]), own[b].front(), Reversed(own[a]), Reversed(own[b]));
+            const Poly c = CornerClosing(Reversed(seam[b]), own[b].front(), OutlineAfter(own, b, false), Reversed(own[b]));
             counts.closings += !c.empty();
             if (!c.empty())
                 allowed.push_back(c);
@@ -971,3 +1048,174 @@ TEST(CuttingLineProperty, TheLineHoldsEachAllowanceAndOutlineAndNothingBeyondAnU
 
 } // namespace cutting_line_property_test
 
+
+namespace cutting_line_property_test {
+namespace {
+
+// How far (mm) the closed line a lies at most from the closed line b: from every corner of a and
+// every millimetre along its longer sides, the distance to the nearest side of b.
+double FarthestFrom(const Poly& a, const Poly& b)
+{
+    double far = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const P p = Of(a[i]), q = Of(a[(i + 1) % a.size()]);
+        const int steps = std::max(1, static_cast<int>(std::hypot(q.x - p.x, q.y - p.y)));
+        for (int k = 0; k < steps; ++k) {
+            const double t = static_cast<double>(k) / steps;
+            far = std::max(far, BoundaryDistance(b, {p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)}));
+        }
+    }
+    return far;
+}
+
+double Apart(const Poly& a, const Poly& b)
+{
+    return std::max(FarthestFrom(a, b), FarthestFrom(b, a));
+}
+
+Poly LineOf(const CDrawCutPiece& cut)
+{
+    const std::vector<FloatPoint>& points = cut.CuttingPoints();
+    return Poly(points.begin(), points.end() - 1);
+}
+
+enum class Detail { Hook, Flat, Jog };
+
+// The shape with a detail of the given size (under a millimetre) added at the corner after edge i,
+// as a digitiser or a careless hand leaves one: a hook (a short edge turning back by 150° to 175°
+// either way), a flat (the corner cut across), a jog (a short edge any way). The edges it adds are
+// unsewn and straight; a flat shortens its two edges by half the size each.
+Shape WithDetail(const Shape& shape, size_t i, Detail detail, float size, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    Shape out = shape;
+    const size_t n = out.edges.size(), j = (i + 1) % n;
+    Edge& a = out.edges[i];
+    Edge& b = out.edges[j];
+    const FloatPoint v = a.b;
+    auto unitOf = [](FloatPoint from, FloatPoint to) {
+        const float len = std::hypot(to.x - from.x, to.y - from.y);
+        return FloatPoint{(to.x - from.x) / len, (to.y - from.y) / len};
+    };
+    const FloatPoint ua = unitOf(a.a, a.b), ub = unitOf(b.a, b.b);
+    Edge added;
+    if (detail == Detail::Flat) {
+        a.b = {v.x - 0.5f * size * ua.x, v.y - 0.5f * size * ua.y};
+        b.a = {v.x + 0.5f * size * ub.x, v.y + 0.5f * size * ub.y};
+        added.a = a.b;
+        added.b = b.a;
+    } else {
+        float angle = unit(random) * 6.2831853f;
+        if (detail == Detail::Hook) {
+            const float back = (150.0f + 25.0f * unit(random)) * 3.14159265f / 180.0f;
+            angle = std::atan2(ua.y, ua.x) + (random() % 2 == 0 ? back : -back);
+        }
+        added.a = v;
+        added.b = {v.x + size * std::cos(angle), v.y + size * std::sin(angle)};
+        b.a = added.b;
+    }
+    out.edges.insert(out.edges.begin() + static_cast<long>(i) + 1, added);
+    return out;
+}
+
+} // namespace
+
+TEST(CuttingLineProperty, AHookAFlatOrAJogUnderAMillimetreAtACornerMovesTheLineByAboutAsMuch)
+{
+    // Random pieces sewn on some edges, and each again with a hook, a flat or a jog of 0.1 to 1 mm
+    // at a random corner that has an unsewn edge on one side at least: the line of the one lies
+    // within about the detail's size of the other's (a millimetre more or less of outline, not a
+    // horn of centimetres), and neither runs on past the bound.
+    std::mt19937 random(1442026);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int checked = 0, convex = 0, beyond = 0;
+    double worst = 0.0;
+    std::string worstWhere, beyondWhere;
+    for (int round = 0; checked < 600 && round < 3000; ++round) {
+        const Shape shape = RandomShape(random, Family::Polygon);
+        if (shape.edges.empty())
+            continue;
+        const size_t n = shape.edges.size(), i = random() % n;
+        const Edge &a = shape.edges[i], &b = shape.edges[(i + 1) % n];
+        const Detail detail = static_cast<Detail>(random() % 3);
+        const float size = 0.1f + 0.9f * unit(random);
+        if (a.sewn && b.sewn)
+            continue; // see the docs: a detail between two sewn edges
+        const Shape changed = WithDetail(shape, i, detail, size, random);
+        auto before = MakePiece(shape, false);
+        auto after = MakePiece(changed, false);
+        CDrawCutPiece cutBefore(*before, 0), cutAfter(*after, 0);
+        ASSERT_EQ(cutBefore.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        ASSERT_EQ(cutAfter.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        const double apart = Apart(LineOf(cutBefore), LineOf(cutAfter));
+        const char* kinds[] = {"hook", "flat", "jog"};
+        const std::string where = "round " + std::to_string(round) + " " + kinds[static_cast<int>(detail)] + " of " +
+                                  std::to_string(size) + " after edge " + std::to_string(i) + " " + Describe(shape);
+        // The detail itself moves the outline by its size; the line may follow by as much again
+        // and more where a run-on meets the outline's way at a shallow angle.
+        if (apart > 3.0 * size + 0.05) {
+            ++beyond;
+            beyondWhere += std::to_string(apart) + " at " + where + "\n";
+        }
+        if (apart / size > worst) {
+            worst = apart / size;
+            worstWhere = where;
+        }
+        const P pv = Of(a.b), pa = Of(a.a), pb = Of(b.b);
+        convex += (a.sewn || b.sewn) && Cross(pa, pv, pb) > 0.0;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 600);
+    EXPECT_GT(convex, 150);
+    // Left: a detail that folds the outline over itself within a grid step or two can still send
+    // the union to the outline drawn a grid step wide, or to the hull (a handful in 600).
+    EXPECT_LE(beyond, checked / 100) << beyondWhere;
+    RecordProperty("worst", std::to_string(worst) + " " + worstWhere);
+}
+
+TEST(CuttingLineProperty, APieceLaidAnywhereOnAThirtyMetreMarkerIsCutOnItsOwnLineMoved)
+{
+    // Random pieces of straight and curved edges sewn on some of them (seam lines of their own, or
+    // loose ones), each moved to random places up to 30 m along and 3 m across: the line there is
+    // the piece's own line moved, within 0.05 mm.
+    std::mt19937 random(1442027);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int checked = 0, far = 0;
+    for (int round = 0; checked < 300 && round < 2000; ++round) {
+        const Shape shape = RandomShape(random, round % 3 == 2 ? Family::Loose : Family::Polygon);
+        if (shape.edges.empty())
+            continue;
+        auto piece = MakePiece(shape, false);
+        CDrawCutPiece cut(*piece, 0);
+        ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        const Poly own = LineOf(cut);
+        for (int place = 0; place < 2; ++place) {
+            CDrawCutPiece moved(cut);
+            const float x0 = moved.m_pOutline->GetChild(0)->GetPointX(0), y0 = moved.m_pOutline->GetChild(0)->GetPointY(0);
+            moved.Offset(30000.0f * unit(random), 3000.0f * (unit(random) - 0.5f));
+            const double dx = static_cast<double>(moved.m_pOutline->GetChild(0)->GetPointX(0)) - x0;
+            const double dy = static_cast<double>(moved.m_pOutline->GetChild(0)->GetPointY(0)) - y0;
+            far += dx > 20000.0;
+            Poly there = LineOf(moved);
+            Poly expected;
+            for (const FloatPoint p : own)
+                expected.push_back({static_cast<float>(p.x + dx), static_cast<float>(p.y + dy)});
+            // A curved seam line moved that far is drawn anew there in floats (its spline
+            // recomputed), and may itself lie a little off its old place moved: the line follows
+            // its seam lines, and is held to them.
+            double seamsOff = 0.0;
+            for (int e = 0; e < cut.m_pSeamOutline->GetChildCount(); ++e) {
+                const Poly was = PointsOf(cut.m_pSeamOutline->GetChild(e));
+                for (const FloatPoint q : PointsOf(moved.m_pSeamOutline->GetChild(e)))
+                    seamsOff = std::max(seamsOff, BoundaryDistance(was, {q.x - dx, q.y - dy}));
+            }
+            EXPECT_LE(Apart(there, expected), 0.06 + 3.0 * seamsOff)
+                << "round " << round << " moved by " << dx << ", " << dy << " " << Describe(shape);
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 300);
+    EXPECT_GT(far, 100);
+}
+
+} // namespace cutting_line_property_test

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -162,13 +163,14 @@ TEST(CuttingLine, PiecesSewnAllRoundOrNowhereKeepTheirCuttingOutline)
     }
 }
 
-TEST(CuttingLine, SharpCornersAreJoinedWhereTheLinesMeet)
+TEST(CuttingLine, SharpCornersAreJoinedWhereTheLinesMeetWithinFourWidthsAndCutSquareBeyond)
 {
     // A sewn edge along x from (0, 0) to (L, 0) with a seam line 10 below it, and an unsewn edge
-    // leaving (L, 0) back at the angle given: the seam line runs on to where the unsewn edge,
-    // run back, meets it, at (L + 10 / tan, -10), however sharp the corner. The right triangles
-    // have the sewn base first; the collar point has its unsewn edge run into the tip along x and
-    // the sewn edge leave it.
+    // leaving (L, 0) back at the angle given: the seam line runs on to where the unsewn edge, run
+    // back, meets it, at (L + 10 / tan, -10), when that lies within 40 (four widths) of the corner
+    // along the run-back; beyond, the run-on is cut square across the run-back 40 from the corner.
+    // The right triangles have the sewn base first; the collar point has its unsewn edge run into
+    // the tip along x and the sewn edge leave it.
     struct Sharp {
         const char* name;
         double degrees;
@@ -176,29 +178,46 @@ TEST(CuttingLine, SharpCornersAreJoinedWhereTheLinesMeet)
     };
     const double pi = std::acos(-1.0);
     for (const Sharp& c : {Sharp{"10°", 10, false}, Sharp{"14°", 14, false}, Sharp{"20°", 20, false},
-                           Sharp{"30°", 30, false}, Sharp{"collar point 12°", 12, true}}) {
+                           Sharp{"30°", 30, false}, Sharp{"collar point 12°", 12, true},
+                           Sharp{"collar point 20°", 20, true}}) {
         SCOPED_TRACE(c.name);
-        const double t = std::tan(c.degrees * pi / 180.0);
+        const double a = c.degrees * pi / 180.0, t = std::tan(a);
+        const double along = 10.0 / std::sin(a); // how far the meeting lies along the run-back
         const float length = 100.0f, height = static_cast<float>(length * t);
-        FloatPoint expected{};
+        std::vector<FloatPoint> expected;
         std::unique_ptr<CDrawPiece> piece;
         if (!c.collar) {
             piece = SewnPiece(Lines({{0, 0}, {length, 0}, {0, height}, {0, 0}}), {0}, 10.0f);
-            expected = {static_cast<float>(length + 10.0 / t), -10.0f};
+            // The run-back of the unsewn edge: from (L, 0) along (cos, -sin).
+            if (along <= 40.0)
+                expected = {{static_cast<float>(length + 10.0 / t), -10.0f}};
+            else
+                expected = {{static_cast<float>(length + (40.0 - 10.0 * std::sin(a)) / std::cos(a)), -10.0f},
+                            {static_cast<float>(length + 40.0 * std::cos(a)), static_cast<float>(-40.0 * std::sin(a))}};
         } else {
             // The tip at (L, 0): the unsewn bottom runs into it, the sewn top edge leaves it for
             // (0, height); its seam line lies 10 above that edge and meets the bottom run on.
             piece = SewnPiece(Lines({{0, 0}, {length, 0}, {0, height}, {0, 0}}), {1}, 10.0f);
-            expected = {static_cast<float>(length + 10.0 / std::sin(c.degrees * pi / 180.0)), 0.0f};
+            if (along <= 40.0) {
+                expected = {{static_cast<float>(length + 10.0 / std::sin(a)), 0.0f}};
+            } else {
+                const double s = (40.0 - 10.0 * std::sin(a)) / std::cos(a);
+                expected = {{length + 40.0f, static_cast<float>(10.0 * std::cos(a) - s * std::sin(a))},
+                            {length + 40.0f, 0.0f}};
+            }
         }
         CDrawCutPiece cut(*piece, 0);
         const CPointList points = CuttingPoints(cut);
-        int near = 0;
-        for (int i = 0; i < points.GetSize(); ++i)
-            near += std::hypot(points[i].x - expected.x, points[i].y - expected.y) < 0.05;
-        EXPECT_EQ(near, 1) << "corner expected at " << expected.x << ", " << expected.y;
+        float right = expected.front().x;
+        for (const FloatPoint e : expected) {
+            int near = 0;
+            for (int i = 0; i < points.GetSize(); ++i)
+                near += std::hypot(points[i].x - e.x, points[i].y - e.y) < 0.05;
+            EXPECT_EQ(near, 1) << "corner expected at " << e.x << ", " << e.y;
+            right = std::max(right, e.x);
+        }
         const CDrawRect box = cut.GetBounds();
-        EXPECT_NEAR(box.GetPointX(1), expected.x, 0.05);
+        EXPECT_NEAR(box.GetPointX(1), right, 0.05);
         // The seam allowance stays inside the cutting line next to the corner.
         const FloatPoint inSeam = c.collar ? FloatPoint{length - 20.0f, static_cast<float>(20.0 * t) + 3.0f}
                                            : FloatPoint{length - 5.0f, -5.0f};
@@ -226,6 +245,56 @@ TEST(CuttingLine, TheCuttingLineToDrawIsOneClosedChain)
             corners += std::fabs(e->GetPointX(0) - p.x) < 0.01f && std::fabs(e->GetPointY(0) - p.y) < 0.01f;
     }
     EXPECT_EQ(corners, 4);
+}
+
+} // namespace cutting_line_test
+
+namespace cutting_line_test {
+
+TEST(CuttingLine, AMillimetreOfOutlineAtASewnCornerMakesNoHorn)
+{
+    // A 1.5 mm hook turning back 170° at the lower right corner of a 100 × 60 rectangle sewn 10 mm
+    // along its bottom (by the seam tool, or a seam line drawn 10 mm below it naming no edge); a tip flattened to 0.5 mm, its lower long edge sewn 10 mm; a 20° tip whose
+    // bottom is sewn 5 mm tapering to 30: the hook's line is the rectangle's within a millimetre,
+    // and the tips' run-ons reach at most four widths along the unsewn edge's run-on.
+    struct Case {
+        const char* name;
+        std::vector<FloatPoint> path;
+        float w0, w1;
+        float right; // the line's greatest x at most
+    };
+    const Case cases[] = {
+        {"hook", {{0, 0}, {100, 0}, {98.52f, 0.26f}, {100, 60}, {0, 60}, {0, 0}}, 10, 10, 101.5f},
+        {"hook, the seam line drawn by hand", {{0, 0}, {100, 0}, {98.52f, 0.26f}, {100, 60}, {0, 60}, {0, 0}}, 0, 0,
+         101.5f},
+        {"flat tip", {{0, -20}, {200, -0.25f}, {200, 0.25f}, {0, 20}, {0, -20}}, 10, 10, 240.05f},
+        {"tapered seam at a 20° tip", {{0, 0}, {100, 0}, {6.03f, 34.2f}, {0, 0}}, 5, 30, 212.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto piece = SewnPiece(Lines(c.path), {}, 0.0f);
+        if (c.w0 == 0.0f) {
+            // Its seam line drawn by hand, naming no edge, beside the bottom.
+            piece->m_pSeamOutline = new CDrawComposite;
+            piece->m_pSeamOutline->AddChild(new CDrawLine(0, -10, 100, -10));
+            piece->MarkMembers();
+            CDrawCutPiece cut(*piece, 0);
+            ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            EXPECT_LE(cut.GetBounds().GetPointX(1), c.right);
+            continue;
+        }
+        const Deliverable was = CurrentDeliverable();
+        SetCurrentDeliverable(Deliverable::Velmora);
+        CDrawObj* e = piece->GetOutlineElement(0);
+        CDrawObj* both[2] = {e, e};
+        const int ends[2] = {0, 1};
+        const float widths[2] = {c.w0, c.w1};
+        piece->SetSeamAllowance(both, ends, widths, 2);
+        SetCurrentDeliverable(was);
+        CDrawCutPiece cut(*piece, 0);
+        ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        EXPECT_LE(cut.GetBounds().GetPointX(1), c.right);
+    }
 }
 
 } // namespace cutting_line_test

@@ -1,0 +1,115 @@
+// Pieces whose corner between a sewn and an unsewn edge has a millimetre of outline that turns it:
+// a 100 × 60 rectangle with a 1.5 mm hook turning back 170° at its lower right corner, its bottom sewn
+// 10 mm; a 200 mm tip flattened to 0.5 mm, its lower long edge sewn 10 mm; and a 20° tip whose bottom
+// is sewn with a seam tapering from 5 to 30 mm. Written to a piece file, 调入裁片, laid by
+// 取下所有裁片 and plotted: every copy is laid with no message, and nothing the plot draws lies
+// farther beyond a copy's outline than the seam (the hook's line as the rectangle's without it) or
+// the run-on's bound of four widths at the tip.
+#include "CutPieceTestSupport.h"
+#include "LayoraTestSupport.h"
+
+#include "CommPort.h"
+#include "Deliverable.h"
+#include "HpglReader.h"
+#include "MessageBox.h"
+#include "PortDevices.h"
+#include "app/Resource.h"
+#include "bars/PieceBar.h"
+#include "process/Profile.h"
+#include "view/MarkView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace layora_test {
+namespace {
+
+// A piece of straight edges through the points with its first edge sewn, tapering from w0 to w1.
+std::unique_ptr<CDrawCutPiece> TaperedPiece(const std::string& name, const std::vector<FloatPoint>& path, float w0,
+                                            float w1)
+{
+    auto piece = cut_test::SewnPiece(cut_test::Lines(path), {}, 0.0f);
+    const Deliverable was = CurrentDeliverable();
+    SetCurrentDeliverable(Deliverable::Velmora);
+    CDrawObj* e = piece->GetOutlineElement(0);
+    CDrawObj* both[2] = {e, e};
+    const int ends[2] = {0, 1};
+    const float widths[2] = {w0, w1};
+    piece->SetSeamAllowance(both, ends, widths, 2);
+    SetCurrentDeliverable(was);
+    return StyledMarkerPiece(std::make_unique<CDrawCutPiece>(*piece, 0), name, 1, 0);
+}
+
+class CornerRunOnPlotTest : public LayoraPlotViewTest {};
+
+TEST_F(CornerRunOnPlotTest, AMillimetreOfOutlineAtACornerMakesNoHornInTheLayOrThePlot)
+{
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    pieces.push_back(SewnMarkerPiece(
+        "hook", cut_test::Lines({{0, 0}, {100, 0}, {98.52f, 0.26f}, {100, 60}, {0, 60}, {0, 0}}), 0, 1, 0));
+    pieces.push_back(SewnMarkerPiece(
+        "flat", cut_test::Lines({{0, -20}, {200, -0.25f}, {200, 0.25f}, {0, 20}, {0, -20}}), 0, 1, 0));
+    pieces.push_back(TaperedPiece("taper", {{0, 0}, {100, 0}, {6.03f, 34.2f}, {0, 0}}, 5.0f, 30.0f));
+    // How far beyond its outline's box each copy may be cut: the hook as the rectangle without it
+    // (its seam, and a millimetre), the tips their run-on's bound (four widths at the tip).
+    const std::map<std::string, double> reach = {{"hook", 11.5}, {"flat", 41.0}, {"taper", 121.0}};
+    std::vector<CDrawCutPiece*> raw;
+    for (auto& p : pieces) {
+        ASSERT_EQ(p->CutsOn(), CCutPieceData::CutOn::CuttingLine) << p->m_info.GetText(CutPieceInfo::kName);
+        raw.push_back(p.get());
+    }
+
+    StartWithFabric(150, 400, 3);
+    LoadPieces(WritePieceFile("style.pie", raw));
+    ASSERT_EQ(Bar().GetPieces().size(), 3u);
+    {
+        CMessageBoxCapture boxes;
+        Command(ID_TAKE_DOWN_ALL);
+        for (const auto& box : boxes.m_requests)
+            ADD_FAILURE() << box.text;
+    }
+    ASSERT_EQ(Laid().size(), 3u) << Frame()->GetPaneText(0).toStdString();
+
+    // Each copy's outline box grown by its reach, in plot units (a tenth of a millimetre).
+    struct Box {
+        std::string name;
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    for (const CDrawCutPiece* copy : Laid()) {
+        const std::string name = copy->m_info.GetText(CutPieceInfo::kName);
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (int i = 0; i < copy->m_pOutline->GetChildCount(); ++i)
+            for (const FloatPoint p : cut_test::PointsOf(copy->m_pOutline->GetChild(i))) {
+                x0 = std::min(x0, static_cast<double>(p.x)), y0 = std::min(y0, static_cast<double>(p.y));
+                x1 = std::max(x1, static_cast<double>(p.x)), y1 = std::max(y1, static_cast<double>(p.y));
+            }
+        const double r = reach.at(name);
+        boxes.push_back({name, (x0 - r) * 10, (y0 - r) * 10, (x1 + r) * 10, (y1 + r) * 10});
+        // The line the copy is laid on reaches no farther.
+        const CDrawRect cut = copy->GetBounds();
+        EXPECT_GE(cut.GetPointX(0), x0 - r) << name;
+        EXPECT_GE(cut.GetPointY(0), y0 - r) << name;
+        EXPECT_LE(cut.GetPointX(1), x1 + r) << name;
+        EXPECT_LE(cut.GetPointY(1), y1 + r) << name;
+    }
+
+    const hpglread::ReadPlot plot = PlotOnALongSheetTo(m_plotFile);
+    EXPECT_TRUE(plot.wellFormed);
+    EXPECT_TRUE(plot.inside);
+    ASSERT_FALSE(plot.strokes.empty());
+    for (const hpglread::Stroke& s : plot.strokes)
+        for (const auto& end : {std::pair{s.x0, s.y0}, std::pair{s.x1, s.y1}}) {
+            const double x = end.first, y = end.second;
+            const bool held = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+                return b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1;
+            });
+            EXPECT_TRUE(held) << "plotted at (" << x / 10.0 << ", " << y / 10.0 << ") beyond every copy";
+        }
+}
+
+} // namespace
+} // namespace layora_test
