@@ -292,8 +292,9 @@ TEST_F(SavedSizeTableTest, WhatDoesNotReadAsATableIsNeverAdopted)
         ASSERT_EQ(told.size(), 1u) << answers.Joined();
         EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
         EXPECT_NE(told[0].find("图样仍用原来的号型表"), std::string::npos) << told[0];
-        if (type == fs::file_type::regular)
+        if (type == fs::file_type::regular) {
             EXPECT_EQ(shelltest::ReadBytes(psn), before);
+        }
         // The pattern keeps jacket's table: saved next beside nothing, that table goes there.
         EXPECT_EQ(GetProfileString("Settings", "Size File Name"), Path("jacket.psn"));
         Answers again(IDNO);
