@@ -444,7 +444,7 @@ double TurnAt(const Outline& o, int k)
 // How well a loose line fits element k as its own seam line (see the header): how far its ends lie
 // from the normals at the element's ends, plus its mean distance from the element (the less the
 // better); negative when it is not drawn as k's own seam line would be.
-double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<double>& turn)
+double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<double>& turn, const Steps& steps)
 {
     const int n = static_cast<int>(o.paths.size());
     const Path& e = o.paths[static_cast<size_t>(k)];
@@ -471,8 +471,10 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
     std::vector<Foot> feet;
     for (const P2& p : samples)
         feet.push_back(OnPath(p, e, 0.0, true, true, o.anticlockwise));
-    if (feet.back().s < feet.front().s)
+    if (feet.back().s < feet.front().s) {
         std::reverse(feet.begin(), feet.end());
+        std::reverse(samples.begin(), samples.end());
+    }
     double dmax = 0.0;
     for (size_t j = 0; j < feet.size(); ++j) {
         const Foot& f = feet[j];
@@ -500,6 +502,33 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
     const double atStart = std::fabs(feet.front().s), atEnd = std::fabs(feet.back().s - length);
     if (atStart > reach(turn[static_cast<size_t>(k)]) || atEnd > reach(turn[static_cast<size_t>((k + 1) % n)]))
         return -1.0;
+    // Run on beyond a corner it lies beside the corner itself (as far as the neighbour's line),
+    // not along the outline beyond it (a line along several edges is no one element's): where its
+    // nearest point of the outline lies along the outline from the corner, it lies near the corner.
+    double perimeter = 0.0, before = 0.0;
+    for (size_t i = 0; i < o.lengths.size(); ++i) {
+        if (static_cast<int>(i) == k)
+            before = perimeter;
+        perimeter += o.lengths[i];
+    }
+    std::vector<double> at(o.lengths.size(), 0.0);
+    for (size_t i = 1; i < at.size(); ++i)
+        at[i] = at[i - 1] + o.lengths[i - 1];
+    for (size_t j = 0; j < feet.size(); ++j) {
+        const Foot& f = feet[j];
+        // (Run on by no more than its width, it is at the corner.)
+        const double runOn = f.s < 0.0 ? -f.s : f.s - length;
+        if (runOn <= std::max(kEndReach, 2.0 * f.dist))
+            continue;
+        const Foot nearest = steps.Nearest(samples[j], kMaxWidth);
+        if (!std::isfinite(nearest.dist))
+            continue;
+        const double corner = f.s < 0.0 ? before : before + length;
+        double along = std::fabs(at[static_cast<size_t>(nearest.element)] + nearest.s - corner);
+        along = std::min(along, perimeter - along);
+        if (along > std::max(kEndReach, 2.0 * f.dist) && along < total + kMaxWidth)
+            return -1.0;
+    }
     // The nearer the better: a line lies nearest its own element, wherever its ends.
     double mean = 0.0;
     for (const Foot& f : feet)
@@ -670,7 +699,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         // The element lies within kMaxWidth of every point of the line: of its middle one.
         const P2 middle = line[line.size() / 2];
         for (int k : steps.ElementsNear(middle, kMaxWidth)) {
-            const double off = AsOwnLine(line, o, k, turn);
+            const double off = AsOwnLine(line, o, k, turn, steps);
             if (off >= 0.0)
                 fits.push_back({off, l, k});
         }
