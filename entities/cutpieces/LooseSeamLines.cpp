@@ -696,9 +696,16 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         const Path& line = paths[l];
         if (line.size() < 2 || Dist(line.front(), line.back()) < 0.05)
             continue;
-        // The element lies within kMaxWidth of every point of the line: of its middle one.
+        // Its element lies about as far from its points as the outline does (within twice the
+        // farthest of its ends' and middle's nearest distances, and half its length, at most
+        // kMaxWidth): looked for round its middle.
         const P2 middle = line[line.size() / 2];
-        for (int k : steps.ElementsNear(middle, kMaxWidth)) {
+        double reach = 0.0;
+        for (const P2& p : {line.front(), middle, line.back()}) {
+            const Foot f = steps.Nearest(p, kMaxWidth);
+            reach = std::max(reach, std::isfinite(f.dist) ? f.dist : kMaxWidth);
+        }
+        for (int k : steps.ElementsNear(middle, std::min(kMaxWidth, 1.0 + 2.0 * reach + 0.5 * LengthOf(line)))) {
             const double off = AsOwnLine(line, o, k, turn, steps);
             if (off >= 0.0)
                 fits.push_back({off, l, k});
@@ -723,6 +730,40 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         if (bounds)
             bounds->whole[static_cast<size_t>(f.element)] = true;
         lines.push_back({loose[f.line], {f.element, 1}});
+    }
+
+    // A line the seam tools drew down to one point (its neighbours' lines run on past it at an
+    // extended corner) goes to the element, beside which it lies, whose neighbour's line given
+    // whole or named ends at that point.
+    for (size_t l = 0; l < paths.size(); ++l) {
+        const Path& line = paths[l];
+        if (lineWhole[l] || line.empty() || LengthOf(line) > 0.05)
+            continue;
+        const P2 point = line.front();
+        for (int k = 0; k < n && !lineWhole[l]; ++k) {
+            const size_t kk = static_cast<size_t>(k);
+            if (!free[kk] || elementWhole[kk] || o.paths[kk].size() < 2)
+                continue;
+            const Foot f = OnPath(point, o.paths[kk], 0.0, true, true, o.anticlockwise);
+            if (!(f.d >= -0.05 && f.dist <= kMaxWidth))
+                continue;
+            bool meets = false;
+            for (const int j : {(k + n - 1) % n, (k + 1) % n}) {
+                const CDrawObj* other = of[static_cast<size_t>(j)];
+                if (!other || j == k)
+                    continue;
+                const Path own = PathOf(other);
+                meets = meets || (!own.empty() && std::min(Dist(own.front(), point), Dist(own.back(), point)) < 0.05);
+            }
+            if (!meets)
+                continue;
+            lineWhole[l] = true;
+            elementWhole[kk] = true;
+            of[kk] = loose[l];
+            if (bounds)
+                bounds->whole[kk] = true;
+            lines.push_back({loose[l], {k, 1}});
+        }
     }
 
     // The others bound the area between themselves and the outline points they lie beside, each

@@ -4,10 +4,12 @@
 //
 //   - a line drawn as one element's own seam line (the seam tools' offset of the element, at one
 //     width or tapered, its ends on the normals at the element's ends, or run on or cut back at a
-//     corner as far as the corner turns: kEndReachPerWidth widths at most) is given to that element
-//     whole and bounds its allowance as a named one does, corners included. An element names no
-//     seam line of its own to take one; each takes one, each line goes to one, the nearest fit
-//     first (where they fit alike, by where they lie, never by the file's order);
+//     corner, the run-on lying beside the corner and not along the outline beyond it) is given to
+//     that element whole and bounds its allowance as a named one does, corners included. An
+//     element names no seam line of its own to take one; each takes one, each line goes to one,
+//     the best fit first (ends nearest the normals, line nearest the element; where they fit
+//     alike, by where they lie, never by the file's order). A line drawn down to one point goes to
+//     the element whose neighbour's line ends at that point;
 //   - any other line (a closed line round the piece, halves of a seam outline, a line along several
 //     edges, over a notch or a dart, a line that ends mid-edge) bounds the area between each of its
 //     points and the nearest point of the outline, where that lies on the outline's outer side
