@@ -15,6 +15,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -168,5 +169,45 @@ void BM_LayOrdinaryGrownOutlines(benchmark::State& state)
     state.counters["simplified"] = simplified;
 }
 BENCHMARK(BM_LayOrdinaryGrownOutlines)->ArgName("with_all_round")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// The region outline of a damaged piece, on the region's 0.1 mm grid (range 0: the toothed outline
+// of 6,000 teeth 10 mm apart, each tip and gap at its own height, 2 m tall; 1: a star of 2,862
+// points, 1,431 tips on a circle of about 150 mm and the corners between on one of about 1 mm,
+// each at its own radius).
+Shape DamagedShape(int which)
+{
+    Shape s;
+    auto onGrid = [](double v) { return std::round(v * 10) / 10; };
+    if (which == 0) {
+        for (const FloatPoint& p : cut_test::ToothedOutline(6000))
+            s.region.push_back({onGrid(p.x), onGrid(p.y)});
+        s.region.pop_back();
+    } else {
+        constexpr int kTips = 1431;
+        for (int i = 0; i < 2 * kTips; ++i) {
+            const double a = std::numbers::pi * i / kTips;
+            const double r = i % 2 ? 1.0 + 0.0003 * i : 150.0 - 0.002 * i;
+            s.region.push_back({onGrid(150 + r * std::cos(a)), onGrid(150 + r * std::sin(a))});
+        }
+    }
+    return s;
+}
+
+// The growth of a damaged piece's region outline and cutting line (range 0: the toothed piece,
+// 1: the star).
+void BM_GrowDamagedRegionOutline(benchmark::State& state)
+{
+    const Shape shape = DamagedShape(static_cast<int>(state.range(0)));
+    size_t points = 0;
+    for (auto _ : state)
+        points = Grown(shape).size();
+    state.counters["region"] = static_cast<double>(shape.region.size());
+    state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_GrowDamagedRegionOutline)->ArgName("star")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
