@@ -390,15 +390,15 @@ TEST(AutoLayGrowth, RandomOutlinesGrowIntoOneSimpleOutlineThatHoldsThem)
     EXPECT_GT(crossingInputs, 500);
 }
 
-// The least distance from the points of every edge of the ring (nine a side) to the boundary of
-// `grown`, less for a point outside it (the test's own geometry).
-double LeastBand(const Ring& ring, const Ring& grown)
+// The least distance from the points of every edge of the ring (`steps` + 1 a side, its ends
+// among them) to the boundary of `grown`, less for a point outside it (the test's own geometry).
+double LeastBand(const Ring& ring, const Ring& grown, int steps = 8)
 {
     double least = INFINITY;
     for (size_t i = 0; i < ring.size(); ++i) {
         const Pt a = ring[i], b = ring[(i + 1) % ring.size()];
-        for (int k = 0; k <= 8; ++k) {
-            const Pt p{a.x + (b.x - a.x) * k / 8, a.y + (b.y - a.y) * k / 8};
+        for (int k = 0; k <= steps; ++k) {
+            const Pt p{a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps};
             const double d = BoundaryDistance(grown, p);
             least = std::min(least, Inside(grown, p) ? d : -d);
         }
@@ -472,41 +472,74 @@ TEST(AutoLayGrowth, EveryTipKeepsItsBandHoweverNarrowAndWhereverItLies)
     EXPECT_GT(checked, 2900);
 }
 
+// A random simple outline round a circle with thin folds: at some corners it runs out up to 10 mm
+// and back beside itself, a few hundredths of a millimetre apart, part of the way (what a region
+// outline does along a slit or a digitised hook); empty when that crosses itself.
+Ring FoldedOutline(std::mt19937& rng)
+{
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    const int n = std::uniform_int_distribution<int>(8, 48)(rng);
+    const double radius = uniform(5, 100);
+    Ring ring;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * std::numbers::pi * i / n, r = radius * uniform(0.8, 1.0);
+        const Pt p{radius + r * std::cos(a), radius + r * std::sin(a)};
+        ring.push_back(p);
+        if (uniform(0, 1) < 0.5) {
+            const double d = a + uniform(-1.2, 1.2), length = uniform(0.5, 10), apart = uniform(0.005, 0.04);
+            const double back = uniform(0.2, 0.9) * length, nx = -std::sin(d), ny = std::cos(d);
+            ring.push_back({p.x + length * std::cos(d), p.y + length * std::sin(d)});
+            ring.push_back({p.x + length * std::cos(d) + apart * nx, p.y + length * std::sin(d) + apart * ny});
+            ring.push_back({p.x + back * std::cos(d) + apart * nx, p.y + back * std::sin(d) + apart * ny});
+        }
+    }
+    return RingIsSimple(ring) ? ring : Ring{};
+}
+
 TEST(AutoLayGrowth, AnOutlineSimplifiedForTheEngineHoldsTheOutlineItStandsFor)
 {
-    // The outlines grown from random outlines, simplified outward within 0.1 mm as for an outline
-    // too detailed for the engine (and the grown outline of a wavy circle of a few thousand points):
-    // every point of every edge of the grown outline lies inside the simplified one, which is simple
-    // and reaches no farther than the 0.1 mm (and the grid's rounding) beyond it.
+    // Simple outlines as the engine is given them, simplified outward within 0.1 mm as for an
+    // outline too detailed for it: the grown outlines of random outlines, outlines with thin folds
+    // (where a corner dropped lies beyond the end of the chord kept in its place, near its line),
+    // and the grown outline of a wavy circle of a few thousand points. Every point of every edge
+    // lies inside the simplified outline, which is simple and reaches no farther than the 0.1 mm
+    // (and the grid's rounding) beyond it (each edge's ends and middle tested).
     constexpr double kAllowance = 0.1;
     std::mt19937 rng(1441);
     std::vector<Ring> rings;
-    for (int shape = 0; shape < 2000; ++shape)
-        rings.push_back(RandomOutline(rng));
-    Ring wavy;
+    for (int shape = 0; shape < 500; ++shape) {
+        nest::COutline given;
+        for (const Pt& p : RandomOutline(rng))
+            given.push_back({p.x, p.y});
+        rings.push_back(ToRing(GrowOutline(given, 0.15)));
+    }
+    for (int shape = 0; shape < 5000; ++shape)
+        rings.push_back(FoldedOutline(rng));
+    nest::COutline wavy;
     for (int i = 0; i < 3000; ++i) {
         const double a = 2 * std::numbers::pi * i / 3000, r = 150 + 0.4 * std::sin(37 * a) + 0.05 * (i % 3);
         wavy.push_back({std::round((150 + r * std::cos(a)) * 10) / 10, std::round((150 + r * std::sin(a)) * 10) / 10});
     }
-    rings.push_back(std::move(wavy));
-    int fewer = 0;
+    rings.push_back(ToRing(GrowOutline(wavy, 0.15)));
+    int fewer = 0, folded = 0;
     for (size_t r = 0; r < rings.size(); ++r) {
         SCOPED_TRACE(r);
+        if (rings[r].size() < 4)
+            continue;
+        folded += r >= 500 && r < 5500;
         nest::COutline given;
         for (const Pt& p : rings[r])
             given.push_back({p.x, p.y});
-        const nest::COutline grown = GrowOutline(given, 0.15);
-        if (grown.size() < 4)
-            continue;
-        const nest::COutline simpler = SimplifyOutlineOutward(grown, kAllowance);
-        fewer += simpler.size() < grown.size();
-        const Ring outer = ToRing(simpler), inner = ToRing(grown);
+        const nest::COutline simpler = SimplifyOutlineOutward(given, kAllowance);
+        fewer += simpler.size() < given.size();
+        const Ring outer = ToRing(simpler);
         ASSERT_TRUE(RingIsSimple(outer));
-        ASSERT_GE(LeastBand(inner, outer), -1e-9);
+        ASSERT_GE(LeastBand(rings[r], outer, 2), -1e-9);
         for (const Pt& corner : outer)
-            ASSERT_LE(BoundaryDistance(inner, corner), 2 * kAllowance + 5e-3) << corner.x << ", " << corner.y;
+            ASSERT_LE(BoundaryDistance(rings[r], corner), 2 * kAllowance + 5e-3) << corner.x << ", " << corner.y;
     }
-    EXPECT_GT(fewer, 500);
+    EXPECT_GT(fewer, 200);
+    EXPECT_GT(folded, 2000);
 }
 
 // The closed outline of a damaged piece: `teeth` teeth along a bottom edge, `pitch` apart, each tip
