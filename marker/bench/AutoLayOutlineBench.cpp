@@ -1,7 +1,8 @@
 // What the automatic lay costs for ordinary pieces: the outlines it hands the lay engine for eight
 // curved and straight pieces, sewn all round, on some edges and not at all (each region outline
 // grown into one simple outline), and the engine's lay of two copies of each on those outlines on a
-// fixed budget of its steps (one thread, one seed).
+// fixed budget of its steps (one thread, one seed); and the growth of two damaged region outlines,
+// past the growth's bound.
 #include "CutPieceTestSupport.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "curves/DrawCurve.h"

@@ -5,7 +5,7 @@
 // thread never touches the document: it gets plain outlines and gives back placements, which are
 // checked (nest::CLayVerifier) and applied here, on the user-interface thread. Copies that find no
 // place (too wide, beyond the fabric's effective length, not reached before a stop, refused by the
-// engine) go back to the piece bar.
+// engine) go back to the piece bar, said in a message or the prompt.
 #include "view/AutoLayOutline.h"
 #include "view/MarkView.h"
 
