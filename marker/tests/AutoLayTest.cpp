@@ -275,7 +275,15 @@ TEST_F(AutoLayTest, TurnsFollowTheGrainLimitAndTheRotationRule)
         for (CDrawCutPiece* p : {tall.get(), flat.get()})
             p->m_info.SetInt(CutPieceInfo::kRotationRule, row.rule);
         StartWith(5, 200, row.grainLimit, {tall.get(), flat.get()});
-        Command(ID_TAKE_DOWN_ALL);
+        {
+            // The tall piece, where it may not turn a quarter, is named as too wide.
+            CMessageBoxCapture boxes;
+            Command(ID_TAKE_DOWN_ALL);
+            std::string said;
+            for (const auto& box : boxes.m_requests)
+                said += box.text;
+            EXPECT_EQ(said, row.tallLaid ? "" : "裁片T(M)比布料可用宽度宽，不能排入，留在裁片栏中");
+        }
         int tallLaid = 0;
         for (CDrawCutPiece* p : Laid()) {
             const float turn = p->m_info.GetFloat(CutPieceInfo::kRotation);
