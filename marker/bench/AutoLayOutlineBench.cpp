@@ -1,7 +1,8 @@
 // What the automatic lay costs for ordinary pieces: the outlines it hands the lay engine for eight
 // curved and straight pieces, sewn all round, on some edges and not at all (each region outline
 // grown into one simple outline), and the engine's lay of two copies of each on those outlines on a
-// fixed budget of its steps (one thread, one seed).
+// fixed budget of its steps (one thread, one seed); and the growth of two damaged region outlines,
+// past the growth's bound.
 #include "CutPieceTestSupport.h"
 #include "cutpieces/CutPieceInfo.h"
 #include "curves/DrawCurve.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -168,5 +170,45 @@ void BM_LayOrdinaryGrownOutlines(benchmark::State& state)
     state.counters["simplified"] = simplified;
 }
 BENCHMARK(BM_LayOrdinaryGrownOutlines)->ArgName("with_all_round")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// The region outline of a damaged piece, on the region's 0.1 mm grid (range 0: the toothed outline
+// of 6,000 teeth 10 mm apart, each tip and gap at its own height, 2 m tall; 1: a star of 2,862
+// points, 1,431 tips on a circle of about 150 mm and the corners between on one of about 1 mm,
+// each at its own radius).
+Shape DamagedShape(int which)
+{
+    Shape s;
+    auto onGrid = [](double v) { return std::round(v * 10) / 10; };
+    if (which == 0) {
+        for (const FloatPoint& p : cut_test::ToothedOutline(6000))
+            s.region.push_back({onGrid(p.x), onGrid(p.y)});
+        s.region.pop_back();
+    } else {
+        constexpr int kTips = 1431;
+        for (int i = 0; i < 2 * kTips; ++i) {
+            const double a = std::numbers::pi * i / kTips;
+            const double r = i % 2 ? 1.0 + 0.0003 * i : 150.0 - 0.002 * i;
+            s.region.push_back({onGrid(150 + r * std::cos(a)), onGrid(150 + r * std::sin(a))});
+        }
+    }
+    return s;
+}
+
+// The growth of a damaged piece's region outline and cutting line (range 0: the toothed piece,
+// 1: the star).
+void BM_GrowDamagedRegionOutline(benchmark::State& state)
+{
+    const Shape shape = DamagedShape(static_cast<int>(state.range(0)));
+    size_t points = 0;
+    for (auto _ : state)
+        points = Grown(shape).size();
+    state.counters["region"] = static_cast<double>(shape.region.size());
+    state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_GrowDamagedRegionOutline)->ArgName("star")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

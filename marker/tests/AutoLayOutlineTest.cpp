@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -387,6 +388,237 @@ TEST(AutoLayGrowth, RandomOutlinesGrowIntoOneSimpleOutlineThatHoldsThem)
     // Both kinds were tried, in numbers.
     EXPECT_GT(simpleInputs, 500);
     EXPECT_GT(crossingInputs, 500);
+}
+
+// The least distance from the points of every edge of the ring (`steps` + 1 a side, its ends
+// among them) to the boundary of `grown`, less for a point outside it (the test's own geometry).
+double LeastBand(const Ring& ring, const Ring& grown, int steps = 8)
+{
+    double least = INFINITY;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const Pt a = ring[i], b = ring[(i + 1) % ring.size()];
+        for (int k = 0; k <= steps; ++k) {
+            const Pt p{a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps};
+            const double d = BoundaryDistance(grown, p);
+            least = std::min(least, Inside(grown, p) ? d : -d);
+        }
+    }
+    return least;
+}
+
+TEST(AutoLayGrowth, EveryTipKeepsItsBandHoweverNarrowAndWhereverItLies)
+{
+    // Slivers (a triangle folded nearly flat, a tip turning back by a few thousandths of a degree),
+    // thin quadrilaterals and spikes out and back, near the origin and up to 600 m along, on the
+    // region's 0.1 mm grid and on the 0.001 mm grid: every point of every edge lies inside the grown
+    // outline at least the growth (less the grid's rounding) from its boundary. Among them the
+    // region outline of a sliver whose tip lay on the grown outline, there and 520 m along.
+    constexpr double kGrowth = 0.15;
+    std::vector<Ring> rings;
+    for (const double along : {0.0, 520000.0})
+        rings.push_back({{along + 2.565, -0.001}, {along - 2.049, 0.001}, {along + 23.551, -0.012}});
+    std::mt19937 rng(144);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    for (int shape = 0; shape < 3000; ++shape) {
+        const double along = uniform(0, 1) < 0.3 ? std::round(uniform(0, 600000)) : 0.0;
+        const double step = uniform(0, 1) < 0.5 ? 0.001 : 0.1;
+        auto grid = [step](double v) { return std::round(v / step) * step; };
+        const double turn = uniform(0, 2 * std::numbers::pi), c = std::cos(turn), s = std::sin(turn);
+        auto place = [&](Pt p) { return Pt{grid(along + p.x * c - p.y * s), grid(p.x * s + p.y * c)}; };
+        Ring ring;
+        const double length = uniform(1, 50), width = uniform(0, 0.2);
+        switch (shape % 3) {
+        case 0: // a sliver folded back at its tip
+            for (const Pt p : {Pt{uniform(0, 1) * length, width * uniform(-1, 1)}, Pt{-uniform(0, 5), width * uniform(-1, 1)},
+                               Pt{length, width * uniform(-1, 1)}})
+                ring.push_back(place(p));
+            break;
+        case 1: // a thin quadrilateral
+            for (const Pt p : {Pt{0, 0}, Pt{length, uniform(-width, width)}, Pt{length, width}, Pt{uniform(-1, 1), width * uniform(0, 1)}})
+                ring.push_back(place(p));
+            break;
+        default: // a square with spikes out and back, nearly along themselves
+            for (int k = 0; k < 4; ++k) {
+                const Pt corner{k == 1 || k == 2 ? length : 0.0, k >= 2 ? length : 0.0};
+                ring.push_back(place(corner));
+                if (uniform(0, 1) < 0.5) {
+                    const double a = turn + std::numbers::pi * (0.25 + 0.5 * k + uniform(-0.2, 0.2));
+                    const double out = uniform(1, 30), wobble = uniform(-0.01, 0.01);
+                    const Pt c0 = ring.back();
+                    ring.push_back({grid(c0.x + out * std::cos(a)), grid(c0.y + out * std::sin(a))});
+                    ring.push_back({grid(c0.x + wobble), c0.y});
+                }
+            }
+        }
+        rings.push_back(std::move(ring));
+    }
+    int checked = 0;
+    for (size_t r = 0; r < rings.size(); ++r) {
+        SCOPED_TRACE(r);
+        const Ring& ring = rings[r];
+        nest::COutline given;
+        for (const Pt& p : ring)
+            given.push_back({p.x, p.y});
+        const nest::COutline outline = GrowOutline(given, kGrowth);
+        const bool asGiven = std::equal(outline.begin(), outline.end(), given.begin(), given.end(),
+                                        [](const auto& p, const auto& q) { return p.x == q.x && p.y == q.y; });
+        if (asGiven)
+            continue; // fewer than three distinct points on the grid: given back as it is
+        const Ring grown = ToRing(outline);
+        ASSERT_TRUE(RingIsSimple(grown)) << grown.size() << " points";
+        ASSERT_GE(LeastBand(ring, grown), kGrowth - 1e-3);
+        ++checked;
+    }
+    EXPECT_GT(checked, 2900);
+}
+
+// A random simple outline round a circle with thin folds: at some corners it runs out up to 10 mm
+// and back beside itself, a few hundredths of a millimetre apart, part of the way (what a region
+// outline does along a slit or a digitised hook); empty when that crosses itself.
+Ring FoldedOutline(std::mt19937& rng)
+{
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    const int n = std::uniform_int_distribution<int>(8, 48)(rng);
+    const double radius = uniform(5, 100);
+    Ring ring;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * std::numbers::pi * i / n, r = radius * uniform(0.8, 1.0);
+        const Pt p{radius + r * std::cos(a), radius + r * std::sin(a)};
+        ring.push_back(p);
+        if (uniform(0, 1) < 0.5) {
+            const double d = a + uniform(-1.2, 1.2), length = uniform(0.5, 10), apart = uniform(0.005, 0.04);
+            const double back = uniform(0.2, 0.9) * length, nx = -std::sin(d), ny = std::cos(d);
+            ring.push_back({p.x + length * std::cos(d), p.y + length * std::sin(d)});
+            ring.push_back({p.x + length * std::cos(d) + apart * nx, p.y + length * std::sin(d) + apart * ny});
+            ring.push_back({p.x + back * std::cos(d) + apart * nx, p.y + back * std::sin(d) + apart * ny});
+        }
+    }
+    return RingIsSimple(ring) ? ring : Ring{};
+}
+
+TEST(AutoLayGrowth, AnOutlineSimplifiedForTheEngineHoldsTheOutlineItStandsFor)
+{
+    // Simple outlines as the engine is given them, simplified outward within 0.1 mm as for an
+    // outline too detailed for it: the grown outlines of random outlines, outlines with thin folds
+    // (where a corner dropped lies beyond the end of the chord kept in its place, near its line),
+    // and the grown outline of a wavy circle of a few thousand points. Every point of every edge
+    // lies inside the simplified outline, which is simple and reaches no farther than the 0.1 mm
+    // (and the grid's rounding) beyond it (each edge's ends and middle tested).
+    constexpr double kAllowance = 0.1;
+    std::mt19937 rng(1441);
+    std::vector<Ring> rings;
+    for (int shape = 0; shape < 500; ++shape) {
+        nest::COutline given;
+        for (const Pt& p : RandomOutline(rng))
+            given.push_back({p.x, p.y});
+        rings.push_back(ToRing(GrowOutline(given, 0.15)));
+    }
+    for (int shape = 0; shape < 5000; ++shape)
+        rings.push_back(FoldedOutline(rng));
+    nest::COutline wavy;
+    for (int i = 0; i < 3000; ++i) {
+        const double a = 2 * std::numbers::pi * i / 3000, r = 150 + 0.4 * std::sin(37 * a) + 0.05 * (i % 3);
+        wavy.push_back({std::round((150 + r * std::cos(a)) * 10) / 10, std::round((150 + r * std::sin(a)) * 10) / 10});
+    }
+    rings.push_back(ToRing(GrowOutline(wavy, 0.15)));
+    int fewer = 0, folded = 0;
+    for (size_t r = 0; r < rings.size(); ++r) {
+        SCOPED_TRACE(r);
+        if (rings[r].size() < 4)
+            continue;
+        folded += r >= 500 && r < 5500;
+        nest::COutline given;
+        for (const Pt& p : rings[r])
+            given.push_back({p.x, p.y});
+        const nest::COutline simpler = SimplifyOutlineOutward(given, kAllowance);
+        fewer += simpler.size() < given.size();
+        const Ring outer = ToRing(simpler);
+        ASSERT_TRUE(RingIsSimple(outer));
+        ASSERT_GE(LeastBand(rings[r], outer, 2), -1e-9);
+        for (const Pt& corner : outer)
+            ASSERT_LE(BoundaryDistance(rings[r], corner), 2 * kAllowance + 5e-3) << corner.x << ", " << corner.y;
+    }
+    EXPECT_GT(fewer, 200);
+    EXPECT_GT(folded, 2000);
+}
+
+// The closed outline of a damaged piece: `teeth` teeth along a bottom edge, `pitch` apart, each tip
+// and each gap at its own height (a line across meets nearly every tooth); or a star of `teeth`
+// tips whose corners between all lie at its middle (spikes out and back from one corner).
+std::vector<FloatPoint> DamagedOutline(bool star, int teeth, float pitch, float height)
+{
+    std::vector<FloatPoint> path;
+    if (star) {
+        for (int i = 0; i < teeth; ++i) {
+            const double a = 2 * std::numbers::pi * i / teeth, r = height * (1.0 - 0.0001 * i);
+            path.push_back({static_cast<float>(height + r * std::cos(a)), static_cast<float>(height + r * std::sin(a))});
+            path.push_back({height, height});
+        }
+    } else {
+        const float length = pitch * static_cast<float>(teeth);
+        path = {{0, 0}, {length, 0}};
+        for (int k = teeth - 1; k >= 0; --k) {
+            const float x = pitch * static_cast<float>(k), t = static_cast<float>(k) / static_cast<float>(teeth);
+            path.push_back({x + 0.5f * pitch, height + 7.0f * t});
+            path.push_back({x, 1.0f + 5.0f * t});
+        }
+        path.back().y = 0.0f;
+    }
+    path.push_back(path.front());
+    return path;
+}
+
+TEST(AutoLayGrowth, DamagedOutlinesAreGrownWithinTheBoundAndStillHeld)
+{
+    // Outlines far past any garment (thousands of teeth, a star of spikes meeting at its middle),
+    // whose growth took from seconds to minutes, grown within the bound: the result is simple and
+    // holds every point of every edge at least the growth inside (their hull, grown).
+    struct Case {
+        const char* what;
+        bool star;
+        int teeth;
+        float pitch, height;
+    };
+    const Case cases[] = {
+        {"6,000 teeth 1 mm apart", false, 6000, 1.0f, 20.0f},
+        {"6,000 teeth 10 mm apart, 2 m tall", false, 6000, 10.0f, 2000.0f},
+        {"a star of 1,431 spikes", true, 1431, 0, 150.0f},
+        {"a star of 700 spikes", true, 700, 0, 150.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nest::COutline given;
+        for (const FloatPoint& p : DamagedOutline(c.star, c.teeth, c.pitch, c.height))
+            given.push_back({std::round(p.x * 10) / 10, std::round(p.y * 10) / 10});
+        given.pop_back();
+        const Ring grown = ToRing(GrowOutline(given, 0.15));
+        ASSERT_TRUE(RingIsSimple(grown));
+        EXPECT_GE(LeastBand(ToRing(given), grown), 0.15 - 1e-3);
+    }
+}
+
+TEST_F(AutoLayOutlineTest, ADamagedPieceIsLaidOnItsGrownHullWithoutAStall)
+{
+    // A damaged piece of 6,000 teeth 1 mm apart, 5 to 12 mm tall, in a piece file, 调入裁片, and 取下所有裁片: its
+    // two copies are laid (the engine's outline is the hull of its region outline, grown), apart
+    // and on the band, without a message.
+    auto piece = StyledMarkerPiece(cut_test::CutPath(DamagedOutline(false, 6000, 1.0f, 5.0f)), "R", 2, 0);
+    StartWithFabric(100, 2000, 3);
+    LoadPieces(WritePieceFile("style.pie", {piece.get()}));
+    View().m_layBudget.iterations = 20;
+    View().m_layBudget.threads = 1;
+    {
+        CMessageBoxCapture boxes;
+        Command(ID_TAKE_DOWN_ALL);
+        for (const auto& box : boxes.m_requests)
+            ADD_FAILURE() << box.text;
+    }
+    const std::vector<CDrawCutPiece*> laid = Laid();
+    ASSERT_EQ(laid.size(), 2u) << Frame()->GetPaneText(0).toStdString();
+    EXPECT_EQ(ToLay(), 0);
+    for (const CDrawCutPiece* p : laid)
+        EXPECT_TRUE(Doc()->GetFabric()->HoldsPiece(*p));
+    EXPECT_EQ(CMarkView::PiecesOverlap(laid[0], laid[1]), 0);
 }
 
 } // namespace

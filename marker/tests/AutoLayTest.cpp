@@ -112,7 +112,13 @@ TEST_F(AutoLayTest, FourRectanglesFillTwoColumnsAndATooWidePieceStaysInTheBar)
         if (withWide)
             pieces.push_back(wide.get());
         StartWith(10, 100, 0, pieces);
+        CMessageBoxCapture boxes;
         Command(ID_TAKE_DOWN_ALL);
+        // The piece too wide is named in the message, the rectangles laid without one.
+        std::string said;
+        for (const auto& box : boxes.m_requests)
+            said += box.text;
+        EXPECT_EQ(said, withWide ? "裁片W(M)比布料可用宽度宽，不能排入，留在裁片栏中" : "");
         // Two columns of 100 mm and the lay's gap between them: 201 mm counted up to the whole
         // millimetre, as the length line stands clear of every piece.
         EXPECT_EQ(Pane(1), "已用长度(cm)20.10") << Pane(0);
@@ -131,6 +137,46 @@ TEST_F(AutoLayTest, FourRectanglesFillTwoColumnsAndATooWidePieceStaysInTheBar)
         m_app.reset();
         shelltest::ProcessEvents();
         CloseSingleInstanceMutex();
+    }
+}
+
+TEST_F(AutoLayTest, APieceAsWideAsTheBandIsLaidOrNamedWithWhy)
+{
+    // A 100 mm piece across nearly all of a 60 cm fabric, no turn allowed, one copy laid by hand,
+    // then afresh 取下所有裁片: up to the band less its edges it is laid as the hand lays it; a piece
+    // the engine cannot lay (as wide as the band, or wider) stays in the bar and the message names
+    // it and says why.
+    struct Case {
+        float across;
+        bool laid;
+    };
+    const Case cases[] = {{599.5f, true}, {599.6f, true}, {599.7f, true}, {599.8f, true}, {600.0f, false}, {610.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.across);
+        auto piece = Rect("W", 1, 100, c.across);
+        if (c.laid) {
+            StartWith(60, 100, 3, {piece.get()});
+            markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+            ASSERT_TRUE(View().IsPlacing());
+            Click({300, 300}); // the copy centred on the pointer
+            EXPECT_EQ(Laid().size(), 1u) << Pane(0);
+            EndProgramAndSettings();
+        }
+        StartWith(60, 100, 3, {piece.get()});
+        CMessageBoxCapture boxes;
+        Command(ID_TAKE_DOWN_ALL);
+        EXPECT_EQ(Laid().size(), c.laid ? 1u : 0u) << Pane(0);
+        EXPECT_EQ(ToLay("W"), c.laid ? 0 : 1);
+        std::string said;
+        for (const auto& box : boxes.m_requests)
+            said += box.text;
+        if (c.laid) {
+            EXPECT_EQ(said, "");
+            ExpectSoundLay();
+        } else {
+            EXPECT_EQ(said, "裁片W(M)比布料可用宽度宽，不能排入，留在裁片栏中");
+        }
+        EndProgramAndSettings();
     }
 }
 
@@ -229,7 +275,15 @@ TEST_F(AutoLayTest, TurnsFollowTheGrainLimitAndTheRotationRule)
         for (CDrawCutPiece* p : {tall.get(), flat.get()})
             p->m_info.SetInt(CutPieceInfo::kRotationRule, row.rule);
         StartWith(5, 200, row.grainLimit, {tall.get(), flat.get()});
-        Command(ID_TAKE_DOWN_ALL);
+        {
+            // The tall piece, where it may not turn a quarter, is named as too wide.
+            CMessageBoxCapture boxes;
+            Command(ID_TAKE_DOWN_ALL);
+            std::string said;
+            for (const auto& box : boxes.m_requests)
+                said += box.text;
+            EXPECT_EQ(said, row.tallLaid ? "" : "裁片T(M)比布料可用宽度宽，不能排入，留在裁片栏中");
+        }
         int tallLaid = 0;
         for (CDrawCutPiece* p : Laid()) {
             const float turn = p->m_info.GetFloat(CutPieceInfo::kRotation);

@@ -122,8 +122,10 @@ TEST_F(SpikeAndEightPlotTest, TheSpikesTipAndBothLobesAreLaidAndPlottedOnTheCutt
             const double mx = 5.0 * (edge.front().x + edge.back().x), my = 5.0 * (edge.front().y + edge.back().y);
             EXPECT_GE(DistanceToStrokes(plot, mx, my), 90.0) << "the sewn edge's middle is plotted";
         }
+        // Within a unit of the plot, and the float rounding of a copy laid a hair from the
+        // fabric's start (1.00001 units for the lobe's corner at 0.16 mm).
         for (FloatPoint p : far)
-            EXPECT_LE(DistanceToStrokes(plot, p.x * 10.0, p.y * 10.0), 1.0)
+            EXPECT_LE(DistanceToStrokes(plot, p.x * 10.0, p.y * 10.0), 1.001)
                 << name << ": (" << p.x << ", " << p.y << ") not plotted";
     }
 }

@@ -170,32 +170,76 @@ ClipperLib::Path Hull(ClipperLib::Path points)
     return hull;
 }
 
+// The offset of a closed line takes a corner whose turn differs from a half turn by a sine under a
+// grid step over the distance (a sliver's tip, a spike's) for a tip on the one side of the line and
+// for a reflex corner on the other by the sign of that sine alone, which the few ten-thousandths of
+// a millimetre of the turn decide: in the union of the two sides the reflex side's square can
+// cancel the tip's, which then lies on the grown outline. What is lost lies within the distance of
+// the tip. Corners that turn back to within this many grid steps over the distance are squared on
+// their own (FoldSquares).
+constexpr double kFoldSteps = 4.0;
+
+// A square reaching `delta` (grid steps) each way from each corner of the closed paths that turns
+// back (see kFoldSteps): it holds every point within `delta` of the tip.
+ClipperLib::Paths FoldSquares(const ClipperLib::Paths& paths, double delta)
+{
+    const Int d = static_cast<Int>(std::ceil(delta));
+    ClipperLib::Paths squares;
+    for (const ClipperLib::Path& path : paths) {
+        const size_t n = path.size();
+        for (size_t i = 0; n >= 3 && i < n; ++i) {
+            const ClipperLib::IntPoint &p = path[(i + n - 1) % n], &v = path[i], &q = path[(i + 1) % n];
+            const double ax = static_cast<double>(v.X - p.X), ay = static_cast<double>(v.Y - p.Y);
+            const double bx = static_cast<double>(q.X - v.X), by = static_cast<double>(q.Y - v.Y);
+            if (ax * bx + ay * by >= 0.0 ||
+                std::fabs(ax * by - ay * bx) * delta > kFoldSteps * std::hypot(ax, ay) * std::hypot(bx, by))
+                continue;
+            squares.push_back({{v.X - d, v.Y - d}, {v.X + d, v.Y - d}, {v.X + d, v.Y + d}, {v.X - d, v.Y + d}});
+        }
+    }
+    return squares;
+}
+
+// The band within `delta` (grid steps) of every edge of the closed paths: the offset of each as a
+// closed line, with the tips where it turns back (FoldSquares) united with that afterwards (in the
+// offset's own union a tip's square would be cancelled as its own was).
+ClipperLib::Paths Band(const ClipperLib::Paths& paths, double delta)
+{
+    ClipperLib::ClipperOffset offset(2.0);
+    offset.AddPaths(paths, ClipperLib::jtMiter, ClipperLib::etClosedLine);
+    ClipperLib::Paths band;
+    offset.Execute(band, delta);
+    const ClipperLib::Paths squares = FoldSquares(paths, delta);
+    if (squares.empty())
+        return band;
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(band, ClipperLib::ptSubject, true);
+    clipper.AddPaths(squares, ClipperLib::ptSubject, true);
+    ClipperLib::Paths united;
+    clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return united;
+}
+
 // The outer contours of the band within `delta` (grid steps) of every edge of the closed paths.
 // Strictly simple, a contour that would touch itself at a corner comes out as two (which costs
 // time of the square of the points: only when the plain union touches itself).
 ClipperLib::Paths OuterContoursOfBand(const ClipperLib::Paths& paths, double delta, bool strictly)
 {
-    ClipperLib::ClipperOffset offset(2.0);
-    offset.AddPaths(paths, ClipperLib::jtMiter, ClipperLib::etClosedLine);
-    ClipperLib::PolyTree tree;
-    if (strictly) {
-        ClipperLib::Paths band;
-        offset.Execute(band, delta);
-        ClipperLib::Clipper clipper;
-        clipper.StrictlySimple(true);
-        clipper.AddPaths(band, ClipperLib::ptSubject, true);
-        clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    } else {
+    ClipperLib::Paths band = Band(paths, delta);
+    if (!strictly) {
         // Without the tree, whose nesting is found by testing contours inside one another: the
         // outer contours are those wound counter-clockwise.
-        ClipperLib::Paths band;
-        offset.Execute(band, delta);
         ClipperLib::Paths outer;
         for (ClipperLib::Path& contour : band)
             if (contour.size() >= 3 && ClipperLib::Orientation(contour))
                 outer.push_back(std::move(contour));
         return outer;
     }
+    ClipperLib::PolyTree tree;
+    ClipperLib::Clipper clipper;
+    clipper.StrictlySimple(true);
+    clipper.AddPaths(band, ClipperLib::ptSubject, true);
+    clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     ClipperLib::Paths outer;
     for (const ClipperLib::PolyNode* node : tree.Childs)
         if (!node->IsHole() && node->Contour.size() >= 3)
@@ -203,16 +247,139 @@ ClipperLib::Paths OuterContoursOfBand(const ClipperLib::Paths& paths, double del
     return outer;
 }
 
+// Bounds of what growing an outline may cost, counted before any of it over the stops of the
+// sweeps at the corners' heights (GrowthTooCostly). The union's sweep takes, at each stop, a step
+// for every side of the band it meets and again for every corner there (each starts or ends a
+// contour, which the library finds among those it meets); it sorts anew the edges that come within
+// the band of one another between two stops (spikes meeting at one corner, the sides of a sliver),
+// at worst in time of the square of their pairs. Growths at these bounds take about a second in an
+// optimised build; an ordinary piece's asks for some ten thousand steps and pairs.
+constexpr double kMostSweepSteps = 2.0e7;
+constexpr double kMostNearPairsSquared = 1.0e11;
+// The most steps of the simplicity test's sweep along x (the edges each stop meets).
+constexpr double kMostSimplicitySteps = 5.0e7;
+// The most corners a contour is made strictly simple with, a step whose time grows with their
+// square.
+constexpr size_t kMostStrictlySimple = 4096;
+
+// Whether growing the closed paths by `delta` (grid steps) would cost more than the bounds above.
+// What the count itself costs is bounded by the steps counted first.
+bool GrowthTooCostly(const ClipperLib::Paths& paths, double delta)
+{
+    const Int d = static_cast<Int>(std::ceil(delta));
+    struct Edge {
+        ClipperLib::IntPoint a, b;
+    };
+    std::vector<Edge> edges;
+    for (const ClipperLib::Path& path : paths)
+        for (size_t i = 0; i < path.size(); ++i)
+            edges.push_back({path[i], path[(i + 1) % path.size()]});
+    for (const bool alongY : {true, false}) {
+        auto along = [alongY](const ClipperLib::IntPoint& p) { return alongY ? p.Y : p.X; };
+        std::vector<Int> stops;
+        for (const Edge& e : edges)
+            stops.push_back(along(e.a));
+        std::sort(stops.begin(), stops.end());
+        stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+        auto at = [&stops](Int v) {
+            return static_cast<size_t>(std::lower_bound(stops.begin(), stops.end(), v) - stops.begin());
+        };
+        // The steps first, by differences: how many edges each stretch between two stops meets,
+        // each edge reaching the distance beyond its ends and standing for both sides of its band.
+        std::vector<double> meets(stops.size() + 1, 0.0);
+        for (const Edge& e : edges) {
+            meets[at(std::min(along(e.a), along(e.b)) - d)] += 2.0;
+            meets[at(std::max(along(e.a), along(e.b)) + d)] -= 2.0;
+        }
+        std::vector<double> corners(stops.size(), 0.0);
+        for (const Edge& e : edges)
+            corners[at(along(e.a))] += 1.0;
+        double steps = 0.0, running = 0.0;
+        for (size_t k = 0; k < stops.size(); ++k) {
+            running += meets[k];
+            steps += (1.0 + corners[k]) * (running + 1.0);
+        }
+        if (steps > (alongY ? kMostSweepSteps : kMostSimplicitySteps))
+            return true;
+        if (!alongY)
+            break;
+        // Then, stretch by stretch between two stops, the pairs of edges whose reach across it
+        // (their extent there, widened by the distance) overlaps; the squares of those counts
+        // summed up to the bound.
+        std::vector<size_t> order(edges.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        auto low = [&](size_t i) { return std::min(edges[i].a.Y, edges[i].b.Y) - d; };
+        auto high = [&](size_t i) { return std::max(edges[i].a.Y, edges[i].b.Y) + d; };
+        std::sort(order.begin(), order.end(), [&](size_t u, size_t v) { return low(u) < low(v); });
+        std::vector<size_t> active;
+        std::vector<std::pair<double, double>> reach;
+        double pairs = 0.0;
+        size_t next = 0;
+        for (size_t k = 0; k + 1 < stops.size(); ++k) {
+            const double y0 = static_cast<double>(stops[k]), y1 = static_cast<double>(stops[k + 1]);
+            std::erase_if(active, [&](size_t i) { return static_cast<double>(high(i)) <= y0; });
+            while (next < order.size() && static_cast<double>(low(order[next])) < y1)
+                active.push_back(order[next++]);
+            reach.clear();
+            for (const size_t i : active) {
+                const Edge& e = edges[i];
+                auto xAt = [&e](double y) {
+                    if (e.a.Y == e.b.Y)
+                        return static_cast<double>(e.a.X);
+                    const double t = std::clamp((y - static_cast<double>(e.a.Y)) / static_cast<double>(e.b.Y - e.a.Y), 0.0, 1.0);
+                    return static_cast<double>(e.a.X) + t * static_cast<double>(e.b.X - e.a.X);
+                };
+                const double u = xAt(y0), v = xAt(y1);
+                reach.emplace_back(std::min(u, v) - static_cast<double>(d), std::max(u, v) + static_cast<double>(d));
+            }
+            std::sort(reach.begin(), reach.end());
+            double here = 0.0;
+            for (size_t r = 0; r < reach.size(); ++r)
+                for (size_t q = r + 1; q < reach.size() && reach[q].first <= reach[r].second; ++q) {
+                    here += 1.0;
+                    if (here * here > kMostNearPairsSquared)
+                        return true;
+                }
+            pairs += here * here;
+            if (pairs > kMostNearPairsSquared)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The convex hull of the closed paths' points, each grown by a square of `delta` (grid steps):
+// it holds every point within `delta` of them and all they enclose.
+ClipperLib::Path GrownHull(const ClipperLib::Paths& paths, double delta)
+{
+    const Int d = static_cast<Int>(std::ceil(delta));
+    ClipperLib::Path all;
+    for (const ClipperLib::Path& path : paths)
+        for (const ClipperLib::IntPoint& p : path)
+            for (const Int dx : {-d, d})
+                for (const Int dy : {-d, d})
+                    all.push_back({p.X + dx, p.Y + dy});
+    return Hull(std::move(all));
+}
+
 // The outer contour of the band within `delta` (grid steps) of the closed paths, simple and
-// counter-clockwise; their hull where that cannot be had.
+// counter-clockwise; their hull grown by `delta` where that cannot be had, or would take longer
+// than any garment's piece (a damaged piece of thousands of teeth or spikes).
 ClipperLib::Path GrowPaths(const ClipperLib::Paths& paths, double delta)
 {
+    if (GrowthTooCostly(paths, delta))
+        return GrownHull(paths, delta);
     ClipperLib::Path grown;
     // The band of a connected outline is one part; should its outer contour touch itself where two
     // of its stretches just meet, a hair more growth joins them, and at last the contour is split
-    // there and the attempt made once more.
+    // there and the attempt made once more (when the contour is small enough for that).
+    size_t corners = 0;
     for (int attempt = 0; attempt < 3 && grown.empty(); ++attempt) {
+        if (attempt == 2 && corners > kMostStrictlySimple)
+            break;
         const ClipperLib::Paths outer = OuterContoursOfBand(paths, delta + 4.0 * attempt, attempt == 2);
+        for (const ClipperLib::Path& contour : outer)
+            corners = std::max(corners, contour.size());
         if (outer.size() != 1)
             continue;
         ClipperLib::Path contour = WithoutStraightRuns(outer.front());
@@ -228,21 +395,8 @@ ClipperLib::Path GrowPaths(const ClipperLib::Paths& paths, double delta)
         ClipperLib::CleanPolygon(contour, cleaned, kClean);
         grown = cleaned.size() >= 3 && IsSimplePath(cleaned) ? std::move(cleaned) : std::move(contour);
     }
-    if (grown.empty()) {
-        // Every point of the band, and so of the outline grown, lies within their hull.
-        const ClipperLib::Paths outer = OuterContoursOfBand(paths, delta, true);
-        ClipperLib::Path all;
-        for (const ClipperLib::Path& contour : outer)
-            all.insert(all.end(), contour.begin(), contour.end());
-        // The paths' own points, each grown by a square of the distance, hold the band too.
-        const Int d = static_cast<Int>(delta);
-        for (const ClipperLib::Path& path : paths)
-            for (const ClipperLib::IntPoint& p : path)
-                for (const Int dx : {-d, d})
-                    for (const Int dy : {-d, d})
-                        all.push_back({p.X + dx, p.Y + dy});
-        grown = Hull(std::move(all));
-    }
+    if (grown.empty())
+        grown = GrownHull(paths, delta);
     return grown;
 }
 
@@ -297,23 +451,18 @@ nest::COutline GrowOutline(const nest::COutline& given, double distance, const n
 
 namespace {
 
-double Cross(const nest::SPoint& o, const nest::SPoint& a, const nest::SPoint& b)
-{
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
 // Douglas-Peucker on the closed outline's points first..last (indices into `in`), keeping those
-// farther than tol from the chord.
+// farther than tol from the chord: from the segment, not the line through it, so that every point
+// dropped lies within tol of what is kept (a point beyond the chord's end near its line does not).
 void DouglasPeucker(const nest::COutline& in, size_t first, size_t last, double tol, std::vector<char>& keep)
 {
     if (last <= first + 1)
         return;
     const nest::SPoint a = in[first], b = in[last % in.size()];
-    const double len = std::hypot(b.x - a.x, b.y - a.y);
     double worst = -1;
     size_t at = first;
     for (size_t i = first + 1; i < last; ++i) {
-        const double d = len > 0 ? std::fabs(Cross(a, b, in[i])) / len : std::hypot(in[i].x - a.x, in[i].y - a.y);
+        const double d = nest::SegmentDistance(in[i], a, b);
         if (d > worst) {
             worst = d;
             at = i;

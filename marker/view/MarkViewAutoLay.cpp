@@ -5,7 +5,7 @@
 // thread never touches the document: it gets plain outlines and gives back placements, which are
 // checked (nest::CLayVerifier) and applied here, on the user-interface thread. Copies that find no
 // place (too wide, beyond the fabric's effective length, not reached before a stop, refused by the
-// engine) go back to the piece bar.
+// engine) go back to the piece bar, said in a message or the prompt.
 #include "view/AutoLayOutline.h"
 #include "view/MarkView.h"
 
@@ -345,8 +345,11 @@ void CMarkView::AutoLay(int firstNew)
     const double bandStart = band.start;
     const double bandEnd = band.end;
     const double effectiveLength = band.length;
-    const double stripStart = bandStart + kAutoLayEdge;
-    const double stripWidth = bandEnd - bandStart - 2 * kAutoLayEdge;
+    // The engine keeps the grown outlines on its strip; each reaches at least the growth beyond its
+    // region in every direction, so the strip reaches that far beyond the band (less its edge): a
+    // region on it lies on the band, and a piece as wide as the band less the edges still fits.
+    const double stripStart = bandStart + kAutoLayEdge - kAutoLayGrowth;
+    const double stripWidth = bandEnd - bandStart - 2 * kAutoLayEdge + 2 * kAutoLayGrowth;
 
     std::vector<CDrawCutPiece*> pending, laid;
     for (int i = 0; i < m_pDoc->GetObjectCount(); ++i)
@@ -570,9 +573,22 @@ void CMarkView::AutoLay(int firstNew)
         outlines = std::move(simpler);
         return true;
     };
+    // Whether the item's outline is wider than the strip at every turn it may be laid at (the
+    // engine would leave its copies unlaid without a word).
+    auto tooWide = [&](const AutoLayItem& item) {
+        for (size_t t = 0; t < item.turns.size(); ++t) {
+            const nest::COutline& outline = item.engineTurns ? item.outlines.front() : item.outlines[t];
+            const nest::COutline turned =
+                item.engineTurns ? nest::TurnOutline(outline, item.turns[t], false) : outline;
+            if (nest::BoundingBox(turned).Height() <= stripWidth)
+                return false;
+        }
+        return true;
+    };
     // A piece is refused only for a reason the message gives: its region cannot be made (as the hand
-    // lay cannot drop it), or the engine refuses its outline, grown into one simple outline, in
-    // every form it is offered (then the engine's own words say why).
+    // lay cannot drop it), it is wider than the band at every turn it may take, or the engine
+    // refuses its outline, grown into one simple outline, in every form it is offered (then the
+    // engine's own words say why).
     std::vector<std::string> refused;
     for (size_t k = 0; k < items.size(); ++k) {
         AutoLayItem& item = items[k];
@@ -580,11 +596,14 @@ void CMarkView::AutoLay(int firstNew)
             if (outline.size() > nest::kMaxOutlinePoints)
                 outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
         std::string why;
-        if (item.noRegion || !acceptedAlone(item.outlines, item.turns, item.engineTurns, &why)) {
+        const bool wide = !item.noRegion && tooWide(item);
+        if (item.noRegion || wide || !acceptedAlone(item.outlines, item.turns, item.engineTurns, &why)) {
             item.refused = true;
             const std::string name = AutoLayPieceName(item, mainFrame ? mainFrame->m_wndPieceBar : nullptr);
             refused.push_back("裁片" + name +
-                              (item.noRegion ? std::string("的区域不能建立") : "的轮廓不能自动排料（" + RefusalReason(why) + "）"));
+                              (item.noRegion ? std::string("的区域不能建立")
+                               : wide        ? std::string("比布料可用宽度宽，不能排入")
+                                             : "的轮廓不能自动排料（" + RefusalReason(why) + "）"));
             for (CDrawCutPiece* p : item.pieces)
                 backToBar(p);
         }
@@ -792,10 +811,21 @@ void CMarkView::AutoLay(int firstNew)
                                              static_cast<int>(k)) != result.m_unreached.end())
             backToBar(piece);
     }
-    for (const AutoLayItem& item : items)
-        if (!item.refused)
-            for (size_t i = next[static_cast<int>(&item - items.data()) + 1]; i < item.pieces.size(); ++i)
-                backToBar(item.pieces[i]);
+    // Copies the engine left unlaid go back, each piece named (none should: the pieces too wide
+    // were refused above, and the strip is endless).
+    std::string unlaid;
+    for (const AutoLayItem& item : items) {
+        if (item.refused)
+            continue;
+        const size_t placed = next[static_cast<int>(&item - items.data()) + 1];
+        for (size_t i = placed; i < item.pieces.size(); ++i)
+            backToBar(item.pieces[i]);
+        if (placed < item.pieces.size())
+            unlaid += (unlaid.empty() ? "" : "、") + AutoLayPieceName(item, mainFrame ? mainFrame->m_wndPieceBar : nullptr) +
+                      std::to_string(item.pieces.size() - placed) + "片";
+    }
+    if (!unlaid.empty() && !result.m_unfinished)
+        notes.push_back("裁片" + unlaid + "排料程序未能排入，已放回裁片栏");
     // Beyond the fabric's effective length: back to the bar.
     int beyond = 0;
     for (CDrawCutPiece* p : placedPieces)
