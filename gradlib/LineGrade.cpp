@@ -427,6 +427,10 @@ void GradeAlongLineWith(const std::string& name, const std::string& material, in
     else
         ReattachFreeEnds(piece, base, space);
     RefitOutlineNotches(piece);
+    // The points were moved from outside the piece's operations: what it keeps of its cutting is
+    // checked again (the group's run builds each piece again on its outline after, a single step
+    // does not).
+    piece->ShapeEdited();
 }
 
 } // namespace

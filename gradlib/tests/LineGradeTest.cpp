@@ -265,4 +265,41 @@ TEST_F(LineGradeTest, LooseInnerEndGoesBackOnItsElement)
     EXPECT_NEAR(At(2, Inner(), 0).y, 105, 1e-3) << "the free end stays where the cut put it";
 }
 
+// A size graded along one line by itself (GradeAlongLine, without the group's run that builds each
+// piece again on its outline) cuts on the line of its new shape: a piece sewn on some edges keeps
+// its cutting line, and the line it gives after the step is the one a copy traced afresh gives.
+TEST_F(LineGradeTest, ASizeGradedAlongOneLineCutsOnItsNewShape)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> sewn;
+        int kind;
+        std::vector<FloatPoint> line;
+    };
+    const Case cases[] = {
+        {"sewn on two edges, opened across", {0, 1, 2}, kGradeLineHorizontal, {{-20, 120}, {120, 120}}},
+        {"sewn on one edge, opened along", {3}, kGradeLineVertical, {{30, -20}, {30, 220}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(cut_test::SewnPiece(cut_test::Lines(cut_test::RectanglePath(0, 0, 100, 200)), c.sewn, 10.0f));
+        const int e = AddLine(c.kind, c.line, {10, 10, 10});
+        for (int size : {0, 2}) {
+            ASSERT_EQ(Piece(size)->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            const CDrawComposite* before = Piece(size)->CuttingOutline();
+            ASSERT_TRUE(before);
+            GradeAlongLine(m_name, m_material, e, size, c.kind == kGradeLineHorizontal, &m_space);
+            const CDrawCutPiece fresh(*Piece(size));
+            const CDrawComposite* kept = Piece(size)->CuttingOutline();
+            const CDrawComposite* traced = fresh.CuttingOutline();
+            ASSERT_TRUE(kept && traced);
+            const CDrawRect k = kept->GetBounds(), t = traced->GetBounds();
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_NEAR(k.GetPointX(i), t.GetPointX(i), 1e-3) << size;
+                EXPECT_NEAR(k.GetPointY(i), t.GetPointY(i), 1e-3) << size;
+            }
+        }
+    }
+}
+
 } // namespace line_grade_test
