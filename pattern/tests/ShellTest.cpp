@@ -884,7 +884,8 @@ TEST_F(ShellTest, SizeTableBesideAFileUnderADottedFolderIsFound)
     std::filesystem::create_directory(folder);
     std::string saved = SaveSample("dotted.bpd");
     std::filesystem::rename(saved, folder + "/coat");
-    WriteBytes(folder + "/coat.psn", {1});
+    // A table of one size, M, the base: one that reads (one that does not is never taken).
+    WriteBytes(folder + "/coat.psn", {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'M', 1, 0, 0, 0, 'M', 0, 0, 0, 0});
     Frame()->OnCommand(ID_FILE_CLOSE);
     ASSERT_NE(app().OpenDocumentFile(folder + "/coat"), nullptr);
     EXPECT_EQ(GetProfileString("Settings", "Size File Name"), folder + "/coat.psn");
