@@ -491,7 +491,8 @@ TEST_F(SizeTableBesideTest, ANameEndingOtherwiseIsSavedWithThePieceFileEnding)
 // XXL added in 编辑推码号型 to a file whose table beside it has parts for S to XL: 保存 no longer
 // keeps that table without a word. It asks, saying that the table's sizes are not the file's;
 // 否 keeps the table byte for byte (and the next 保存 in place asks no more), 是 writes the
-// file's five sizes. A base size moved is asked about the same way.
+// file's five sizes. A base size moved (M to L, its mark clicked in the grid) is asked about the
+// same way.
 TEST_F(SizeTableBesideTest, ATableWithPartsWhoseSizesAreNoLongerTheFilesIsAskedAbout)
 {
     struct Case {
@@ -499,6 +500,8 @@ TEST_F(SizeTableBesideTest, ATableWithPartsWhoseSizesAreNoLongerTheFilesIsAskedA
         std::function<void(CGradeSizeDlg&)> play;
         int reply;
         std::vector<std::string> written; // the sizes of the table written on 是, base last
+        int sizes;                        // the file's sizes after the dialog
+        const char* fileSizes;            // as the question names them
     };
     const auto addXxl = [](CGradeSizeDlg& dlg) {
         dlg.m_pSizeEdit->setFocus();
@@ -508,9 +511,17 @@ TEST_F(SizeTableBesideTest, ATableWithPartsWhoseSizesAreNoLongerTheFilesIsAskedA
         shelltest::ProcessEvents();
         ASSERT_EQ(dlg.Table().GetRowCount(), 5);
     };
+    // The base mark of L (grid row 3) clicked: a click makes the cell current, the next sets it.
+    const auto baseToL = [](CGradeSizeDlg& dlg) {
+        ToggleGridCell(*dlg.Grid(), 3, 2);
+        shelltest::ProcessEvents();
+        ASSERT_EQ(dlg.Table().GetBaseRow(), 2);
+    };
     const Case cases[] = {
-        {"XXL added, 否", addXxl, IDNO, {}},
-        {"XXL added, 是", addXxl, IDYES, {"S", "M", "L", "XL", "XXL", "M"}},
+        {"XXL added, 否", addXxl, IDNO, {}, 5, "S M L XL XXL（基准码 M）"},
+        {"XXL added, 是", addXxl, IDYES, {"S", "M", "L", "XL", "XXL", "M"}, 5, "S M L XL XXL（基准码 M）"},
+        {"base moved, 否", baseToL, IDNO, {}, 4, "S M L XL（基准码 L）"},
+        {"base moved, 是", baseToL, IDYES, {"S", "M", "L", "XL", "L"}, 4, "S M L XL（基准码 L）"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -521,7 +532,7 @@ TEST_F(SizeTableBesideTest, ATableWithPartsWhoseSizesAreNoLongerTheFilesIsAskedA
         OnSizeDialogOk(c.play);
         Frame()->OnCommand(ID_GRADE_EDIT_SIZES);
         shelltest::ProcessEvents();
-        ASSERT_EQ(theGradingSpace.SizeCount(), 5) << Joined(box);
+        ASSERT_EQ(theGradingSpace.SizeCount(), c.sizes) << Joined(box);
         box.m_requests.clear();
         Frame()->OnCommand(ID_FILE_SAVE);
         shelltest::ProcessEvents();
@@ -531,7 +542,7 @@ TEST_F(SizeTableBesideTest, ATableWithPartsWhoseSizesAreNoLongerTheFilesIsAskedA
                 asked.push_back(r);
         ASSERT_EQ(asked.size(), 1u) << Joined(box);
         EXPECT_EQ(asked[0].text, psn + "\n号型表已存在。要用当前的号型替换它吗？\n表中的号型 S M L XL（基准码 M）"
-                                       "与文件的号型 S M L XL XXL（基准码 M）不一致。");
+                                       "与文件的号型 " + c.fileSizes + "不一致。");
         EXPECT_EQ(asked[0].type, static_cast<unsigned>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
         EXPECT_FALSE(Modified());
         if (c.written.empty()) {

@@ -3,8 +3,6 @@
 #include "app/DesignDoc.h"
 #include "app/MainFrame.h"
 #include "bars/PieceBar.h"
-#include "process/FilePaths.h"
-#include "process/Profile.h"
 #include "view/DesignView.h"
 
 #include <QCloseEvent>
@@ -12,15 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <sys/stat.h>
-
 namespace {
-
-bool Exists(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // The cut-piece bar of the program's main frame, null when there is none.
 CPieceBar* PieceBar()
@@ -75,9 +65,10 @@ void CChildFrame::OnMDIActivate(bool activate)
     const std::string& path = m_pDocument->GetPathName();
     if (CPieceBar* bar = PieceBar(); bar && bar->SwitchDocument(m_pDocument) && !path.empty())
         bar->ReadPieceFile(path.c_str(), false);
-    std::string psn = ReplaceExtension(path.empty() ? m_pDocument->RecordFilePath : path, "psn");
-    if ((!path.empty() || !m_pDocument->RecordFilePath.empty()) && Exists(psn))
-        WriteProfileString("Settings", "Size File Name", psn);
+    // The table beside the pattern file (beside the autosave file while there is none) becomes the
+    // one in use when it reads as a size table; one that does not is not taken (the user was told
+    // when the pattern was opened) and the table in use stays.
+    m_pDocument->TakeSizeTableBeside(path.empty() ? m_pDocument->RecordFilePath : path);
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event)

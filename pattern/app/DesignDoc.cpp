@@ -263,10 +263,17 @@ bool CDesignDoc::OnOpenDocument(const std::string& path)
         CreateAutoSaveFile();
         RecordPatternFile(path);
     }
-    std::string psn = ReplaceExtension(path, "psn");
-    if (IsRegularFile(psn))
-        WriteProfileString(kSettingsSection, "Size File Name", psn);
-    else if (!recovering)
+    // The pattern's own table becomes the one in use; one that does not read is not taken, the
+    // table in use stays, and the user is told (here only: the window's activations say nothing).
+    std::string why;
+    const TableBeside beside = TakeSizeTableBeside(path, &why);
+    if (beside == TableBeside::unreadable)
+        ShowMessageBox(why + "\n这个号型表读不出来，没有采用：" +
+                           (IsRegularFile(GetProfileString(kSettingsSection, "Size File Name"))
+                                ? "仍用原来的号型表。"
+                                : "现在没有可用的号型表。"),
+                       MB_OK | MB_ICONEXCLAMATION);
+    if (beside != TableBeside::readable && !recovering)
         m_bWithoutSizeTable = true;
     m_nUnit = g_nCurrentUnit = GetProfileInt(kSettingsSection, "Scale Int Item", 1);
     MarkSaved();
@@ -372,6 +379,35 @@ void CDesignDoc::CopySizeTable(const std::string& path)
     } catch (const CFileException& e) {
         ShowMessageBox(LoadString(IDS_SAVE_FAILED) + target + "\n" + FileErrorText(e), MB_OK | MB_ICONEXCLAMATION);
     }
+}
+
+CDesignDoc::TableBeside CDesignDoc::TakeSizeTableBeside(const std::string& file, std::string* why)
+{
+    if (file.empty())
+        return TableBeside::none;
+    const std::string psn = ReplaceExtension(file, "psn");
+    struct stat st {};
+    if (::stat(psn.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return TableBeside::none;
+    // The status is taken before the file is read: a change while it is read shows next time.
+    const FileStamp stamp{static_cast<uint64_t>(st.st_dev),
+                          static_cast<uint64_t>(st.st_ino),
+                          static_cast<uint64_t>(st.st_size),
+                          int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                          int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    if (psn != m_strTableBesidePath || !(stamp == m_tableBesideStamp)) {
+        m_strTableBesideWhy = UnreadableSizeTable(psn);
+        m_strTableBesidePath = psn;
+        m_tableBesideStamp = stamp;
+    }
+    if (!m_strTableBesideWhy.empty()) {
+        if (why)
+            *why = m_strTableBesideWhy;
+        return TableBeside::unreadable;
+    }
+    WriteProfileString(kSettingsSection, "Size File Name", psn);
+    m_bWithoutSizeTable = false;
+    return TableBeside::readable;
 }
 
 bool CDesignDoc::OnCloseDocument()

@@ -57,6 +57,19 @@ public:
     // the digitizer's sizes). Called after such an OK.
     void TakeSizeTableInUse() { m_bWithoutSizeTable = false; }
 
+    // What stands beside a file of the pattern under the size table's name (X.psn beside X.bpd).
+    enum class TableBeside {
+        none,       // no regular file
+        readable,   // a size table, now the one in use
+        unreadable, // a file that does not read as a size table (damaged, empty): not taken
+    };
+    // Makes the size table beside file (the pattern file, or the autosave file of a pattern that
+    // has none) the one in use ("Size File Name") when it reads as a size table; one that does not
+    // read is never taken, and the table in use stays (why says why, in words for the user). The
+    // file is read again only when it changed (another file, size or time of change), so asking
+    // on every activation of the window costs a look at the file's status.
+    TableBeside TakeSizeTableBeside(const std::string& file, std::string* why = nullptr);
+
     // Display unit (see g_nCurrentUnit).
     int m_nUnit = 1;
     // Note text written at the end of the pattern file (GB bytes).
@@ -92,6 +105,17 @@ private:
     uint64_t m_nSavedChangeCount = 0; // the store's change count when it was saved
     std::vector<uint8_t> m_savedBytes;
     bool m_bRecovered = false;
-    // Opened from a file that has no size table beside it, and none written for it since.
+    // Opened from a file that has no readable size table beside it, and none written or taken for
+    // it since.
     bool m_bWithoutSizeTable = false;
+    // The size table file last read by TakeSizeTableBeside: its path, its status when it was read,
+    // and why it does not read (empty: it reads).
+    struct FileStamp {
+        uint64_t device = 0, inode = 0, size = 0;
+        int64_t modified = 0, changed = 0; // nanoseconds
+        bool operator==(const FileStamp&) const = default;
+    };
+    std::string m_strTableBesidePath;
+    FileStamp m_tableBesideStamp;
+    std::string m_strTableBesideWhy;
 };

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
+
 #include <sys/stat.h>
 
 #include <functional>
@@ -301,5 +303,145 @@ TEST_F(SavedSizeTableTest, WhatDoesNotReadAsATableIsNeverAdopted)
         const std::string next = Path("other/" + std::string(c.name) + "-next.bpd");
         TypeIntoSaveDialog(program, ID_FILE_SAVE_AS, next);
         EXPECT_EQ(shelltest::ReadBytes(Path("other/" + std::string(c.name) + "-next.psn")), m_jacketTable);
+    }
+}
+
+namespace savedsizetabletest {
+
+// A table damaged as the user meets it: bytes added after it, cut short, emptied.
+struct Damage {
+    const char* name;
+    std::function<Bytes(const Bytes&)> make;
+};
+
+const Damage kDamages[] = {
+    {"added",
+     [](const Bytes& table) {
+         Bytes b = table;
+         b.insert(b.end(), {1, 2, 3});
+         return b;
+     }},
+    {"short", [](const Bytes& table) { return Bytes(table.begin(), table.end() - 3); }},
+    {"empty", [](const Bytes&) { return Bytes{}; }},
+};
+
+// 打开 of path with the file dialog answered.
+void OpenPattern(programtest::CProgramSession& program, const std::string& path)
+{
+    CFileDialogCapture dialog({path});
+    program.Frame()->OnCommand(ID_FILE_OPEN);
+    shelltest::ProcessEvents();
+}
+
+// The next document window made active, as Ctrl+Tab does, until doc's window is the active one.
+void ShowWindowOf(programtest::CProgramSession& program, const CDesignDoc* doc)
+{
+    QMdiArea* area = program.Frame()->GetMdiArea();
+    const int windows = static_cast<int>(area->subWindowList().size());
+    for (int k = 0; k < windows && program.Frame()->GetActiveView()->GetDocument() != doc; ++k) {
+        area->activateNextSubWindow();
+        shelltest::ProcessEvents();
+    }
+    ASSERT_EQ(program.Frame()->GetActiveView()->GetDocument(), doc);
+}
+
+} // namespace savedsizetabletest
+
+// jacket.bpd and other/coat.bpd open, each with a table that reads; coat's table damaged while
+// both are open. Switching windows through the frame: coat's window active again keeps jacket's
+// table in use and says nothing, however often the windows are switched; coat's table mended,
+// the next activation of its window takes it.
+TEST_F(SavedSizeTableTest, ATableThatDoesNotReadIsNotTakenWhenItsWindowBecomesActive)
+{
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.name);
+        const std::string bpd = Path("other/" + std::string(d.name) + ".bpd");
+        const std::string psn = Path("other/" + std::string(d.name) + ".psn");
+        fs::copy_file(Path("jacket.bpd"), bpd);
+        fs::copy_file(Path("jacket.pie"), Path("other/" + std::string(d.name) + ".pie"));
+        shelltest::WriteBytes(psn, m_otherTable);
+        programtest::CProgramSession program;
+        ASSERT_TRUE(program.Started());
+        OpenJacket(program);
+        CDesignDoc* jacket = Doc(program);
+        OpenPattern(program, bpd);
+        CDesignDoc* coat = Doc(program);
+        ASSERT_EQ(coat->GetPathName(), bpd);
+        EXPECT_EQ(GetProfileString("Settings", "Size File Name"), psn);
+        ShowWindowOf(program, jacket);
+        EXPECT_EQ(GetProfileString("Settings", "Size File Name"), Path("jacket.psn"));
+
+        const Bytes damaged = d.make(m_otherTable);
+        shelltest::WriteBytes(psn, damaged);
+        Answers answers(IDNO);
+        for (int round = 0; round < 2; ++round) {
+            ShowWindowOf(program, coat);
+            EXPECT_EQ(GetProfileString("Settings", "Size File Name"), Path("jacket.psn")) << round;
+            ShowWindowOf(program, jacket);
+            EXPECT_EQ(GetProfileString("Settings", "Size File Name"), Path("jacket.psn")) << round;
+        }
+        EXPECT_TRUE(answers.m_requests.empty()) << answers.Joined();
+        EXPECT_EQ(shelltest::ReadBytes(psn), damaged);
+
+        shelltest::WriteBytes(psn, m_otherTable);
+        ShowWindowOf(program, coat);
+        EXPECT_EQ(GetProfileString("Settings", "Size File Name"), psn);
+        ShowWindowOf(program, jacket);
+        EXPECT_EQ(GetProfileString("Settings", "Size File Name"), Path("jacket.psn"));
+    }
+}
+
+// 打开 of other/coat.bpd whose own table does not read (bytes added, cut short, emptied), with
+// jacket's table in use or none: the table in use stays, and the user is told once, in the
+// program's words; switching windows afterwards says nothing more and takes nothing. 保存 of
+// coat leaves its table as it is and asks nothing about it.
+TEST_F(SavedSizeTableTest, OpeningAPatternWhoseTableDoesNotReadKeepsTheTableInUse)
+{
+    for (const bool jacketOpen : {true, false}) {
+        for (const Damage& d : kDamages) {
+            SCOPED_TRACE(std::string(d.name) + (jacketOpen ? ", jacket's table in use" : ", no table in use"));
+            const std::string stem = std::string(d.name) + (jacketOpen ? "-jacket" : "-none");
+            const std::string bpd = Path("other/" + stem + ".bpd");
+            const std::string psn = Path("other/" + stem + ".psn");
+            fs::copy_file(Path("jacket.bpd"), bpd);
+            fs::copy_file(Path("jacket.pie"), Path("other/" + stem + ".pie"));
+            const Bytes damaged = d.make(m_otherTable);
+            shelltest::WriteBytes(psn, damaged);
+            programtest::CProgramSession program;
+            ASSERT_TRUE(program.Started());
+            CDesignDoc* before = Doc(program);
+            if (jacketOpen) {
+                OpenJacket(program);
+                before = Doc(program);
+            } else {
+                WriteProfileString("Settings", "Size File Name", Path("none.psn"));
+            }
+            const std::string inUse = GetProfileString("Settings", "Size File Name");
+
+            Answers answers(IDNO);
+            OpenPattern(program, bpd);
+            CDesignDoc* coat = Doc(program);
+            ASSERT_EQ(coat->GetPathName(), bpd);
+            ASSERT_EQ(answers.m_requests.size(), 1u) << answers.Joined();
+            const std::string& told = answers.m_requests[0].text;
+            EXPECT_EQ(told.find(psn), 0u) << told;
+            EXPECT_NE(told.find(std::string("\n这个号型表读不出来，没有采用：") +
+                                (jacketOpen ? "仍用原来的号型表。" : "现在没有可用的号型表。")),
+                      std::string::npos)
+                << told;
+            EXPECT_EQ(GetProfileString("Settings", "Size File Name"), inUse);
+
+            answers.m_requests.clear();
+            ShowWindowOf(program, before);
+            ShowWindowOf(program, coat);
+            EXPECT_EQ(GetProfileString("Settings", "Size File Name"), inUse);
+            program.Frame()->OnCommand(ID_FILE_SAVE);
+            shelltest::ProcessEvents();
+            EXPECT_TRUE(answers.TableQuestions().empty()) << answers.Joined();
+            for (const auto& r : answers.m_requests)
+                EXPECT_EQ(r.text.find("号型表"), std::string::npos) << r.text;
+            EXPECT_EQ(shelltest::ReadBytes(psn), damaged);
+            EXPECT_EQ(GetProfileString("Settings", "Size File Name"), inUse);
+        }
     }
 }

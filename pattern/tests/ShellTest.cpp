@@ -884,7 +884,8 @@ TEST_F(ShellTest, SizeTableBesideAFileUnderADottedFolderIsFound)
     std::filesystem::create_directory(folder);
     std::string saved = SaveSample("dotted.bpd");
     std::filesystem::rename(saved, folder + "/coat");
-    WriteBytes(folder + "/coat.psn", {1});
+    // A table of one size, M, the base: one that reads (one that does not is never taken).
+    WriteBytes(folder + "/coat.psn", {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'M', 1, 0, 0, 0, 'M', 0, 0, 0, 0});
     Frame()->OnCommand(ID_FILE_CLOSE);
     ASSERT_NE(app().OpenDocumentFile(folder + "/coat"), nullptr);
     EXPECT_EQ(GetProfileString("Settings", "Size File Name"), folder + "/coat.psn");
@@ -910,7 +911,8 @@ TEST_F(ShellTest, AutosaveFilesAreWrittenRecoveredUnderTheirNameAndDeletedAtExit
     doc->AddObject(new CDrawRect(0, 0, 50, 50));
     ASSERT_GT(std::filesystem::file_size(autosave), 19u);
     std::string psn = ReplaceExtension(autosave, "psn");
-    WriteBytes(psn, {1, 2});
+    // A table of one size, M, the base, beside it: the program's own, deleted at the end.
+    WriteBytes(psn, {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'M', 1, 0, 0, 0, 'M', 0, 0, 0, 0});
 
     Crash();
     Start();
@@ -1129,7 +1131,9 @@ TEST_F(ShellTest, APatternWithoutASizeTableOfItsOwnIsSavedWithoutOne)
     const std::string bodice = SaveSample("bodice.bpd");
     Frame()->OnCommand(ID_FILE_CLOSE);
     ASSERT_FALSE(std::filesystem::exists(Path("bodice.psn")));
-    const std::vector<uint8_t> other = {2, 0, 0, 0, 1, 0, 0, 0, 'X'}, own = {2, 0, 0, 0, 1, 0, 0, 0, 'B'};
+    // Tables of one size each (X, B), the base: tables that read.
+    const std::vector<uint8_t> other = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'X', 1, 0, 0, 0, 'X', 0, 0, 0, 0},
+                               own = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 'B', 1, 0, 0, 0, 'B', 0, 0, 0, 0};
     WriteBytes(Path("other.psn"), other);
     struct Case {
         const char* what;
