@@ -1,5 +1,7 @@
 #include "grade/PointGradeStep.h"
 
+#include "grade/OutlineKeeper.h"
+
 #include "MessageBox.h"
 #include "Spreading.h"
 #include "TextCodec.h"
@@ -70,136 +72,11 @@ float RadiusOf(const CDrawCutPiece* piece, int part, GradingSpace* space)
     return arc ? arc->GetRadius() : 0.0f;
 }
 
-// Whether each outline joint of the group's base-size piece is held by one grading point: a record
-// at the joint's place that links the element ending there at its last point and the next one at
-// its first, or that holds all its links (the parts beyond them at its place move with it). A
-// grading step then moves both ends of every joint together; a file from elsewhere may hold
-// records that leave a joint to two points.
-bool JointsHeldTogether(const CDrawCutPiece* base, const CGradePointList& points)
+// Before a step moves the pieces of a group: each of its n pieces from slot first kept.
+void KeepGroup(OutlineKeeper& keeper, int first, int n, GradingSpace* space)
 {
-    const int n = base->GetEntityCount(CDrawPiece::PART_OUTLINE);
-    std::vector<std::vector<const GradePointRecord*>> byPart(static_cast<size_t>(std::max(n, 0)));
-    auto pos = points.FindPieceRecord(base);
-    while (const GradePointRecord* r = points.GetNextOfPiece(base, pos, false))
-        for (int k = 0; k < std::min(r->linkCount, GradePointRecord::kMaxLinks); ++k)
-            if (r->partIndex[k] >= 0 && r->partIndex[k] < n)
-                byPart[static_cast<size_t>(r->partIndex[k])].push_back(r);
-    const auto links = [](const GradePointRecord& r, int part, int point) {
-        for (int k = 0; k < std::min(r.linkCount, GradePointRecord::kMaxLinks); ++k)
-            if (r.partIndex[k] == part && r.pointIndex[k] == point)
-                return true;
-        return false;
-    };
-    for (int a = 0; a < n; ++a) {
-        const int b = (a + 1) % n;
-        const CDrawObj* ea = base->GetOutlineElement(a);
-        const CDrawObj* eb = base->GetOutlineElement(b);
-        if (!ea || !eb || ea->GetPointCount() < 1 || eb->GetPointCount() < 1)
-            return false;
-        const int last = ea->GetPointCount() - 1;
-        const float x = ea->GetPointX(last), y = ea->GetPointY(last);
-        bool held = false;
-        for (int part : {a, b})
-            for (const GradePointRecord* r : byPart[static_cast<size_t>(part)]) {
-                const bool here = std::fabs(std::trunc(r->x - x)) <= 1.0f && std::fabs(std::trunc(r->y - y)) <= 1.0f;
-                held = held || (here && ((links(*r, a, last) && links(*r, b, 0)) ||
-                                         r->linkCount >= GradePointRecord::kMaxLinks));
-            }
-        if (!held)
-            return false;
-    }
-    return true;
-}
-
-// What a grading step may change, kept so that a step that would open an outline can be given
-// back whole: the pieces of each group whose outline could open (JointsHeldTogether), each as it
-// was before the step moved it, with the gaps of its outline's joints then, and every grading point
-// (the step marks them and resolves their links). A group whose joints are held together is not
-// copied: its outlines are only checked.
-class StepKeeper {
-public:
-    explicit StepKeeper(GradingSpace* space) : m_space(space) {}
-    // Before the step moves the pieces of the group whose base-size piece lies at slot i0, each of
-    // the group's n pieces from slot first.
-    void KeepGroup(const CDrawCutPiece* base, int first, int n)
-    {
-        if (!base || std::find(m_groups.begin(), m_groups.end(), base) != m_groups.end())
-            return;
-        m_groups.push_back(base);
-        const bool copy = !JointsHeldTogether(base, m_space->points);
-        if (copy && !m_recordsKept) {
-            m_recordsKept = true;
-            for (auto pos = m_space->points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
-                m_records.push_back(*CGradePointList::GetRecord(pos));
-        }
-        for (int r = 0; r < n; ++r) {
-            const size_t slot = static_cast<size_t>(first + r);
-            CDrawCutPiece* piece = slot < m_space->pieces.size() ? m_space->pieces[slot].get() : nullptr;
-            if (piece)
-                m_pieces.push_back({piece, copy ? std::make_unique<CDrawCutPiece>(*piece) : nullptr,
-                                    OutlineJointGaps(piece)});
-        }
-    }
-    // The first piece whose outline the step opened at a joint that was closed (wider by more than
-    // 0.01 mm, as the grading library tells it); null when none.
-    const CDrawCutPiece* Opened() const
-    {
-        for (const Kept& k : m_pieces)
-            if (Opens(k))
-                return k.piece;
-        return nullptr;
-    }
-    // Whether every piece that opened was copied before the step: a group whose joints were held
-    // together is not, and should the spreading leave a joint's ends apart there all the same, the
-    // step cannot be given back.
-    bool CanGiveBack() const
-    {
-        for (const Kept& k : m_pieces)
-            if (!k.before && Opens(k))
-                return false;
-        return true;
-    }
-    // Every piece copied and every grading point as it was; the pieces stay where they are in
-    // memory.
-    void GiveBack()
-    {
-        for (const Kept& k : m_pieces)
-            if (k.before)
-                *k.piece = *k.before;
-        size_t i = 0;
-        for (auto pos = m_space->points.GetHeadPosition(); pos && i < m_records.size();
-             pos = CGradePointList::GetNext(pos))
-            *CGradePointList::GetRecord(pos) = m_records[i++];
-    }
-
-private:
-    struct Kept {
-        CDrawCutPiece* piece;
-        std::unique_ptr<CDrawCutPiece> before; // null: not copied
-        std::vector<float> gaps;
-    };
-    static bool Opens(const Kept& k)
-    {
-        const std::vector<float> after = OutlineJointGaps(k.piece);
-        bool opened = after.size() != k.gaps.size();
-        for (size_t i = 0; i < after.size() && !opened; ++i)
-            opened = !(after[i] <= k.gaps[i] + 0.01f);
-        return opened;
-    }
-    GradingSpace* m_space;
-    std::vector<const CDrawCutPiece*> m_groups;
-    bool m_recordsKept = false;
-    std::vector<GradePointRecord> m_records;
-    std::vector<Kept> m_pieces;
-};
-
-// A step that would open the piece's outline: given back, the grader is told which piece; kept
-// (graded), that its outline is open.
-void TellOutlineWouldOpen(const CDrawCutPiece* piece, bool graded)
-{
-    const std::string which = "裁片“" + GbToUtf8(PieceName(piece)) + "”号型“" + GbToUtf8(PieceSizeName(piece)) + "”";
-    ShowMessageBox(graded ? "放码后" + which + "的轮廓断开，请检查。" : "放码会使" + which + "的轮廓断开，未放码。",
-                   MB_OK | MB_ICONEXCLAMATION);
+    for (int r = 0; r < n; ++r)
+        keeper.Keep(PieceAt(first + r, space));
 }
 
 } // namespace
@@ -376,9 +253,10 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
 
     // The pieces moved, each built again on its outline once, when every point is graded. A step
     // that would open an outline where it was closed (a part at the point that the point cannot
-    // move) is given back whole and the grader told.
+    // move) is given back whole and the grader told: every piece is kept before the step first
+    // moves it.
     std::vector<CDrawCutPiece*> moved;
-    StepKeeper keeper(space);
+    OutlineKeeper keeper(space);
     auto note = [&moved](CDrawCutPiece* piece) {
         if (piece && std::find(moved.begin(), moved.end(), piece) == moved.end())
             moved.push_back(piece);
@@ -386,15 +264,11 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
     auto rebuildMoved = [&] {
         for (CDrawCutPiece* piece : moved)
             RebuildOnOutline(*piece);
-        const CDrawCutPiece* opened = keeper.Opened();
-        if (opened && keeper.CanGiveBack()) {
+        if (const CDrawCutPiece* opened = keeper.Opened()) {
             keeper.GiveBack();
-            TellOutlineWouldOpen(opened, false);
+            TellOutlineWouldOpen(opened);
             return false;
         }
-        // (A step that cannot be given back is kept graded, and the grader told all the same.)
-        if (opened)
-            TellOutlineWouldOpen(opened, true);
         return true;
     };
 
@@ -406,7 +280,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
         if (i0 < 0)
             return;
         CDrawCutPiece* base = PieceAt(i0, space);
-        keeper.KeepGroup(base, n * (i0 / n), n);
+        KeepGroup(keeper, n * (i0 / n), n, space);
         ResolveGradeLinks(*h, space);
         for (int r = 0; r < n; ++r) {
             CDrawCutPiece* q = PieceAt(n * (i0 / n) + r, space);
@@ -433,7 +307,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
         CDrawNotches* s = AsNotches(GetPiecePart(base, d->partIndex[link], space));
         if (!s)
             return false;
-        keeper.KeepGroup(base, n * (i0 / n), n);
+        KeepGroup(keeper, n * (i0 / n), n, space);
         s->UpdatePositions();
         const FloatPoint sp = LinkPoint(*d, link, base, space);
         const int point = d->pointIndex[link];
