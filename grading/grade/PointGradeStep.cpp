@@ -72,11 +72,74 @@ float RadiusOf(const CDrawCutPiece* piece, int part, GradingSpace* space)
     return arc ? arc->GetRadius() : 0.0f;
 }
 
-// Before a step moves the pieces of a group: each of its n pieces from slot first kept.
-void KeepGroup(OutlineKeeper& keeper, int first, int n, GradingSpace* space)
+// Whether no step can open an outline joint of the group: a joint's ends move only with the
+// records that link them, so each joint is held when some record of the group links both its ends
+// (the element ending there at its last point, the next at its first) and no record links one end
+// without the other. Any other group may open: a record that leaves a part unlinked, a record on
+// a part between its points (its link is resolved to a point when graded), a record that holds all
+// its links (the parts beyond them move only where it is the first record at their place), or a
+// size whose outline holds other counts of parts or points than the base's (its parts are not
+// spread).
+bool JointsHeldTogether(int first, int n, const CDrawCutPiece* base, GradingSpace* space)
 {
+    const int parts = base->GetEntityCount(CDrawPiece::PART_OUTLINE);
+    if (parts < 1)
+        return false;
+    std::vector<int> last(static_cast<size_t>(parts));
+    for (int a = 0; a < parts; ++a) {
+        const CDrawObj* e = base->GetOutlineElement(a);
+        if (!e || e->GetPointCount() < 1)
+            return false;
+        last[static_cast<size_t>(a)] = e->GetPointCount() - 1;
+    }
+    for (int r = 0; r < n; ++r) {
+        const CDrawCutPiece* p = PieceAt(first + r, space);
+        if (!p || p->GetEntityCount(CDrawPiece::PART_OUTLINE) != parts)
+            return false;
+        for (int a = 0; a < parts; ++a) {
+            const CDrawObj* e = p->GetOutlineElement(a);
+            if (!e || e->GetPointCount() != last[static_cast<size_t>(a)] + 1)
+                return false;
+        }
+    }
+    // Per joint a (the end of part a, the start of the next): records linking both ends.
+    std::vector<char> held(static_cast<size_t>(parts), 0);
+    auto pos = space->points.FindPieceRecord(base);
+    while (const GradePointRecord* r = space->points.GetNextOfPiece(base, pos, false)) {
+        const int links = std::min(r->linkCount, GradePointRecord::kMaxLinks);
+        const auto linked = [&](int part, int point) {
+            for (int k = 0; k < links; ++k)
+                if (r->partIndex[k] == part && r->pointIndex[k] == point)
+                    return true;
+            return false;
+        };
+        for (int k = 0; k < links; ++k) {
+            const int part = r->partIndex[k], point = r->pointIndex[k];
+            if (part < 0 || part >= parts)
+                continue;
+            if (point < 0 || links >= GradePointRecord::kMaxLinks)
+                return false;
+            const int a = point == last[static_cast<size_t>(part)] ? part : -1;
+            const int before = point == 0 ? (part + parts - 1) % parts : -1;
+            if (a >= 0 && !linked((a + 1) % parts, 0))
+                return false;
+            if (before >= 0 && !linked(before, last[static_cast<size_t>(before)]))
+                return false;
+            if (a >= 0)
+                held[static_cast<size_t>(a)] = 1;
+        }
+    }
+    return std::all_of(held.begin(), held.end(), [](char h) { return h != 0; });
+}
+
+// Before a step moves the pieces of a group (its base-size piece base): each of its n pieces from
+// slot first kept, copied only where the step could open a joint (JointsHeldTogether), else with
+// its joints only checked.
+void KeepGroup(OutlineKeeper& keeper, const CDrawCutPiece* base, int first, int n, GradingSpace* space)
+{
+    const bool copy = !base || !JointsHeldTogether(first, n, base, space);
     for (int r = 0; r < n; ++r)
-        keeper.Keep(PieceAt(first + r, space));
+        keeper.Keep(PieceAt(first + r, space), copy);
 }
 
 } // namespace
@@ -253,8 +316,8 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
 
     // The pieces moved, each built again on its outline once, when every point is graded. A step
     // that would open an outline where it was closed (a part at the point that the point cannot
-    // move) is given back whole and the grader told: every piece is kept before the step first
-    // moves it.
+    // move) is given back whole and the grader told: every piece of a group whose joints could
+    // open is kept before the step first moves it.
     std::vector<CDrawCutPiece*> moved;
     OutlineKeeper keeper(space);
     auto note = [&moved](CDrawCutPiece* piece) {
@@ -265,6 +328,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
         for (CDrawCutPiece* piece : moved)
             RebuildOnOutline(*piece);
         if (const CDrawCutPiece* opened = keeper.Opened()) {
+            // (A group not copied has every joint held by its records: no step opens it.)
             keeper.GiveBack();
             TellOutlineWouldOpen(opened);
             return false;
@@ -280,7 +344,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
         if (i0 < 0)
             return;
         CDrawCutPiece* base = PieceAt(i0, space);
-        KeepGroup(keeper, n * (i0 / n), n, space);
+        KeepGroup(keeper, base, n * (i0 / n), n, space);
         ResolveGradeLinks(*h, space);
         for (int r = 0; r < n; ++r) {
             CDrawCutPiece* q = PieceAt(n * (i0 / n) + r, space);
@@ -307,7 +371,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
         CDrawNotches* s = AsNotches(GetPiecePart(base, d->partIndex[link], space));
         if (!s)
             return false;
-        KeepGroup(keeper, n * (i0 / n), n, space);
+        KeepGroup(keeper, base, n * (i0 / n), n, space);
         s->UpdatePositions();
         const FloatPoint sp = LinkPoint(*d, link, base, space);
         const int point = d->pointIndex[link];
