@@ -5,15 +5,23 @@
 
 #include <algorithm>
 
-OutlineKeeper::OutlineKeeper(GradingSpace* space) : m_space(ResolveSpace(space)) {}
+OutlineKeeper::OutlineKeeper(GradingSpace* space, bool copiedOnly)
+    : m_space(ResolveSpace(space)), m_copiedOnly(copiedOnly)
+{
+}
 
 OutlineKeeper::~OutlineKeeper() = default;
 
+bool OutlineKeeper::Holds(const CDrawCutPiece* piece) const
+{
+    return std::any_of(m_pieces.begin(), m_pieces.end(), [piece](const Kept& k) { return k.piece == piece; });
+}
+
 void OutlineKeeper::Keep(CDrawCutPiece* piece, bool copy)
 {
-    if (!piece || std::any_of(m_pieces.begin(), m_pieces.end(), [piece](const Kept& k) { return k.piece == piece; }))
+    if (!piece || Holds(piece))
         return;
-    if (!m_recordsKept) {
+    if (!m_recordsKept && (copy || !m_copiedOnly)) {
         m_recordsKept = true;
         for (auto pos = m_space->points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
             m_records.push_back(*CGradePointList::GetRecord(pos));

@@ -17,16 +17,21 @@ class CDrawCutPiece;
 
 class OutlineKeeper {
 public:
-    explicit OutlineKeeper(GradingSpace* space);
+    // With copiedOnly set, the grading points are kept only once a piece is copied: a step whose
+    // pieces are all only checked is one that cannot open an outline (the caller has made sure),
+    // and a list of thousands of records is then not copied at every step.
+    explicit OutlineKeeper(GradingSpace* space, bool copiedOnly = false);
     ~OutlineKeeper();
     OutlineKeeper(const OutlineKeeper&) = delete;
     OutlineKeeper& operator=(const OutlineKeeper&) = delete;
 
     // Before the step first moves the piece: the gaps of its outline's joints and, unless the
     // caller keeps the piece whole itself (copy false), the piece as it is. The first piece kept
-    // keeps every grading point as it is too (the step marks them and resolves their links). A
-    // piece kept already is not kept again.
+    // (copied, with copiedOnly) keeps every grading point as it is too (the step marks them and
+    // resolves their links). A piece kept already is not kept again.
     void Keep(CDrawCutPiece* piece, bool copy = true);
+    // Whether the piece is kept already.
+    bool Holds(const CDrawCutPiece* piece) const;
     // The first piece kept whose outline the step opened at a joint that was closed (wider by more
     // than 0.01 mm, as the grading library tells it); null when none.
     const CDrawCutPiece* Opened() const;
@@ -41,6 +46,7 @@ private:
         std::vector<float> gaps;
     };
     GradingSpace* m_space;
+    bool m_copiedOnly;
     bool m_recordsKept = false;
     std::vector<GradePointRecord> m_records;
     std::vector<Kept> m_pieces;

@@ -7,6 +7,7 @@
 #include "TextCodec.h"
 #include "marks/DrawNotches.h"
 #include "arcs/DrawArc.h"
+#include "fills/DrawFill.h"
 #include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
 
@@ -80,28 +81,29 @@ float RadiusOf(const CDrawCutPiece* piece, int part, GradingSpace* space)
 // its links (the parts beyond them move only where it is the first record at their place), or a
 // size whose outline holds other counts of parts or points than the base's (its parts are not
 // spread).
+// The point count of each element of the piece's outline, in order (-1 for an element missing).
+std::vector<int> OutlinePointCounts(const CDrawCutPiece* piece)
+{
+    std::vector<int> out;
+    if (piece && piece->m_pOutline)
+        for (const CDrawObj* e : piece->m_pOutline->GetChildren())
+            out.push_back(e ? e->GetPointCount() : -1);
+    return out;
+}
+
 bool JointsHeldTogether(int first, int n, const CDrawCutPiece* base, GradingSpace* space)
 {
-    const int parts = base->GetEntityCount(CDrawPiece::PART_OUTLINE);
-    if (parts < 1)
+    const std::vector<int> counts = OutlinePointCounts(base);
+    const int parts = static_cast<int>(counts.size());
+    if (parts < 1 || parts != base->GetEntityCount(CDrawPiece::PART_OUTLINE) ||
+        std::any_of(counts.begin(), counts.end(), [](int c) { return c < 1; }))
         return false;
-    std::vector<int> last(static_cast<size_t>(parts));
-    for (int a = 0; a < parts; ++a) {
-        const CDrawObj* e = base->GetOutlineElement(a);
-        if (!e || e->GetPointCount() < 1)
+    std::vector<int> last(counts);
+    for (int& l : last)
+        --l;
+    for (int r = 0; r < n; ++r)
+        if (OutlinePointCounts(PieceAt(first + r, space)) != counts)
             return false;
-        last[static_cast<size_t>(a)] = e->GetPointCount() - 1;
-    }
-    for (int r = 0; r < n; ++r) {
-        const CDrawCutPiece* p = PieceAt(first + r, space);
-        if (!p || p->GetEntityCount(CDrawPiece::PART_OUTLINE) != parts)
-            return false;
-        for (int a = 0; a < parts; ++a) {
-            const CDrawObj* e = p->GetOutlineElement(a);
-            if (!e || e->GetPointCount() != last[static_cast<size_t>(a)] + 1)
-                return false;
-        }
-    }
     // Per joint a (the end of part a, the start of the next): records linking both ends.
     std::vector<char> held(static_cast<size_t>(parts), 0);
     auto pos = space->points.FindPieceRecord(base);
@@ -137,6 +139,8 @@ bool JointsHeldTogether(int first, int n, const CDrawCutPiece* base, GradingSpac
 // its joints only checked.
 void KeepGroup(OutlineKeeper& keeper, const CDrawCutPiece* base, int first, int n, GradingSpace* space)
 {
+    if (keeper.Holds(base))
+        return;
     const bool copy = !base || !JointsHeldTogether(first, n, base, space);
     for (int r = 0; r < n; ++r)
         keeper.Keep(PieceAt(first + r, space), copy);
@@ -319,7 +323,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
     // move) is given back whole and the grader told: every piece of a group whose joints could
     // open is kept before the step first moves it.
     std::vector<CDrawCutPiece*> moved;
-    OutlineKeeper keeper(space);
+    OutlineKeeper keeper(space, true);
     auto note = [&moved](CDrawCutPiece* piece) {
         if (piece && std::find(moved.begin(), moved.end(), piece) == moved.end())
             moved.push_back(piece);
