@@ -503,12 +503,15 @@ void CGradeSizeDlg::OnOK()
     m_pGrid->SetCellColor(base + 1, 1, kWhite);
 
     std::vector<PieceSizeRecord> records = MakeRecords();
-    if (RegradeAllPieces(records, m_pSpace) == RegradeRefusal::piecesLeftOut) {
+    const RegradeRefusal refused = RegradeAllPieces(records, m_pSpace);
+    if (refused == RegradeRefusal::piecesLeftOut || refused == RegradeRefusal::outlineOpened) {
         // A plain piece file holding a piece in more than one size: every size it has must stay.
-        // The dialog stays with the table as the user left it.
+        // A formula point that would open an outline: the grader was told which piece. The
+        // dialog stays with the table as the user left it.
         m_table.SetColor(base, userColour);
         m_pGrid->SetCellColor(base + 1, 1, userColour);
-        ShowMessageBox("纸样中有号型不在号型表中，请加入该号型");
+        if (refused == RegradeRefusal::piecesLeftOut)
+            ShowMessageBox("纸样中有号型不在号型表中，请加入该号型");
         return;
     }
     // Every piece's texts again from its information block.

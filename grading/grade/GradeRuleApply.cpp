@@ -6,6 +6,7 @@
 #include "cutpieces/PieceFile.h"
 #include "app/Resource.h"
 #include "grade/GradeFormula.h"
+#include "grade/OutlineKeeper.h"
 #include "grade/PointGradeStep.h"
 
 #include <cmath>
@@ -177,20 +178,22 @@ bool MakePieceRule(const CDrawCutPiece* piece, PieceRuleSource* out, GradingSpac
     return true;
 }
 
-void ApplyPieceRule(const PieceRuleData& rule, const std::vector<int>& pointMap, const CDrawCutPiece* piece,
-                    GradingSpace* space)
+const CDrawCutPiece* ApplyPieceRule(const PieceRuleData& rule, const std::vector<int>& pointMap,
+                                    const CDrawCutPiece* piece, GradingSpace* space)
 {
     space = ResolveSpace(space);
     if (!piece)
-        return;
+        return nullptr;
     const std::string name = PieceName(piece), material = PieceMaterial(piece);
     const std::vector<int> targets = CollectRuleTargets(piece, space);
     const int sizes = space->SizeCount();
     const int bt = PieceRuleTableBase(*space);
     if (bt < 0)
-        return;
+        return nullptr;
     const int k = static_cast<int>(rule.points.size());
     std::vector<CDrawCutPiece*> moved(static_cast<size_t>(sizes), nullptr);
+    // A rule that would open an outline where it was closed is given back whole.
+    OutlineKeeper keeper(space);
     auto move = [&](int record, int m, int size) {
         FloatPoint d;
         if (!RuleDisplacement(rule, m, size + rule.baseIndex - bt, &d))
@@ -198,6 +201,7 @@ void ApplyPieceRule(const PieceRuleData& rule, const std::vector<int>& pointMap,
         CDrawCutPiece* target = GetGroupPieceAt(name, material, size, space);
         if (!target)
             return;
+        keeper.Keep(target);
         space->points.ClearMarks();
         PropagateGradeDisplacement(record, target, d.x, d.y, 0.0f, space);
         moved[static_cast<size_t>(size)] = target;
@@ -215,6 +219,10 @@ void ApplyPieceRule(const PieceRuleData& rule, const std::vector<int>& pointMap,
     for (CDrawCutPiece* piece : moved)
         if (piece)
             RebuildOnOutline(*piece);
+    const CDrawCutPiece* opened = keeper.Opened();
+    if (opened)
+        keeper.GiveBack();
+    return opened;
 }
 
 RuleFileResult SavePieceRuleFile(const std::string& path, const CDrawCutPiece* piece, std::string* error,
@@ -250,7 +258,10 @@ RuleFileResult ImportPieceRuleFile(const std::string& path, const std::vector<in
         SetPieceRuleError(error, why);
         return fault == RuleFileFault::notRuleFile ? RuleFileResult::notRuleFile : RuleFileResult::damaged;
     }
-    ApplyPieceRule(rule, pointMap, piece, space);
+    if (const CDrawCutPiece* opened = ApplyPieceRule(rule, pointMap, piece, space)) {
+        SetPieceRuleError(error, OutlineWouldOpenText(opened));
+        return RuleFileResult::wouldOpen;
+    }
     return RuleFileResult::done;
 }
 
@@ -266,6 +277,9 @@ void ReportRuleFileResult(RuleFileResult result, const std::string& path, const 
     case RuleFileResult::damaged:
         ShowMessageBox(path + "\n" + LoadString(IDS_UNEXPECTED_FORMAT) + (error.empty() ? "" : "\n" + error),
                        MB_OK | MB_ICONEXCLAMATION);
+        break;
+    case RuleFileResult::wouldOpen:
+        ShowMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
         break;
     case RuleFileResult::writeFailed:
         ShowMessageBox(path + "\n无法保存文件：" + error, MB_OK | MB_ICONEXCLAMATION);

@@ -29,6 +29,7 @@ enum class RuleFileResult {
     damaged,     // shorter than it says or otherwise damaged: the invalid-format message
     writeFailed, // the file cannot be written: told with its cause, a file there stays
     nothingToApply, // no group of the piece
+    wouldOpen,      // the rule would open an outline (import): nothing moved, told which piece
 };
 
 // ---- Point rules ----
@@ -65,9 +66,11 @@ bool MakePieceRule(const CDrawCutPiece* piece, PieceRuleSource* out, GradingSpac
 // s + base index of the rule − base index of the table, and outside the rule's sizes the
 // displacement is extrapolated from its first or last two sizes (a rule of one size leaves those
 // sizes as they are). The base size is not touched; each displacement is spread as the point
-// grading step spreads it.
-void ApplyPieceRule(const PieceRuleData& rule, const std::vector<int>& pointMap, const CDrawCutPiece* piece,
-                    GradingSpace* space = nullptr);
+// grading step spreads it. A rule that would open an outline where it was closed (a record that
+// leaves a part at a joint unlinked) is given back whole, every piece and grading point as it was:
+// the first piece it would open is answered; null when applied.
+const CDrawCutPiece* ApplyPieceRule(const PieceRuleData& rule, const std::vector<int>& pointMap,
+                                    const CDrawCutPiece* piece, GradingSpace* space = nullptr);
 
 RuleFileResult SavePieceRuleFile(const std::string& path, const CDrawCutPiece* piece, std::string* error = nullptr,
                                  GradingSpace* space = nullptr);
@@ -77,6 +80,7 @@ RuleFileResult ImportPieceRuleFile(const std::string& path, const std::vector<in
 
 // Tells the user what a rule file command answered: "非法文件名" for a bad name (not for a point
 // rule's import, which says nothing), the invalid-format message for another header or a damaged
-// file, the cause for a file that cannot be written; nothing for done or notOpened.
+// file, the cause for a file that cannot be written, the piece whose outline the rule would open
+// ("放码会使裁片“…”号型“…”的轮廓断开，未放码。", given in error); nothing for done or notOpened.
 void ReportRuleFileResult(RuleFileResult result, const std::string& path, const std::string& error,
                           bool pointImport = false);

@@ -1,10 +1,13 @@
 #include "grade/PointGradeStep.h"
 
+#include "grade/OutlineKeeper.h"
+
 #include "MessageBox.h"
 #include "Spreading.h"
 #include "TextCodec.h"
 #include "marks/DrawNotches.h"
 #include "arcs/DrawArc.h"
+#include "fills/DrawFill.h"
 #include "lines/DrawLineBase.h"
 #include "lines/DrawPoint.h"
 
@@ -70,136 +73,77 @@ float RadiusOf(const CDrawCutPiece* piece, int part, GradingSpace* space)
     return arc ? arc->GetRadius() : 0.0f;
 }
 
-// Whether each outline joint of the group's base-size piece is held by one grading point: a record
-// at the joint's place that links the element ending there at its last point and the next one at
-// its first, or that holds all its links (the parts beyond them at its place move with it). A
-// grading step then moves both ends of every joint together; a file from elsewhere may hold
-// records that leave a joint to two points.
-bool JointsHeldTogether(const CDrawCutPiece* base, const CGradePointList& points)
+// Whether no step can open an outline joint of the group: a joint's ends move only with the
+// records that link them, so each joint is held when some record of the group links both its ends
+// (the element ending there at its last point, the next at its first) and no record links one end
+// without the other. Any other group may open: a record that leaves a part unlinked, a record on
+// a part between its points (its link is resolved to a point when graded), a record that holds all
+// its links (the parts beyond them move only where it is the first record at their place), or a
+// size whose outline holds other counts of parts or points than the base's (its parts are not
+// spread).
+// The point count of each element of the piece's outline, in order (-1 for an element missing).
+std::vector<int> OutlinePointCounts(const CDrawCutPiece* piece)
 {
-    const int n = base->GetEntityCount(CDrawPiece::PART_OUTLINE);
-    std::vector<std::vector<const GradePointRecord*>> byPart(static_cast<size_t>(std::max(n, 0)));
-    auto pos = points.FindPieceRecord(base);
-    while (const GradePointRecord* r = points.GetNextOfPiece(base, pos, false))
-        for (int k = 0; k < std::min(r->linkCount, GradePointRecord::kMaxLinks); ++k)
-            if (r->partIndex[k] >= 0 && r->partIndex[k] < n)
-                byPart[static_cast<size_t>(r->partIndex[k])].push_back(r);
-    const auto links = [](const GradePointRecord& r, int part, int point) {
-        for (int k = 0; k < std::min(r.linkCount, GradePointRecord::kMaxLinks); ++k)
-            if (r.partIndex[k] == part && r.pointIndex[k] == point)
-                return true;
-        return false;
-    };
-    for (int a = 0; a < n; ++a) {
-        const int b = (a + 1) % n;
-        const CDrawObj* ea = base->GetOutlineElement(a);
-        const CDrawObj* eb = base->GetOutlineElement(b);
-        if (!ea || !eb || ea->GetPointCount() < 1 || eb->GetPointCount() < 1)
-            return false;
-        const int last = ea->GetPointCount() - 1;
-        const float x = ea->GetPointX(last), y = ea->GetPointY(last);
-        bool held = false;
-        for (int part : {a, b})
-            for (const GradePointRecord* r : byPart[static_cast<size_t>(part)]) {
-                const bool here = std::fabs(std::trunc(r->x - x)) <= 1.0f && std::fabs(std::trunc(r->y - y)) <= 1.0f;
-                held = held || (here && ((links(*r, a, last) && links(*r, b, 0)) ||
-                                         r->linkCount >= GradePointRecord::kMaxLinks));
-            }
-        if (!held)
-            return false;
-    }
-    return true;
+    std::vector<int> out;
+    if (piece && piece->m_pOutline)
+        for (const CDrawObj* e : piece->m_pOutline->GetChildren())
+            out.push_back(e ? e->GetPointCount() : -1);
+    return out;
 }
 
-// What a grading step may change, kept so that a step that would open an outline can be given
-// back whole: the pieces of each group whose outline could open (JointsHeldTogether), each as it
-// was before the step moved it, with the gaps of its outline's joints then, and every grading point
-// (the step marks them and resolves their links). A group whose joints are held together is not
-// copied: its outlines are only checked.
-class StepKeeper {
-public:
-    explicit StepKeeper(GradingSpace* space) : m_space(space) {}
-    // Before the step moves the pieces of the group whose base-size piece lies at slot i0, each of
-    // the group's n pieces from slot first.
-    void KeepGroup(const CDrawCutPiece* base, int first, int n)
-    {
-        if (!base || std::find(m_groups.begin(), m_groups.end(), base) != m_groups.end())
-            return;
-        m_groups.push_back(base);
-        const bool copy = !JointsHeldTogether(base, m_space->points);
-        if (copy && !m_recordsKept) {
-            m_recordsKept = true;
-            for (auto pos = m_space->points.GetHeadPosition(); pos; pos = CGradePointList::GetNext(pos))
-                m_records.push_back(*CGradePointList::GetRecord(pos));
-        }
-        for (int r = 0; r < n; ++r) {
-            const size_t slot = static_cast<size_t>(first + r);
-            CDrawCutPiece* piece = slot < m_space->pieces.size() ? m_space->pieces[slot].get() : nullptr;
-            if (piece)
-                m_pieces.push_back({piece, copy ? std::make_unique<CDrawCutPiece>(*piece) : nullptr,
-                                    OutlineJointGaps(piece)});
-        }
-    }
-    // The first piece whose outline the step opened at a joint that was closed (wider by more than
-    // 0.01 mm, as the grading library tells it); null when none.
-    const CDrawCutPiece* Opened() const
-    {
-        for (const Kept& k : m_pieces)
-            if (Opens(k))
-                return k.piece;
-        return nullptr;
-    }
-    // Whether every piece that opened was copied before the step: a group whose joints were held
-    // together is not, and should the spreading leave a joint's ends apart there all the same, the
-    // step cannot be given back.
-    bool CanGiveBack() const
-    {
-        for (const Kept& k : m_pieces)
-            if (!k.before && Opens(k))
-                return false;
-        return true;
-    }
-    // Every piece copied and every grading point as it was; the pieces stay where they are in
-    // memory.
-    void GiveBack()
-    {
-        for (const Kept& k : m_pieces)
-            if (k.before)
-                *k.piece = *k.before;
-        size_t i = 0;
-        for (auto pos = m_space->points.GetHeadPosition(); pos && i < m_records.size();
-             pos = CGradePointList::GetNext(pos))
-            *CGradePointList::GetRecord(pos) = m_records[i++];
-    }
-
-private:
-    struct Kept {
-        CDrawCutPiece* piece;
-        std::unique_ptr<CDrawCutPiece> before; // null: not copied
-        std::vector<float> gaps;
-    };
-    static bool Opens(const Kept& k)
-    {
-        const std::vector<float> after = OutlineJointGaps(k.piece);
-        bool opened = after.size() != k.gaps.size();
-        for (size_t i = 0; i < after.size() && !opened; ++i)
-            opened = !(after[i] <= k.gaps[i] + 0.01f);
-        return opened;
-    }
-    GradingSpace* m_space;
-    std::vector<const CDrawCutPiece*> m_groups;
-    bool m_recordsKept = false;
-    std::vector<GradePointRecord> m_records;
-    std::vector<Kept> m_pieces;
-};
-
-// A step that would open the piece's outline: given back, the grader is told which piece; kept
-// (graded), that its outline is open.
-void TellOutlineWouldOpen(const CDrawCutPiece* piece, bool graded)
+bool JointsHeldTogether(int first, int n, const CDrawCutPiece* base, GradingSpace* space)
 {
-    const std::string which = "裁片“" + GbToUtf8(PieceName(piece)) + "”号型“" + GbToUtf8(PieceSizeName(piece)) + "”";
-    ShowMessageBox(graded ? "放码后" + which + "的轮廓断开，请检查。" : "放码会使" + which + "的轮廓断开，未放码。",
-                   MB_OK | MB_ICONEXCLAMATION);
+    const std::vector<int> counts = OutlinePointCounts(base);
+    const int parts = static_cast<int>(counts.size());
+    if (parts < 1 || parts != base->GetEntityCount(CDrawPiece::PART_OUTLINE) ||
+        std::any_of(counts.begin(), counts.end(), [](int c) { return c < 1; }))
+        return false;
+    std::vector<int> last(counts);
+    for (int& l : last)
+        --l;
+    for (int r = 0; r < n; ++r)
+        if (OutlinePointCounts(PieceAt(first + r, space)) != counts)
+            return false;
+    // Per joint a (the end of part a, the start of the next): records linking both ends.
+    std::vector<char> held(static_cast<size_t>(parts), 0);
+    auto pos = space->points.FindPieceRecord(base);
+    while (const GradePointRecord* r = space->points.GetNextOfPiece(base, pos, false)) {
+        const int links = std::min(r->linkCount, GradePointRecord::kMaxLinks);
+        const auto linked = [&](int part, int point) {
+            for (int k = 0; k < links; ++k)
+                if (r->partIndex[k] == part && r->pointIndex[k] == point)
+                    return true;
+            return false;
+        };
+        for (int k = 0; k < links; ++k) {
+            const int part = r->partIndex[k], point = r->pointIndex[k];
+            if (part < 0 || part >= parts)
+                continue;
+            if (point < 0 || links >= GradePointRecord::kMaxLinks)
+                return false;
+            const int a = point == last[static_cast<size_t>(part)] ? part : -1;
+            const int before = point == 0 ? (part + parts - 1) % parts : -1;
+            if (a >= 0 && !linked((a + 1) % parts, 0))
+                return false;
+            if (before >= 0 && !linked(before, last[static_cast<size_t>(before)]))
+                return false;
+            if (a >= 0)
+                held[static_cast<size_t>(a)] = 1;
+        }
+    }
+    return std::all_of(held.begin(), held.end(), [](char h) { return h != 0; });
+}
+
+// Before a step moves the pieces of a group (its base-size piece base): each of its n pieces from
+// slot first kept, copied only where the step could open a joint (JointsHeldTogether), else with
+// its joints only checked.
+void KeepGroup(OutlineKeeper& keeper, const CDrawCutPiece* base, int first, int n, GradingSpace* space)
+{
+    if (keeper.Holds(base))
+        return;
+    const bool copy = !base || !JointsHeldTogether(first, n, base, space);
+    for (int r = 0; r < n; ++r)
+        keeper.Keep(PieceAt(first + r, space), copy);
 }
 
 } // namespace
@@ -376,9 +320,10 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
 
     // The pieces moved, each built again on its outline once, when every point is graded. A step
     // that would open an outline where it was closed (a part at the point that the point cannot
-    // move) is given back whole and the grader told.
+    // move) is given back whole and the grader told: every piece of a group whose joints could
+    // open is kept before the step first moves it.
     std::vector<CDrawCutPiece*> moved;
-    StepKeeper keeper(space);
+    OutlineKeeper keeper(space, true);
     auto note = [&moved](CDrawCutPiece* piece) {
         if (piece && std::find(moved.begin(), moved.end(), piece) == moved.end())
             moved.push_back(piece);
@@ -386,15 +331,12 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
     auto rebuildMoved = [&] {
         for (CDrawCutPiece* piece : moved)
             RebuildOnOutline(*piece);
-        const CDrawCutPiece* opened = keeper.Opened();
-        if (opened && keeper.CanGiveBack()) {
+        if (const CDrawCutPiece* opened = keeper.Opened()) {
+            // (A group not copied has every joint held by its records: no step opens it.)
             keeper.GiveBack();
-            TellOutlineWouldOpen(opened, false);
+            TellOutlineWouldOpen(opened);
             return false;
         }
-        // (A step that cannot be given back is kept graded, and the grader told all the same.)
-        if (opened)
-            TellOutlineWouldOpen(opened, true);
         return true;
     };
 
@@ -406,7 +348,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
         if (i0 < 0)
             return;
         CDrawCutPiece* base = PieceAt(i0, space);
-        keeper.KeepGroup(base, n * (i0 / n), n);
+        KeepGroup(keeper, base, n * (i0 / n), n, space);
         ResolveGradeLinks(*h, space);
         for (int r = 0; r < n; ++r) {
             CDrawCutPiece* q = PieceAt(n * (i0 / n) + r, space);
@@ -433,7 +375,7 @@ bool ApplyPointGrading(const PointGradeAmounts& amounts, PointGradeState& state,
         CDrawNotches* s = AsNotches(GetPiecePart(base, d->partIndex[link], space));
         if (!s)
             return false;
-        keeper.KeepGroup(base, n * (i0 / n), n);
+        KeepGroup(keeper, base, n * (i0 / n), n, space);
         s->UpdatePositions();
         const FloatPoint sp = LinkPoint(*d, link, base, space);
         const int point = d->pointIndex[link];

@@ -6,6 +6,7 @@
 #include "app/DesignDoc.h"
 #include "base/DrawObj.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "grade/OutlineKeeper.h"
 #include "marks/DrawGrainLine.h"
 
 #include <algorithm>
@@ -221,9 +222,13 @@ std::map<GroupKey, std::vector<std::pair<int, GradePointRecord*>>> PointsByGroup
     return byGroup;
 }
 
-// Moves the grading points of every size but the base again by their formulas.
-void RegradeFormulaPoints(GradingSpace& space, const std::vector<PieceSizeRecord>& oldSizes)
+// Moves the grading points of every size but the base again by their formulas. The pieces are
+// the new ones the caller keeps the old workspace beside, so each is only checked: the first piece
+// whose outline opened at a joint that was closed is answered (the grading points given back as
+// they were), null when none.
+const CDrawCutPiece* RegradeFormulaPoints(GradingSpace& space, const std::vector<PieceSizeRecord>& oldSizes)
 {
+    OutlineKeeper keeper(&space);
     auto byGroup = PointsByGroup(space.points);
     for (const PieceSizeRecord& size : space.sizes) {
         if (size.IsBase())
@@ -253,6 +258,7 @@ void RegradeFormulaPoints(GradingSpace& space, const std::vector<PieceSizeRecord
                 } else if (d.x == 0.0 && d.y == 0.0) {
                     continue;
                 }
+                keeper.Keep(piece, false);
                 space.points.ClearMarks();
                 PropagateGradeDisplacement(index, piece, static_cast<float>(d.x), static_cast<float>(d.y), 0.0f,
                                            &space);
@@ -262,6 +268,10 @@ void RegradeFormulaPoints(GradingSpace& space, const std::vector<PieceSizeRecord
                 RebuildOnOutline(*piece);
         }
     }
+    const CDrawCutPiece* opened = keeper.Opened();
+    if (opened)
+        keeper.GiveBack();
+    return opened;
 }
 
 // The bytes of entry e, to be changed in place; null where the record holds no such entry.
@@ -420,6 +430,8 @@ RegradeRefusal RegradeAllPieces(std::vector<PieceSizeRecord>& newSizes, GradingS
     std::vector<std::unique_ptr<CDrawCutPiece>> made = BuildNewPieces(*space, newSizes, &leftOut);
     if (leftOut)
         return RegradeRefusal::piecesLeftOut;
+    // The workspace as it was, taken back whole should the formulas open an outline.
+    std::vector<std::unique_ptr<CDrawCutPiece>> oldPieces = std::move(space->pieces);
     space->pieces = std::move(made);
 
     // 3. The new size records, shown as the old of their name were.
@@ -435,7 +447,15 @@ RegradeRefusal RegradeAllPieces(std::vector<PieceSizeRecord>& newSizes, GradingS
 
     // 4. The formula rules with the new measurements.
     if (!oldSizes.empty() && !GetSizeParts(oldSizes.front()).empty())
-        RegradeFormulaPoints(*space, oldSizes);
+        if (const CDrawCutPiece* opened = RegradeFormulaPoints(*space, oldSizes)) {
+            TellOutlineWouldOpen(opened);
+            newSizes = std::move(space->sizes);
+            space->sizes = std::move(oldSizes);
+            space->pieces = std::move(oldPieces);
+            // The same groups as the new pieces', each record kept whole, in the old pieces' order.
+            RebuildPieceGroups(space);
+            return RegradeRefusal::outlineOpened;
+        }
 
     // 6. The grading lines' amounts: the typed ones with their sizes, then the formulas'.
     FollowLineAmountsBySize(*space, oldSizes);

@@ -54,6 +54,8 @@ enum class RegradeRefusal {
     tooManySizes, // more than kMaxGradingSizes: the grading lines hold 60 amounts
     piecesLeftOut, // without old sizes, a group holds a piece in a size the table lacks beside
                    // the one the table's sizes are copied from: it would be lost
+    outlineOpened, // a formula point would open an outline where it was closed (a record that
+                   // leaves a part at a joint unlinked): the grader is told which piece
 };
 
 // Rebuilds the workspace (null: DefaultGradingSpace) for the new size table, in table order.
@@ -68,5 +70,8 @@ enum class RegradeRefusal {
 // the base is moved again where its formula (or, for a size that is new, its copied offset) gives
 // a new displacement; last the grading lines' formulas are evaluated for every size. Formulas are
 // read by the expression parser with each size's part variables, set by name; a formula the
-// parser refuses leaves its point or amount as it was, and nothing is reported.
+// parser refuses leaves its point or amount as it was, and nothing is reported. Should a formula
+// point open an outline at a joint where it was closed, the whole table is refused
+// ("放码会使裁片“…”号型“…”的轮廓断开，未放码。"): every piece, group, size and grading point as it
+// was, newSizes holding the table given.
 RegradeRefusal RegradeAllPieces(std::vector<PieceSizeRecord>& newSizes, GradingSpace* space);

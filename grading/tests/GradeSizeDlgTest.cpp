@@ -4,6 +4,8 @@
 // through 编辑推码号型 and through opening a plain piece file.
 #include "GradoraTestSupport.h"
 
+#include "CutPieceTestSupport.h"
+#include "ExtendFile.h"
 #include "GridCtrl.h"
 #include "GridInPlaceEdit.h"
 #include "MessageBox.h"
@@ -11,6 +13,7 @@
 #include "StandardSeries.h"
 #include "TextCodec.h"
 #include "app/ChildFrame.h"
+#include "cutpieces/CutPieceInfo.h"
 #include "dialogs/GradeSizeDlg.h"
 #include "grade/Regrade.h"
 #include "process/Profile.h"
@@ -25,6 +28,7 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -880,3 +884,81 @@ TEST_F(GradeSizeDlgTest, Screenshot)
 }
 
 } // namespace
+
+// 编辑推码号型 on a file whose corner record, moved by its chest formula, leaves the next part's
+// start unlinked (a file from elsewhere may hold such a record): the new chest of L would open
+// L's outline at the corner, so OK is refused with a word naming the piece and size, the dialog
+// stays, and the pieces, sizes and grading points are as they were, the document unchanged.
+TEST_F(GradeSizeDlgTest, ASizeChangeThatWouldOpenAnOutlineIsRefused)
+{
+    Start();
+    const std::string chest = Utf8ToGb("P3(胸围)");
+    {
+        GradingSpace space;
+        ASSERT_TRUE(SetSizeTable({MakeGradeSizeRecord("S", 0x0000FF, false, {{chest, -40}}),
+                                  MakeGradeSizeRecord("M", 0x00FF00, true, {{chest, 880}}),
+                                  MakeGradeSizeRecord("L", 0xFF0000, false, {{chest, 40}})},
+                                 &space));
+        auto cut = cut_test::CutRectangle(0, 0, 100, 80);
+        cut->m_info.SetText(CutPieceInfo::kName, "front");
+        cut->m_info.SetText(CutPieceInfo::kSizeName, "M");
+        cut->m_info.SetText(CutPieceInfo::kMaterial, "fabric1");
+        ASSERT_TRUE(AddCutPiece(cut, &space));
+        auto pos = space.points.FindIndexAt("front", "fabric1", 100, 80);
+        ASSERT_NE(pos, nullptr);
+        GradePointRecord& corner = *CGradePointList::GetRecord(pos);
+        ASSERT_EQ(corner.linkCount, 2);
+        std::strcpy(corner.dxRule, "P3/4");
+        corner.partIndex[1] = 0;
+        corner.pointIndex[1] = 0;
+        corner.linkCount = 1;
+        ASSERT_TRUE(WriteExtendFile(Path("style.pie"), &space));
+    }
+    ASSERT_TRUE(Open(Path("style.pie")));
+    auto outlines = [] {
+        std::vector<std::vector<float>> out;
+        for (const auto& piece : theGradingSpace.pieces) {
+            std::vector<float> v;
+            for (int e = 0; e < piece->GetEntityCount(CDrawPiece::PART_OUTLINE); ++e)
+                for (int j = 0; j < piece->GetOutlineElement(e)->GetPointCount(); ++j) {
+                    v.push_back(piece->GetOutlineElement(e)->GetPointX(j));
+                    v.push_back(piece->GetOutlineElement(e)->GetPointY(j));
+                }
+            out.push_back(v);
+        }
+        return out;
+    };
+    auto sizes = [] {
+        std::vector<std::vector<uint8_t>> out;
+        for (const PieceSizeRecord& size : theGradingSpace.sizes)
+            out.push_back(size.bytes);
+        return out;
+    };
+    const auto piecesBefore = outlines();
+    const auto sizesBefore = sizes();
+    ASSERT_EQ(piecesBefore.size(), 3u);
+
+    int shown = 0;
+    CMessageBoxCapture box;
+    CDialog::SetModalHandler([&](CDialog& d) {
+        auto& dlg = dynamic_cast<CGradeSizeDlg&>(d);
+        ++shown;
+        Player p(dlg);
+        p.Show();
+        p.TypeCell(3, 3, "960");
+        dlg.m_pOk->click();
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        return IDCANCEL;
+    });
+    Frame()->OnCommand(ID_GRADE_EDIT_SIZES);
+    shelltest::ProcessEvents();
+    EXPECT_EQ(shown, 1);
+    std::vector<std::string> told;
+    for (const auto& request : box.m_requests)
+        told.push_back(request.text);
+    EXPECT_NE(std::find(told.begin(), told.end(), "放码会使裁片“front”号型“L”的轮廓断开，未放码。"), told.end())
+        << ::testing::PrintToString(told);
+    EXPECT_TRUE(outlines() == piecesBefore);
+    EXPECT_TRUE(sizes() == sizesBefore);
+    EXPECT_FALSE(Frame()->GetActiveDocument()->IsModified());
+}

@@ -12,6 +12,7 @@
 #include "CutPieceTestSupport.h"
 #include "Deliverable.h"
 #include "ExtendFile.h"
+#include "FileDialog.h"
 #include "GridCtrl.h"
 #include "MessageBox.h"
 #include "Spreading.h"
@@ -21,6 +22,8 @@
 #include "fills/DrawFill.h"
 #include "grade/PointGradeStep.h"
 #include "lines/DrawLine.h"
+
+#include <QFileDialog>
 
 #include <cmath>
 #include <filesystem>
@@ -131,6 +134,24 @@ protected:
         ClickButton(dlg.m_pGrade);
     }
     CDrawCutPiece& Piece(int size) { return *theGradingSpace.pieces[static_cast<size_t>(size)]; }
+    // The corner record of the front of one line, (200, 160), left without its link to the top
+    // edge's start; with beside set, a record 1.5 mm below the corner that links both ends there (a
+    // file from elsewhere may hold one), so that the corner looks held together from its place.
+    static void UnlinkTheTopEdgeAtTheCorner(GradingSpace& space, bool beside)
+    {
+        const int corner = IndexIn(space, 200, 160);
+        ASSERT_GE(corner, 0);
+        GradePointRecord& r = *space.points.GetAt(corner);
+        ASSERT_EQ(r.linkCount, 2);
+        ASSERT_EQ(r.partIndex[1], 2);
+        if (beside) {
+            GradePointRecord near = r;
+            near.y -= 1.5f;
+            near.grading = 0;
+            space.points.AppendRecord(near);
+        }
+        RemoveGradeLink(r, 1);
+    }
 };
 
 const char* const kSizes[] = {"S", "M", "L", "XL"};
@@ -296,4 +317,97 @@ TEST_F(PointGradeFineEdgeTest, ACornerThatCannotMoveEveryVertexThereIsRefused)
     const FloatPoint reference{Piece(1).m_ptReference.GetPointX(0), Piece(1).m_ptReference.GetPointY(0)};
     const FloatPoint base{200 - reference.x, 160 - reference.y};
     EXPECT_EQ(ApplyGradedPoint("front", "fabric", base, {base.x + 1, base.y + 1}, "L", space.get()), 0);
+}
+
+namespace {
+
+// Each size's outline vertices as they stand, x and y in turn.
+std::vector<std::vector<float>> AllVertices(const GradingSpace& space)
+{
+    std::vector<std::vector<float>> out;
+    for (const auto& piece : space.pieces) {
+        std::vector<float> v;
+        for (const FloatPoint p : Vertices(*piece)) {
+            v.push_back(p.x);
+            v.push_back(p.y);
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
+} // namespace
+
+// The step is refused whatever the records near the corner look like: a record beside the corner
+// that links both ends of the joint does not move them when the corner is graded, and the outline
+// would open all the same.
+TEST_F(PointGradeFineEdgeTest, ACornerThatARecordBesideItSeemsToHoldIsRefusedAllTheSame)
+{
+    OpenStyle(FineEdgedFront({}, 1), [](GradingSpace& space) { UnlinkTheTopEdgeAtTheCorner(space, true); });
+    const std::vector<std::vector<float>> before = AllVertices(theGradingSpace);
+    CPointGradeDlg& dlg = OpenDialog();
+    const FloatPoint by[4] = {{-1, -1}, {0, 0}, {1, 1}, {3, 3}};
+    {
+        CMessageBoxCapture told;
+        GradeCorner(dlg, {200, 160}, by);
+        ASSERT_EQ(told.m_requests.size(), 1u);
+        EXPECT_NE(told.m_requests[0].text.find("轮廓断开，未放码"), std::string::npos) << told.m_requests[0].text;
+    }
+    EXPECT_FALSE(Frame()->GetActiveDocument()->IsModified());
+    EXPECT_TRUE(AllVertices(theGradingSpace) == before);
+    for (int size = 0; size < 4; ++size)
+        EXPECT_LT(LargestGap(Piece(size)), 1e-3f) << kSizes[size];
+    dlg.reject();
+}
+
+// A piece rule imported through the rule dialog (导入放码规则) onto a file whose corner record
+// leaves the top edge's start unlinked: the rule would open the outline, so it is refused with a
+// word naming the piece and size, and nothing moves.
+TEST_F(PointGradeFineEdgeTest, APieceRuleThatWouldOpenAnOutlineIsRefused)
+{
+    // The rule: the corner of a sound file graded and its piece's rule saved.
+    const std::string rule = Path("front.cr");
+    {
+        OpenStyle(FineEdgedFront({}, 1));
+        CPointGradeDlg& dlg = OpenDialog();
+        const FloatPoint by[4] = {{-1, -1}, {0, 0}, {1, 1}, {3, 3}};
+        GradeCorner(dlg, {200, 160}, by);
+        CFileDialogCapture files({rule});
+        Tool(ID_PG_SAVE_PIECE_RULE);
+        dlg.reject();
+        ASSERT_TRUE(std::filesystem::exists(rule));
+        CDialog::SetModalHandler([](CDialog&) { return IDNO; });
+        CloseDocument();
+        m_app.reset();
+        CloseSingleInstanceMutex();
+    }
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "a record beside the corner" : "no record holds the joint");
+        OpenStyle(FineEdgedFront({}, 1), [&](GradingSpace& space) { UnlinkTheTopEdgeAtTheCorner(space, beside); });
+        const std::vector<std::vector<float>> before = AllVertices(theGradingSpace);
+        OpenDialog();
+        ClickPoint(200, 160);
+        FileDialogHandler previous = SetFileDialogHandler([&](const FileDialogRequest& r) -> std::optional<std::string> {
+            QFileDialog files;
+            r.customize(files);
+            Q_EMIT files.currentChanged(QString::fromStdString(rule));
+            static_cast<QDialog&>(files).done(QDialog::Accepted);
+            return rule;
+        });
+        {
+            CMessageBoxCapture told;
+            Tool(ID_PG_IMPORT_PIECE_RULE);
+            ASSERT_EQ(told.m_requests.size(), 1u);
+            EXPECT_EQ(told.m_requests[0].text, "放码会使裁片“front”号型“S”的轮廓断开，未放码。");
+        }
+        SetFileDialogHandler(std::move(previous));
+        EXPECT_FALSE(Frame()->GetActiveDocument()->IsModified());
+        EXPECT_TRUE(AllVertices(theGradingSpace) == before);
+        for (int size = 0; size < 4; ++size)
+            EXPECT_LT(LargestGap(Piece(size)), 1e-3f) << kSizes[size];
+        Dlg().reject();
+        CloseDocument();
+        m_app.reset();
+        CloseSingleInstanceMutex();
+    }
 }
