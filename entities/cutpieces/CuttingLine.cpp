@@ -711,7 +711,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
             seamPaths.push_back(part.points);
     for (const CutPath& line : seams.loose.lines)
         if (OnGrid(line))
-            seamPaths.push_back(Shifted(line, -1.0 * origin));
+            seamPaths.push_back(line);
     double magnitude = 0.0;
     for (const std::vector<CutPath>* paths : {&own, &seamPaths})
         for (const CutPath& path : *paths)
@@ -784,7 +784,7 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     for (const CutPath& area : seams.loose.areas)
         if (area.size() >= 3 && OnGrid(area)) {
             Path band;
-            AppendToGrid(path_geometry::Simplified(Shifted(area, -1.0 * origin), tolerance), band);
+            AppendToGrid(path_geometry::Simplified(area, tolerance), band);
             while (band.size() > 1 && band.back() == band.front())
                 band.pop_back();
             addArea(band);
