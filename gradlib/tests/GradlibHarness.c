@@ -1927,7 +1927,9 @@ static void LargeSewnPieceGraded(void)
     } cases[] = {{100, 0, 0},  {100, 2, 0},  {100, 8, 0},  {100, 20, 0}, {300, 2, 0},  {300, 8, 0},
                  {300, 20, 0}, {1000, 2, 0}, {1000, 8, 0}, {1000, 20, 0}, {1000, 2, 1}, {1000, 20, 1}};
     /* Every vertex of 1,000 lines in turn takes minutes in the sanitizer build: asked for with
-     * GRADLIB_LARGE_EVERY_VERTEX=1 (an optimised build takes about a minute). */
+     * GRADLIB_LARGE_EVERY_VERTEX=1 (an optimised build takes about three). Every call answers 1
+     * there, but vertex 998 then lies an element's length from where it was sent (at 2, 8 and
+     * 20 mm): that check fails. */
     const char* every = getenv("GRADLIB_LARGE_EVERY_VERTEX");
     const int everyVertexOf1000 = every && strcmp(every, "1") == 0;
     for (size_t c = 0; c < sizeof cases / sizeof cases[0]; ++c) {
