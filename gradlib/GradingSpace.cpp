@@ -877,6 +877,62 @@ std::vector<const CDrawObj*> MarksOwnedBy(const CDrawCutPiece* piece)
     return out;
 }
 
+// Whether the size's outline is read from the base's start: no reading of it from another element
+// on pairs its sides with the base's better than reading it from its first. A grade that moves
+// the top of a piece far sideways against its bottom (a tab whose top is moved 25 mm on 40, a
+// corner at a time) turns its sides by more than any reading of a finely divided outline a side
+// or two on, and is still a grade: each side of the size runs nearest the base's side of its own
+// place, and a reading from another corner pairs the sides of one edge with those of another. An
+// outline read from another corner is paired best at the corner it starts from. Each pair costs
+// one less the cosine of the angle between its sides, whatever their lengths (nothing where the two
+// run alike, two where they run opposite ways), so that the long sides of a narrow strip leaning
+// far do not outweigh its short ones; the readings
+// are compared by their sums, each stopped once it costs more than the size's own.
+bool PairedBestFromItsStart(const std::vector<const CDrawObj*>& base, const std::vector<const CDrawObj*>& size)
+{
+    struct Side {
+        double x, y, length;
+    };
+    // Each element's sides between its own points, in turn.
+    const auto sidesOf = [](const std::vector<const CDrawObj*>& outline) {
+        std::vector<std::vector<Side>> out;
+        for (const CDrawObj* element : outline) {
+            const std::vector<FloatPoint> points = PointsOf(element);
+            std::vector<Side> sides;
+            for (size_t i = 1; i < points.size(); ++i) {
+                const double x = double(points[i].x) - points[i - 1].x, y = double(points[i].y) - points[i - 1].y;
+                sides.push_back({x, y, std::hypot(x, y)});
+            }
+            out.push_back(std::move(sides));
+        }
+        return out;
+    };
+    const std::vector<std::vector<Side>> from = sidesOf(base), own = sidesOf(size);
+    const size_t m = from.size();
+    if (own.size() != m)
+        return false;
+    const auto cost = [&](size_t shift, double stop) {
+        double sum = 0.0;
+        for (size_t e = 0; e < m && sum <= stop; ++e) {
+            const std::vector<Side>& a = from[e];
+            const std::vector<Side>& b = own[(e + shift) % m];
+            if (a.size() != b.size())
+                return std::numeric_limits<double>::infinity(); // no reading: the elements differ
+            for (size_t i = 0; i < a.size(); ++i)
+                if (a[i].length > 0.0 && b[i].length > 0.0)
+                    sum += 1.0 - (a[i].x * b[i].x + a[i].y * b[i].y) / (a[i].length * b[i].length);
+        }
+        return sum;
+    };
+    const double own0 = cost(0, std::numeric_limits<double>::infinity());
+    if (!std::isfinite(own0))
+        return false;
+    for (size_t shift = 1; shift < m; ++shift)
+        if (cost(shift, own0) < own0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool HoldsPartsOf(const CDrawCutPiece* piece, const CDrawCutPiece* base)
@@ -956,7 +1012,9 @@ bool NumberedAsBase(const CDrawCutPiece* piece, const CDrawCutPiece* base)
         return false;
     if (dot == 0.0 && cross == 0.0)
         return std::isfinite(ownArea2); // no sides of any length to compare
-    return dot > 0.0 && std::fabs(cross) <= kTanLargestTurn * dot;
+    if (dot > 0.0 && std::fabs(cross) <= kTanLargestTurn * dot)
+        return true;
+    return PairedBestFromItsStart(OutlineOf(base), OutlineOf(piece));
 }
 
 std::vector<float> OutlineJointGaps(const CDrawPiece* piece)

@@ -201,7 +201,10 @@ bool HoldsPartsOf(const CDrawCutPiece* piece, const CDrawCutPiece* base);
 // vertices along the outline; an outline read from another corner has each side on the base's side
 // a corner or more on (turned by 90 degrees for a rectangle), one read the other way round runs
 // round the other way. An outline of many short sides read from a vertex or two on is turned as
-// little as by a grade and is taken as numbered alike.
+// little as by a grade and is taken as numbered alike. Where the sides turn by more (a piece
+// whose top is graded far sideways against its bottom), the piece is numbered alike where no
+// reading of its outline from another element on pairs its sides with the base's better than its
+// own (each pair costing one less the cosine of the angle between its sides).
 bool NumberedAsBase(const CDrawCutPiece* piece, const CDrawCutPiece* base);
 // The distance from the end of each outline element to the start of the next (the last element's
 // to the first's): zeros for a closed outline.
