@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // Vertex i of the n lines' ellipse.
 inline std::pair<float, float> LargeSewnPieceVertex(int i, int n, float scale = 1.0f)
@@ -24,19 +25,22 @@ inline std::pair<float, float> LargeSewnPieceVertex(int i, int n, float scale = 
     return {static_cast<float>(300.0 * scale * std::cos(a)), static_cast<float>(200.0 * scale * std::sin(a))};
 }
 
-inline std::unique_ptr<CDrawPiece> LargeSewnPiece(int n, float scale = 1.0f)
+// A piece whose outline runs through the given corners in turn, every line with a 10 mm seam line
+// and an extended seam corner (its seam allowance built, its corners not yet).
+inline std::unique_ptr<CDrawPiece> SewnPolygonPiece(const std::vector<std::pair<float, float>>& corners)
 {
     auto piece = std::make_unique<CDrawPiece>();
     piece->m_pOutline = new CDrawFill;
-    for (int i = 0; i < n; ++i) {
-        const auto a = LargeSewnPieceVertex(i, n, scale), b = LargeSewnPieceVertex(i + 1, n, scale);
+    const size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i) {
+        const auto a = corners[i], b = corners[(i + 1) % n];
         piece->m_pOutline->CDrawComposite::AddChild(new CDrawLine(a.first, a.second, b.first, b.second));
     }
     piece->m_pOutline->m_dwState |= DOS_VALID;
     piece->m_dwState |= DOS_VALID;
     piece->m_pSeamOutline = new CDrawComposite;
-    for (int i = 0; i < n; ++i) {
-        CDrawObj* element = piece->GetOutlineElement(i);
+    for (size_t i = 0; i < n; ++i) {
+        CDrawObj* element = piece->GetOutlineElement(static_cast<int>(i));
         CDrawObj* seam = CloneObject(element);
         piece->m_pSeamOutline->AddChild(seam);
         piece->AddEntityRelation(element, seam, PRT_SEAM_LINE, CDrawPiece::NewSeamLineRecord(SLK_PLAIN, 10, 10));
@@ -44,6 +48,15 @@ inline std::unique_ptr<CDrawPiece> LargeSewnPiece(int n, float scale = 1.0f)
                                  CDrawPiece::NewSeamCornerRecord(SCK_EXTENDED, 1, 0, 0));
     }
     piece->RebuildSeamAllowance();
+    return piece;
+}
+
+inline std::unique_ptr<CDrawPiece> LargeSewnPiece(int n, float scale = 1.0f)
+{
+    std::vector<std::pair<float, float>> corners;
+    for (int i = 0; i < n; ++i)
+        corners.push_back(LargeSewnPieceVertex(i, n, scale));
+    auto piece = SewnPolygonPiece(corners);
     piece->AddInnerEntity(new CDrawLine(-100.0f, 0.0f, 100.0f, 0.0f), PER_INNER);
     piece->AddInnerEntity(new CDrawLine(0.0f, -100.0f, 0.0f, 100.0f), PER_INNER);
     for (int i = 0; i < n; i += 10) {
