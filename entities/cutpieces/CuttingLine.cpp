@@ -19,10 +19,10 @@
 // TraceCuttingLine takes these steps, each a function named for its rule: the piece about its first
 // point (TraceAboutFirstPoint, the loose lines' stretches in AddLooseSeamLineParts), the piece's area
 // (AddPieceArea), spikes and folded tips (AddSpikesAndFoldedTips), the allowances (AddAllowanceBands),
-// the corners (CornerAreas: StraightRunBetweenSeamLines, SeamLineRunOnAt, ReflexOrStraight), the cost
-// guard (SweepWork), the unions (EachUnitedWithItself, OuterContourAround), the parts joined and slits
-// closed (SimpleOnePartContour: JoinedAtPoints, WithSlitsClosed, StrictlySimpleOnePart) and the
-// fallback (HullLine).
+// the corners (CornerAreas: StraightRunBetweenSeamLines, SeamLineRunOnAt with SeamLineWay, LeavingOver,
+// MeetRunOn and ReflexOrStraight), the cost guard (SweepWork), the unions (EachUnitedWithItself,
+// OuterContourAround), the parts joined and slits closed (SimpleOnePartContour: JoinedAtPoints,
+// WithSlitsClosed, StrictlySimpleOnePart, WithLobesJoined) and the fallback (HullLine).
 #include "cutpieces/CutPieceData.h"
 #include "cutpieces/ElementPoints.h"
 #include "cutpieces/LooseSeamLines.h"
@@ -301,7 +301,7 @@ bool RayMeetsLine(Vec p, Vec d, Vec q, Vec e, double* s, double* t)
 // stretch, so that a hook, a flat or a jog a millimetre long at its start turns it by no more than
 // a millimetre over the reach, and the float steps of a piece far from the origin not at all. False
 // when every point lies on `from`.
-bool DirectionOver(const CutPath& points, Vec from, double reach, Vec* d)
+bool DirectionOver(const CutPath& points, Vec from, double reach, Vec* d, double* reached = nullptr)
 {
     Vec best, last;
     double farthest = 0.0;
@@ -328,6 +328,8 @@ bool DirectionOver(const CutPath& points, Vec from, double reach, Vec* d)
     if (!(farthest > 4.0 * path_geometry::FloatStepAt(std::max(std::fabs(from.x), std::fabs(from.y)))))
         return false;
     *d = (1.0 / farthest) * best;
+    if (reached)
+        *reached = farthest;
     return true;
 }
 
@@ -384,6 +386,39 @@ bool ReflexOrStraight(Vec v, Vec end, Vec arriving, Vec leaving)
     return Cross(arriving, end - v) * Cross(arriving, leaving) >= 0.0;
 }
 
+// Where the seam line's run-on at a convex corner meets the unsewn edge's run-on back past the
+// corner (the line through the corner v along `leaving`, taken the other way).
+struct RunOnMeeting {
+    bool runsOn = false; // false: the allowance's end reaches past the run-on already
+    bool meets = false;  // the seam line's run-on meets it, `along` from the seam line's end
+    double along = 0.0;
+    double reach = 0.0;  // how far along the run-on from the corner they meet (meets)
+};
+
+// The seam line's run-on from its end (`end`, the seam line running on along `along`) against the
+// unsewn edge's run-on. Where the seam line's run-on meets it nowhere ahead of its end while it runs
+// on past the corner and its end lies on the piece's side of the unsewn edge's line (side by side
+// with it: a spike; or turning out past its way: the seam line of a curve or a taper at a sharp
+// tip), it still runs on, to be cut square at the bound: as it does where they meet just beyond the
+// bound, so that a turn of a degree there does not take the run-on away.
+RunOnMeeting MeetRunOn(Vec v, Vec end, Vec along, Vec arriving, Vec leaving)
+{
+    RunOnMeeting meeting;
+    const Vec back = -1.0 * leaving;
+    double s = 0.0, t = 0.0;
+    if (RayMeetsLine(end, along, v, leaving, &s, &t) && s > 0.0) {
+        if (t >= 0.0)
+            return meeting; // it meets the unsewn edge itself: nothing past the corner
+        meeting.runsOn = meeting.meets = true;
+        meeting.along = s;
+        meeting.reach = -t;
+        return meeting;
+    }
+    const bool pieceSide = Cross(leaving, end - v) * Cross(arriving, leaving) > 0.0;
+    meeting.runsOn = pieceSide && Dot(along, back) > 0.0;
+    return meeting;
+}
+
 // The seam line run on at a convex corner between a sewn and an unsewn element, as a cutter cuts
 // it: from the seam line's end on along its own way to where it meets the unsewn edge's straight
 // run-on back past the corner, and along that to the corner; no farther than kRunOnLimit widths
@@ -392,24 +427,18 @@ bool ReflexOrStraight(Vec v, Vec end, Vec arriving, Vec leaving)
 // element arrives at the corner, `leaving` the way the outline leaves it past the corner (unit
 // vectors; for the seam line of the element after the corner, each as walked back round the
 // piece). Nothing at a reflex corner, straight on, or where the allowance's square end reaches past
-// the run-on already.
+// the run-on already (MeetRunOn).
 Path SeamLineRunOn(Vec v, Vec end, Vec along, Vec arriving, Vec leaving)
 {
     const double width = std::fabs(Cross(arriving, end - v));
     if (!(width > 0.0) || ReflexOrStraight(v, end, arriving, leaving))
         return {}; // the allowance starts at the corner
     const double reach = kRunOnLimit * width;
+    const RunOnMeeting meeting = MeetRunOn(v, end, along, arriving, leaving);
+    if (!meeting.runsOn)
+        return {};
     // The run-on back past the corner, from v along back.
     const Vec back = -1.0 * leaving;
-    double s = 0.0, t = 0.0;
-    bool within = false;
-    if (RayMeetsLine(end, along, v, leaving, &s, &t)) {
-        if (s <= 0.0 || t >= 0.0)
-            return {}; // the allowance's end reaches past the run-on already
-        within = -t <= reach;
-    } else if (Dot(along, leaving) > 0.0) {
-        return {};
-    } // else straight back along the seam line (a spike): the run-on meets it nowhere
     Path corner;
     auto add = [&corner](Vec p) {
         const IntPoint q = ToGrid(p);
@@ -418,8 +447,8 @@ Path SeamLineRunOn(Vec v, Vec end, Vec along, Vec arriving, Vec leaving)
     };
     add(v);
     add(end);
-    if (within) {
-        add(end + s * along);
+    if (meeting.meets && meeting.reach <= reach) {
+        add(end + meeting.along * along);
     } else {
         // Cut square across the run-on at the reach: where the seam line's run-on crosses that.
         const double ahead = Dot(along, back);
@@ -443,15 +472,11 @@ bool LeavingOver(const std::vector<CutPath>& own, size_t k, bool forward, Vec v,
         return false;
     if (ReflexOrStraight(v, end, arriving, *leaving))
         return true; // no run-on
-    double s = 0.0, t = 0.0;
-    double reach = limit; // straight back along the seam line (a spike): as far as it may reach
-    if (RayMeetsLine(end, along, v, *leaving, &s, &t)) {
-        if (s <= 0.0 || t >= 0.0)
-            return true; // no run-on: the allowance's end reaches past
-        reach = std::clamp(-t, width, limit);
-    } else if (Dot(along, *leaving) > 0.0) {
+    const RunOnMeeting meeting = MeetRunOn(v, end, along, arriving, *leaving);
+    if (!meeting.runsOn)
         return true;
-    }
+    // Where they meet nowhere, as far as the run-on may reach.
+    const double reach = meeting.meets ? std::clamp(meeting.reach, width, limit) : limit;
     return DirectionOver(beyond, v, reach, leaving);
 }
 
@@ -613,6 +638,24 @@ Path StraightRunBetweenSeamLines(Vec va, Vec endA, Vec startB, Vec vb)
     return corner;
 }
 
+// The way a seam line runs on from its end (`end`, the end of its points after, else their start):
+// its way over the last width, as far as it reaches. A seam line shorter than that (a short curve's
+// seam line drawn with a wide allowance, down to a point or nearly) has no way of its own over a
+// width: its way is taken with the sewn element's (`arriving`) for the part of the width it does not
+// reach, so that as it shrinks to a point its run-on turns to the element's way, not to wherever its
+// last millimetre points.
+Vec SeamLineWay(const CutPath& points, bool after, Vec end, double width, Vec arriving)
+{
+    Vec back;
+    double reached = 0.0;
+    if (!DirectionOver(EndOf(points, after, width), end, width, &back, &reached))
+        return arriving;
+    const double own = std::min(1.0, reached / width);
+    const Vec way = (-own) * back + (1.0 - own) * arriving;
+    const double length = Length(way);
+    return length > 0.0 ? (1.0 / length) * way : arriving;
+}
+
 // The run-on of the seam line that ends at the end of element a (after) or starts at the start of
 // element a (before, walked back round the piece), at a convex corner with an unsewn neighbour
 // (SeamLineRunOn): each way taken over the allowance's width at the corner, the outline's way past
@@ -622,11 +665,11 @@ Path SeamLineRunOnAt(const std::vector<CutPath>& own, size_t a, const SeamPart& 
     const Vec v = V(after ? own[a].back() : own[a].front());
     const Vec end = V(after ? part.points.back() : part.points.front());
     const double width = Length(end - v);
-    Vec back, returning, leaving;
-    if (!(width > 0.0) || !DirectionOver(EndOf(part.points, after, width), end, width, &back) ||
-        !DirectionOver(EndOf(own[a], after, width), v, width, &returning))
+    Vec returning, leaving;
+    if (!(width > 0.0) || !DirectionOver(EndOf(own[a], after, width), v, width, &returning))
         return {};
-    const Vec along = -1.0 * back, arriving = -1.0 * returning;
+    const Vec arriving = -1.0 * returning;
+    const Vec along = SeamLineWay(part.points, after, end, width, arriving);
     if (!LeavingOver(own, a, after, v, end, along, arriving, &leaving))
         return {};
     return SeamLineRunOn(v, end, along, arriving, leaving);
@@ -917,12 +960,13 @@ Path WithSlitsClosed(Path contour)
 {
     if (path_geometry::IsSimplePath(contour) || contour.size() < 3)
         return contour;
-    ClipperLib::ClipperOffset grow(1000.0);
-    grow.AddPath(contour, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    // Round joins: mitred, a sharp tip grown and shrunk again would stand out past its own tip.
+    ClipperLib::ClipperOffset grow;
+    grow.AddPath(contour, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     Paths grown, shrunk;
     grow.Execute(grown, 2.0);
-    ClipperLib::ClipperOffset shrink(1000.0);
-    shrink.AddPaths(grown, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    ClipperLib::ClipperOffset shrink;
+    shrink.AddPaths(grown, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     shrink.Execute(shrunk, -2.0);
     const Path* largest = nullptr;
     for (const Path& part : shrunk)
@@ -936,10 +980,69 @@ Path WithSlitsClosed(Path contour)
     return contour;
 }
 
+// A contour of one part that passes a corner twice, the loop between wound its own way (a lobe held
+// to the piece at that corner only, as where a hook folds over its own corner): at each pass the
+// corner's outer wedge is filled between its two steps, as far along them as the shorter reaches, so
+// that the lobe is held by a neck about as wide as the lobe itself. Nothing when that leaves no
+// simple contour, or for a contour of more than kMostStrictlySimple corners.
+Path WithLobesJoined(const Path& contour)
+{
+    const size_t n = contour.size();
+    if (n < 3 || n > kMostStrictlySimple)
+        return {};
+    const bool positive = ClipperLib::Orientation(contour);
+    std::map<std::pair<ClipperLib::cInt, ClipperLib::cInt>, size_t> firstAt;
+    Paths wedges;
+    for (size_t i = 0; i < n; ++i) {
+        const auto [seen, fresh] = firstAt.emplace(std::make_pair(contour[i].X, contour[i].Y), i);
+        if (fresh)
+            continue;
+        for (const size_t at : {seen->second, i}) {
+            const IntPoint &a = contour[(at + n - 1) % n], &v = contour[at], &b = contour[(at + 1) % n];
+            const Vec va{static_cast<double>(a.X - v.X), static_cast<double>(a.Y - v.Y)};
+            const Vec vb{static_cast<double>(b.X - v.X), static_cast<double>(b.Y - v.Y)};
+            const double reach = std::min(Length(va), Length(vb));
+            if (!(reach > 0.0))
+                continue;
+            auto along = [&v, reach](Vec d) {
+                const double k = reach / Length(d);
+                return IntPoint(v.X + static_cast<ClipperLib::cInt>(std::llround(k * d.x)),
+                                v.Y + static_cast<ClipperLib::cInt>(std::llround(k * d.y)));
+            };
+            Path wedge{v, along(va), along(vb)};
+            if (ClipperLib::Orientation(wedge) != positive)
+                ClipperLib::ReversePath(wedge);
+            wedges.push_back(std::move(wedge));
+        }
+    }
+    if (wedges.empty())
+        return {};
+    ClipperLib::Clipper clipper;
+    clipper.AddPath(contour, ClipperLib::ptSubject, true);
+    clipper.AddPaths(wedges, ClipperLib::ptSubject, true);
+    Paths united;
+    if (!clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+        return {};
+    const Path* largest = nullptr;
+    for (const Path& part : united)
+        if (ClipperLib::Orientation(part) == positive &&
+            (!largest || std::fabs(ClipperLib::Area(part)) > std::fabs(ClipperLib::Area(*largest))))
+            largest = &part;
+    if (!largest)
+        return {};
+    // The wedges' ends on the steps, put on the grid, may leave a sliver off a step: points within
+    // a grid step of the line through their neighbours are left out.
+    Path cleaned;
+    ClipperLib::CleanPolygon(*largest, cleaned, 1.0);
+    Path joined = WithoutPinchedPockets(cleaned);
+    return path_geometry::IsSimplePath(joined) ? joined : Path{};
+}
+
 // The union's outer contour when it is in parts or touches itself: joined where its parts hold at a
 // point, its slits closed; else that made strictly simple when that leaves one part; else, when the
-// union was one part and joining split it (a hook of the outline folding over its own corner), the
-// union as it was made strictly simple. Nothing when none of these is one simple contour.
+// union was one part (a hook of the outline folding over its own corner), the union as it was made
+// strictly simple when joining split it, or its lobes joined to it (WithLobesJoined). Nothing when
+// none of these is one simple contour.
 Path SimpleOnePartContour(const Path& first, int firstParts, Paths& areas, const Path& whole, const Paths& bands)
 {
     int parts = firstParts;
@@ -948,9 +1051,12 @@ Path SimpleOnePartContour(const Path& first, int firstParts, Paths& areas, const
         return joined;
     if (Path simple = StrictlySimpleOnePart(joined); !simple.empty())
         return simple;
-    if (parts == 1 || firstParts != 1)
+    if (firstParts != 1)
         return {};
-    return StrictlySimpleOnePart(first);
+    if (parts != 1)
+        if (Path simple = StrictlySimpleOnePart(first); !simple.empty())
+            return simple;
+    return WithLobesJoined(first);
 }
 
 // The outer boundary of the piece and its allowances (see the file comment); empty when the

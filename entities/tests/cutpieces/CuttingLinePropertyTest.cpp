@@ -455,7 +455,7 @@ constexpr double kRunOnWidths = 4.0;
 
 // What the line may hold beyond the piece and its allowances at a convex corner between a sewn
 // element and an unsewn one: the seam line run on straight (its way over the last millimetres, as
-// far as its end lies from the corner) to where
+// far as its end lies from the corner, taken with the element's for what it does not reach) to where
 // it meets the run-on back past the corner of the outline's way beyond it (taken over a width, then
 // over as far as that meeting lies, between one width and four), and cut square across that run-on
 // four widths from the corner. `seam` runs towards the corner `v`, `element` (the sewn one) arrives
@@ -467,9 +467,25 @@ Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& beyond, const Pol
     if (!(span > 0))
         return {};
     const Unit back = Towards(end, Reversed(seam), span), returning = Towards(pv, Reversed(element), span);
-    if (!back.ok || !returning.ok)
+    if (!returning.ok)
         return {};
-    const P ds{-back.d.x, -back.d.y}, del{-returning.d.x, -returning.d.y};
+    const P del{-returning.d.x, -returning.d.y};
+    // A seam line shorter than the span runs on the element's way for the part it does not reach.
+    double reached = 0.0;
+    for (const FloatPoint q : Reversed(seam)) {
+        const double d = std::hypot(q.x - end.x, q.y - end.y);
+        reached = std::max(reached, std::min(d, span));
+        if (d >= span)
+            break;
+    }
+    P ds = del;
+    if (back.ok) {
+        const double own = std::min(1.0, reached / span);
+        const P way{-own * back.d.x + (1.0 - own) * del.x, -own * back.d.y + (1.0 - own) * del.y};
+        const double len = std::hypot(way.x, way.y);
+        if (len > 0)
+            ds = {way.x / len, way.y / len};
+    }
     const double side = del.x * (end.y - pv.y) - del.y * (end.x - pv.x);
     // The allowance's width at the corner: how far the seam line's end lies off the element's way.
     const double width = std::fabs(side);
@@ -489,29 +505,33 @@ Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& beyond, const Pol
     auto convex = [&](const P& e) { return side * (del.x * e.y - del.y * e.x) < 0; };
     if (!convex(de.d))
         return {};
+    // Whether the seam line runs on to the run-on back past the corner of the way e: where it meets
+    // that ahead of its end and behind the corner, or where it meets it nowhere ahead (side by side,
+    // or turned out past it) while its end lies on the piece's side of the unsewn edge's line and it
+    // runs on past the corner.
+    auto runsOn = [&](const P& e, double* sm, double* t, bool* meets) {
+        *meets = false;
+        if (meet(e, sm, t) && *sm > 0) {
+            *meets = *t < 0;
+            return *meets;
+        }
+        const double pieceSide = (e.x * (end.y - pv.y) - e.y * (end.x - pv.x)) * (del.x * e.y - del.y * e.x);
+        return pieceSide > 0 && ds.x * e.x + ds.y * e.y < 0;
+    };
     const double limit = kRunOnWidths * width;
     double sm = 0.0, t = 0.0;
-    double reach = limit;
-    if (meet(de.d, &sm, &t)) {
-        if (sm <= 0 || t >= 0)
-            return {};
-        reach = std::clamp(-t, width, limit);
-    } else if (ds.x * de.d.x + ds.y * de.d.y > 0) {
+    bool meets = false;
+    if (!runsOn(de.d, &sm, &t, &meets))
         return {};
-    }
-    de = Towards(pv, beyond, reach);
+    de = Towards(pv, beyond, meets ? std::clamp(-t, width, limit) : limit);
     if (!de.ok || !convex(de.d))
         return {};
     const P run{-de.d.x, -de.d.y};
     auto at = [](P o, P d, double k) { return FloatPoint{static_cast<float>(o.x + k * d.x), static_cast<float>(o.y + k * d.y)}; };
-    if (meet(de.d, &sm, &t)) {
-        if (sm <= 0 || t >= 0)
-            return {};
-        if (-t <= limit)
-            return {v, seam.back(), at(end, ds, sm)};
-    } else if (ds.x * de.d.x + ds.y * de.d.y > 0) {
+    if (!runsOn(de.d, &sm, &t, &meets))
         return {};
-    }
+    if (meets && -t <= limit)
+        return {v, seam.back(), at(end, ds, sm)};
     // Cut square across the run-on at the limit.
     Poly out{v, seam.back()};
     const double ahead = ds.x * run.x + ds.y * run.y;
@@ -792,8 +812,14 @@ void CheckLine(const Shape& shape, const std::string& where, Counts& counts)
             }
         }
     }
-    for (int i = 0; i < n; ++i) {
-        const size_t a = static_cast<size_t>(i), b = static_cast<size_t>((i + 1) % n);
+    // The corners: an element shorter than the sampling (a point) makes none of its own, its
+    // neighbours meeting across it.
+    std::vector<size_t> present;
+    for (size_t k = 0; k < own.size(); ++k)
+        if (own[k].size() >= 2)
+            present.push_back(k);
+    for (size_t i = 0; present.size() > 1 && i < present.size(); ++i) {
+        const size_t a = present[i], b = present[(i + 1) % present.size()];
         if (!seam[a].empty() && !seam[b].empty()) {
             // Two sewn elements: the corner of the piece sewn all round, straight from the one seam
             // line to the next.
@@ -1073,6 +1099,34 @@ double Apart(const Poly& a, const Poly& b)
     return std::max(FarthestFrom(a, b), FarthestFrom(b, a));
 }
 
+// How far (mm) the piece cut on the closed line a reaches at most outside the piece cut on b: from
+// every corner of a and every millimetre along its longer sides that lies outside b, the distance
+// to b.
+double FarthestOutside(const Poly& a, const Poly& b)
+{
+    const Region inB = RegionOf(b);
+    double far = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const P p = Of(a[i]), q = Of(a[(i + 1) % a.size()]);
+        const int steps = std::max(1, static_cast<int>(std::hypot(q.x - p.x, q.y - p.y)));
+        for (int k = 0; k < steps; ++k) {
+            const double t = static_cast<double>(k) / steps;
+            const P at{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+            if (!In(inB, at))
+                far = std::max(far, BoundaryDistance(b, at));
+        }
+    }
+    return far;
+}
+
+// How far apart (mm) the pieces cut on the closed lines a and b are: the farthest either reaches
+// outside the other. (Where the two lines meet at a shallow angle, a millimetre's change may move
+// where they part by centimetres along them while the pieces differ by a sliver a millimetre wide.)
+double CutApart(const Poly& a, const Poly& b)
+{
+    return std::max(FarthestOutside(a, b), FarthestOutside(b, a));
+}
+
 Poly LineOf(const CDrawCutPiece& cut)
 {
     const std::vector<FloatPoint>& points = cut.CuttingPoints();
@@ -1120,15 +1174,24 @@ Shape WithDetail(const Shape& shape, size_t i, Detail detail, float size, std::m
 
 } // namespace
 
+// How many times its own size a detail at a corner may move the cut piece (and 0.05 mm, the grid's
+// rounding): the detail moves the corner by its size and turns the ways a run-on is taken over by
+// about its size over a width or more; where the run-on meets the unsewn edge's run-on at a shallow
+// angle near its bound, its tip moves by up to about four times that.
+constexpr double kDetailTimes = 6.0;
+
 TEST(CuttingLineProperty, AHookAFlatOrAJogUnderAMillimetreAtACornerMovesTheLineByAboutAsMuch)
 {
     // Random pieces sewn on some edges, and each again with a hook, a flat or a jog of 0.1 to 1 mm
-    // at a random corner that has an unsewn edge on one side at least: the line of the one lies
-    // within about the detail's size of the other's (a millimetre more or less of outline, not a
-    // horn of centimetres), and neither runs on past the bound.
+    // at a random corner (between an unsewn edge and a sewn one, two unsewn or two sewn ones): the
+    // piece cut on the one line reaches no farther than kDetailTimes the detail's size outside the
+    // piece cut on the other (a millimetre more or less of outline, not a horn of centimetres), and
+    // the line of the piece with the detail holds its outline and allowances and runs on no farther
+    // than the bound (CheckLine).
     std::mt19937 random(1442026);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    int checked = 0, convex = 0, beyond = 0;
+    int checked = 0, convex = 0, betweenSewn = 0, beyond = 0;
+    Counts counts;
     double worst = 0.0;
     std::string worstWhere, beyondWhere;
     for (int round = 0; checked < 600 && round < 3000; ++round) {
@@ -1139,21 +1202,17 @@ TEST(CuttingLineProperty, AHookAFlatOrAJogUnderAMillimetreAtACornerMovesTheLineB
         const Edge &a = shape.edges[i], &b = shape.edges[(i + 1) % n];
         const Detail detail = static_cast<Detail>(random() % 3);
         const float size = 0.1f + 0.9f * unit(random);
-        if (a.sewn && b.sewn)
-            continue; // see the docs: a detail between two sewn edges
         const Shape changed = WithDetail(shape, i, detail, size, random);
         auto before = MakePiece(shape, false);
         auto after = MakePiece(changed, false);
         CDrawCutPiece cutBefore(*before, 0), cutAfter(*after, 0);
         ASSERT_EQ(cutBefore.CutsOn(), CCutPieceData::CutOn::CuttingLine);
         ASSERT_EQ(cutAfter.CutsOn(), CCutPieceData::CutOn::CuttingLine);
-        const double apart = Apart(LineOf(cutBefore), LineOf(cutAfter));
+        const double apart = CutApart(LineOf(cutBefore), LineOf(cutAfter));
         const char* kinds[] = {"hook", "flat", "jog"};
         const std::string where = "round " + std::to_string(round) + " " + kinds[static_cast<int>(detail)] + " of " +
                                   std::to_string(size) + " after edge " + std::to_string(i) + " " + Describe(shape);
-        // The detail itself moves the outline by its size; the line may follow by as much again
-        // and more where a run-on meets the outline's way at a shallow angle.
-        if (apart > 3.0 * size + 0.05) {
+        if (apart > kDetailTimes * size + 0.05) {
             ++beyond;
             beyondWhere += std::to_string(apart) + " at " + where + "\n";
         }
@@ -1161,15 +1220,18 @@ TEST(CuttingLineProperty, AHookAFlatOrAJogUnderAMillimetreAtACornerMovesTheLineB
             worst = apart / size;
             worstWhere = where;
         }
+        CheckLine(changed, where, counts);
+        if (::testing::Test::HasFatalFailure())
+            break;
         const P pv = Of(a.b), pa = Of(a.a), pb = Of(b.b);
-        convex += (a.sewn || b.sewn) && Cross(pa, pv, pb) > 0.0;
+        convex += (a.sewn != b.sewn) && Cross(pa, pv, pb) > 0.0;
+        betweenSewn += a.sewn && b.sewn;
         ++checked;
     }
     EXPECT_EQ(checked, 600);
-    EXPECT_GT(convex, 150);
-    // Left: a detail that folds the outline over itself within a grid step or two can still send
-    // the union to the outline drawn a grid step wide, or to the hull (a handful in 600).
-    EXPECT_LE(beyond, checked / 100) << beyondWhere;
+    EXPECT_GT(convex, 100);
+    EXPECT_GT(betweenSewn, 50);
+    EXPECT_EQ(beyond, 0) << beyondWhere;
     RecordProperty("worst", std::to_string(worst) + " " + worstWhere);
 }
 
