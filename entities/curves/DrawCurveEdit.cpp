@@ -135,7 +135,18 @@ void CDrawCurve::Offset(float dx, float dy)
         return;
     const Shape before = TakeShape();
     CDrawObj::Offset(dx, dy);
-    if (std::fabs(dx) >= 0.001f || std::fabs(dy) >= 0.001f) {
+    const size_t nodes = static_cast<size_t>(m_points.GetSize());
+    if (std::fabs(dx) < 0.001f && std::fabs(dy) < 0.001f) {
+        // A tiny offset moves the nodes alone.
+    } else if (m_bComputed && nodes >= 2 && m_segments.size() + 1 >= nodes && m_tangents.size() >= nodes) {
+        // A curve moved is the same curve moved: each segment is built again between its nodes
+        // moved with the tangents and the lengths it had, so that it still runs from node to node.
+        // (Solved again, its tangents and lengths taken afresh, a curve whose segments are not those
+        // its nodes alone give, as a seam line's, would change its shape, and a copy laid along a
+        // marker would no longer be the piece moved.)
+        for (size_t i = 0; i + 1 < nodes; ++i)
+            BuildSegment(static_cast<int>(i), true);
+    } else {
         m_bComputed = 0;
         RecomputeSpline();
     }

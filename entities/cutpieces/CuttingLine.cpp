@@ -31,6 +31,7 @@
 #include "base/EntityRelationTable.h"
 #include "base/PathGeometry.h"
 #include "arcs/DrawArc.h"
+#include "curves/DrawCurve.h"
 #include "base/PointList.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLineBase.h"
@@ -675,6 +676,12 @@ Path SeamLineRunOnAt(const std::vector<CutPath>& own, size_t a, const SeamPart& 
     return SeamLineRunOn(v, end, along, arriving, leaving);
 }
 
+// How near an element's end (millimetres along it) a loose seam line's stretch that bounds its
+// allowance runs to that end: a stretch that ends short of it by no more than its width is run on to
+// it (LooseSeamLines.h), so only rounding leaves one this near, as where the piece lies far along a
+// marker and the stretch is measured along the element's floats there.
+constexpr double kRunsToEnd = 0.5;
+
 // The corners next to an allowance (see the file comment): between two sewn elements the straight
 // run between their seam lines; between a sewn and an unsewn one the seam line's run-on. Elements
 // of fewer than two points make no corner of their own: their neighbours meet across them.
@@ -694,10 +701,10 @@ Paths CornerAreas(const std::vector<CutPath>& own, const std::vector<std::vector
         const SeamPart* pa = nullptr;
         const SeamPart* pb = nullptr;
         for (const SeamPart& part : seam[a])
-            if (part.to >= lengths[a] - 1e-3)
+            if (part.to >= lengths[a] - kRunsToEnd)
                 pa = &part;
         for (const SeamPart& part : seam[b])
-            if (!pb && part.from <= 1e-3)
+            if (!pb && part.from <= kRunsToEnd)
                 pb = &part;
         if (pa && pb)
             corners.push_back(StraightRunBetweenSeamLines(V(own[a].back()), V(pa->points.back()), V(pb->points.front()),
@@ -708,6 +715,21 @@ Paths CornerAreas(const std::vector<CutPath>& own, const std::vector<std::vector
             corners.push_back(SeamLineRunOnAt(own, b, *pb, false));
     }
     return corners;
+}
+
+// The points of an element (or its seam line) about `origin`: a curve sampled as a copy of it moved
+// there, so that a copy of the piece anywhere along a long marker samples its curves as the piece
+// itself does, not in the float steps of where it lies (there a seam line drawn as a curve's offset
+// turns its normals with those steps, up to a millimetre off near a tight bend); any other element
+// sampled where it lies and moved.
+CutPath PathAbout(const CDrawObj* e, Vec origin)
+{
+    if (const auto* curve = dynamic_cast<const CDrawCurve*>(e); curve && (origin.x != 0.0 || origin.y != 0.0)) {
+        CDrawCurve about(*curve);
+        about.Offset(static_cast<float>(-origin.x), static_cast<float>(-origin.y));
+        return PathOf(&about);
+    }
+    return Shifted(PathOf(e), -1.0 * origin);
 }
 
 // The piece as it is traced: each element's points and the seam lines that bound its allowance,
@@ -726,7 +748,7 @@ struct TracedPiece {
 // the allowance: from the element to that point.
 void AddNamedSeamLine(const SeamLines& seams, size_t k, TracedPiece& traced)
 {
-    CutPath path = Shifted(PathOf(seams.of[k]), -1.0 * traced.origin);
+    CutPath path = PathAbout(seams.of[k], traced.origin);
     if (!path.empty() && OnGrid(path)) {
         AlongElement(path, traced.own[k]);
         traced.seam[k].push_back({std::move(path), 0.0, traced.lengths[k]});
@@ -759,7 +781,7 @@ bool TraceAboutFirstPoint(const CDrawComposite* outline, const SeamLines& seams,
     for (int i = 0; i < n; ++i) {
         const size_t k = static_cast<size_t>(i);
         CutPath& own = traced.own[k];
-        own = Shifted(PathOf(outline->GetChild(i)), -1.0 * traced.origin);
+        own = PathAbout(outline->GetChild(i), traced.origin);
         for (size_t j = 1; j < own.size(); ++j)
             traced.lengths[k] += Distance(own[j - 1], own[j]);
         traced.piece.insert(traced.piece.end(), own.begin(), own.end());

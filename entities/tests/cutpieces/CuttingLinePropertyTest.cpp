@@ -1259,21 +1259,11 @@ TEST(CuttingLineProperty, APieceLaidAnywhereOnAThirtyMetreMarkerIsCutOnItsOwnLin
             const double dx = static_cast<double>(moved.m_pOutline->GetChild(0)->GetPointX(0)) - x0;
             const double dy = static_cast<double>(moved.m_pOutline->GetChild(0)->GetPointY(0)) - y0;
             far += dx > 20000.0;
-            Poly there = LineOf(moved);
             Poly expected;
             for (const FloatPoint p : own)
                 expected.push_back({static_cast<float>(p.x + dx), static_cast<float>(p.y + dy)});
-            // A curved seam line moved that far is drawn anew there in floats (its spline
-            // recomputed), and may itself lie a little off its old place moved: the line follows
-            // its seam lines, and is held to them.
-            double seamsOff = 0.0;
-            for (int e = 0; e < cut.m_pSeamOutline->GetChildCount(); ++e) {
-                const Poly was = PointsOf(cut.m_pSeamOutline->GetChild(e));
-                for (const FloatPoint q : PointsOf(moved.m_pSeamOutline->GetChild(e)))
-                    seamsOff = std::max(seamsOff, BoundaryDistance(was, {q.x - dx, q.y - dy}));
-            }
-            const double apart = Apart(there, expected);
-            if (apart > 0.06 + 3.0 * seamsOff) {
+            const double apart = Apart(LineOf(moved), expected);
+            if (apart > 0.05) {
                 ++beyond;
                 beyondWhere += std::to_string(apart) + " at round " + std::to_string(round) + " moved by " +
                                std::to_string(dx) + ", " + std::to_string(dy) + " " + Describe(shape) + "\n";
@@ -1283,10 +1273,51 @@ TEST(CuttingLineProperty, APieceLaidAnywhereOnAThirtyMetreMarkerIsCutOnItsOwnLin
     }
     EXPECT_EQ(checked, 300);
     EXPECT_GT(far, 100);
-    // Left: a run-on whose lines meet at a shallow angle near the point where it turns square can
-    // still flip between the two with the float steps of the far place (one place in 600 in the
-    // optimised build, by 0.9 mm).
-    EXPECT_LE(beyond, 1) << beyondWhere;
+    EXPECT_EQ(beyond, 0) << beyondWhere;
+}
+
+TEST(CuttingLineProperty, ASeamLineKeepsItsShapeWhereverItsPieceIsMoved)
+{
+    // The seam lines the seam-allowance tool draws along random curved edges, tapered or not, moved
+    // with their piece (as 移动 and laying a copy move it) a few millimetres, a metre or 30 m: each
+    // lies where it lay moved, within the float steps of where it comes to lie (a curve solved again
+    // where it lands took another shape, up to 0.2 mm off).
+    std::mt19937 random(1442028);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int curved = 0;
+    double worst = 0.0;
+    std::string worstWhere;
+    for (int round = 0; curved < 300 && round < 3000; ++round) {
+        const Shape shape = RandomShape(random, Family::Polygon);
+        if (shape.edges.empty())
+            continue;
+        auto piece = MakePiece(shape, false);
+        for (const float reach : {5.0f, 1000.0f, 30000.0f}) {
+            const float mx = reach * unit(random), my = reach * (unit(random) - 0.5f);
+            auto moved = MakePiece(shape, false);
+            moved->Offset(mx, my);
+            for (int e = 0; e < piece->m_pSeamOutline->GetChildCount(); ++e) {
+                const CDrawObj* was = piece->m_pSeamOutline->GetChild(e);
+                if (!dynamic_cast<const CDrawCurve*>(was))
+                    continue;
+                curved += reach == 5.0f;
+                const Poly before = PointsOf(was);
+                const Poly after = PointsOf(moved->m_pSeamOutline->GetChild(e));
+                Poly back;
+                for (const FloatPoint q : after)
+                    back.push_back({static_cast<float>(q.x - static_cast<double>(mx)), static_cast<float>(q.y - static_cast<double>(my))});
+                const double apart = Apart(before, back);
+                if (apart > worst) {
+                    worst = apart;
+                    worstWhere = "round " + std::to_string(round) + " moved " + std::to_string(mx) + ", " +
+                                 std::to_string(my) + " seam line " + std::to_string(e) + " " + Describe(shape);
+                }
+            }
+        }
+    }
+    EXPECT_GE(curved, 300);
+    // The float step at 30 m is 0.002 mm: a few of them.
+    EXPECT_LE(worst, 0.01) << worstWhere;
 }
 
 } // namespace cutting_line_property_test
