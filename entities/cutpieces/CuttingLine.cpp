@@ -98,14 +98,14 @@ struct SeamLines {
     std::vector<const CDrawObj*> of;
     std::vector<const CDrawObj*> unnamed;
     bool everyElementOwnMember = false; // each element names a member of its own, every member named
-    // The stretches of loose lines that bound each element's allowance (loose_seam_lines).
-    std::vector<std::vector<loose_seam_lines::Part>> parts;
-    std::vector<loose_seam_lines::GivenLine> given;
-    std::vector<bool> named; // the element names its seam line (the line is of[k])
+    // What the loose lines bound (loose_seam_lines), once given to elements.
+    loose_seam_lines::Bounds loose;
+    std::vector<bool> named; // of[k] bounds the element's allowance whole (named, or given whole)
 };
 
-SeamLines FindSeamLines(const CDrawComposite* outline, const CDrawComposite* seam,
-                        const CEntityRelationTable* relations)
+// The seam lines the rows name: what a piece is cut on is decided by these alone.
+SeamLines FindNamedSeamLines(const CDrawComposite* outline, const CDrawComposite* seam,
+                             const CEntityRelationTable* relations)
 {
     SeamLines found;
     const int n = outline ? outline->GetChildCount() : 0;
@@ -145,15 +145,21 @@ SeamLines FindSeamLines(const CDrawComposite* outline, const CDrawComposite* sea
         if (!named[static_cast<size_t>(j)] && dynamic_cast<const CDrawLineBase*>(seam->GetChild(j)))
             found.unnamed.push_back(seam->GetChild(j));
     found.everyElementOwnMember = own;
-    // Each seam line that names no element bounds the allowance of the elements it lies beside
-    // (loose_seam_lines::GiveToElements); only those beside none stay unnamed, drawn and not cut.
-    // What a piece is cut on is decided by the rows alone (above).
     found.named.resize(found.of.size());
     for (size_t k = 0; k < found.of.size(); ++k)
         found.named[k] = found.of[k] != nullptr;
-    loose_seam_lines::GiveToElements(outline, found.of, found.unnamed, &found.parts, &found.given);
-    if (found.parts.size() != found.of.size())
-        found.parts.assign(found.of.size(), {});
+    return found;
+}
+
+// The seam lines the rows name, and what the seam lines that name no element bound
+// (loose_seam_lines::GiveToElements): those beside no element stay unnamed, drawn and not cut.
+SeamLines FindSeamLines(const CDrawComposite* outline, const CDrawComposite* seam,
+                        const CEntityRelationTable* relations, std::vector<loose_seam_lines::GivenLine>* given = nullptr)
+{
+    SeamLines found = FindNamedSeamLines(outline, seam, relations);
+    loose_seam_lines::GiveToElements(outline, found.of, found.unnamed, &found.loose, given);
+    if (found.loose.whole.size() == found.of.size())
+        found.named = found.loose.whole;
     return found;
 }
 
@@ -621,7 +627,8 @@ Path SeamLineRunOnAt(const std::vector<CutPath>& own, size_t a, const SeamPart& 
 // run between their seam lines; between a sewn and an unsewn one the seam line's run-on. Elements
 // of fewer than two points make no corner of their own: their neighbours meet across them.
 Paths CornerAreas(const std::vector<CutPath>& own, const std::vector<std::vector<SeamPart>>& seam,
-                  const std::vector<double>& lengths)
+                  const std::vector<double>& lengths, const std::vector<bool>& reachedAtEnd,
+                  const std::vector<bool>& reachedAtStart)
 {
     Paths corners;
     std::vector<size_t> present;
@@ -641,6 +648,10 @@ Paths CornerAreas(const std::vector<CutPath>& own, const std::vector<std::vector
         for (const SeamPart& part : seam[b])
             if (!pb && part.from <= 1e-3)
                 pb = &part;
+        // A corner a loose line's area reaches on the unsewn side is closed by that line's own areas.
+        auto reached = [](const std::vector<bool>& flags, size_t k) { return k < flags.size() && flags[k]; };
+        if ((!pa && reached(reachedAtEnd, a)) || (!pb && reached(reachedAtStart, b)))
+            continue;
         if (pa && pb)
             corners.push_back(StraightRunBetweenSeamLines(V(own[a].back()), V(pa->points.back()), V(pb->points.front()),
                                                           V(own[b].front())));
@@ -687,10 +698,6 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
                 AlongElement(path, own[k]);
                 seam[k].push_back({std::move(path), 0.0, lengths[k]});
             }
-        } else if (k < seams.parts.size()) {
-            for (const loose_seam_lines::Part& part : seams.parts[k])
-                if (!part.points.empty() && OnGrid(part.points))
-                    seam[k].push_back({Shifted(part.points, -1.0 * origin), part.from, part.to});
         }
     }
     if (piece.size() < 2 || !OnGrid(piece))
@@ -702,6 +709,9 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     for (const std::vector<SeamPart>& parts : seam)
         for (const SeamPart& part : parts)
             seamPaths.push_back(part.points);
+    for (const CutPath& line : seams.loose.lines)
+        if (OnGrid(line))
+            seamPaths.push_back(Shifted(line, -1.0 * origin));
     double magnitude = 0.0;
     for (const std::vector<CutPath>* paths : {&own, &seamPaths})
         for (const CutPath& path : *paths)
@@ -770,12 +780,21 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
             addArea(band);
             bands.push_back(std::move(band));
         }
+    // What loose seam lines bound beyond the allowances given whole (loose_seam_lines).
+    for (const CutPath& area : seams.loose.areas)
+        if (area.size() >= 3 && OnGrid(area)) {
+            Path band;
+            AppendToGrid(path_geometry::Simplified(Shifted(area, -1.0 * origin), tolerance), band);
+            while (band.size() > 1 && band.back() == band.front())
+                band.pop_back();
+            addArea(band);
+        }
     // The corners. Between two sewn elements the seam outline runs straight from the one's seam line
     // to the next one's, as it does around a piece sewn all round: the corner between them is filled
     // so. Between a sewn and an unsewn element, at a convex corner the seam line runs on straight to
     // the unsewn edge's own straight run-on, where a cutter meets it (no further than the miter limit);
     // at a reflex corner the allowance starts at the corner, and nothing lies beyond the unsewn edge.
-    for (const Path& corner : CornerAreas(own, seam, lengths))
+    for (const Path& corner : CornerAreas(own, seam, lengths, seams.loose.reachedAtEnd, seams.loose.reachedAtStart))
         addArea(corner);
 
     // A piece whose unions would take far longer than any garment's (a damaged piece of thousands
@@ -899,7 +918,8 @@ CCutPieceData::CutOn CCutPieceData::DecideCutOn(const CDrawComposite* outline, c
 {
     if (!outline || outline->GetChildCount() == 0 || !seam || seam->GetChildCount() == 0)
         return CutOn::Outline;
-    return FindSeamLines(outline, seam, relations).everyElementOwnMember ? CutOn::SeamOutline : CutOn::CuttingLine;
+    return FindNamedSeamLines(outline, seam, relations).everyElementOwnMember ? CutOn::SeamOutline
+                                                                               : CutOn::CuttingLine;
 }
 
 void CCutPieceData::CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,
@@ -912,7 +932,7 @@ void CCutPieceData::CollectCuttingOutline(const CDrawComposite* outline, const C
         outline->CollectPoints(1.0f, out, 0);
         return;
     case CutOn::SeamOutline: {
-        const SeamLines seams = FindSeamLines(outline, seam, relations);
+        const SeamLines seams = FindNamedSeamLines(outline, seam, relations);
         for (const CDrawObj* line : seams.of)
             static_cast<const CDrawLineBase*>(line)->CollectPoints(1.0f, out, 0);
         return;
@@ -934,6 +954,7 @@ void CCutPieceData::CollectCuttingOutline(const CDrawComposite* outline, const C
 loose_seam_lines::PieceSeamLines loose_seam_lines::Find(const CDrawComposite* outline, const CDrawComposite* seam,
                                                         const CEntityRelationTable* relations)
 {
-    SeamLines found = FindSeamLines(outline, seam, relations);
-    return {std::move(found.of), std::move(found.unnamed), std::move(found.given)};
+    std::vector<loose_seam_lines::GivenLine> given;
+    SeamLines found = FindSeamLines(outline, seam, relations, &given);
+    return {std::move(found.of), std::move(found.unnamed), std::move(given)};
 }

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace loose_seam_lines {
@@ -173,43 +175,23 @@ Foot OnPath(P2 p, const Path& path, double s0, bool before, bool beyond, bool an
     return best;
 }
 
-// The points of a loose line looked at against the outline: 33 evenly along its length, both
-// ends among them.
-Path Samples(const Path& line)
-{
-    constexpr int kSamples = 33;
-    const double length = LengthOf(line);
-    if (line.size() < 2 || !(length > 0.0))
-        return line;
-    Path out{line.front()};
-    double walked = 0.0;
-    size_t i = 0;
-    for (int k = 1; k + 1 < kSamples; ++k) {
-        const double want = length * k / (kSamples - 1);
-        while (i + 1 < line.size() && walked + Dist(line[i], line[i + 1]) < want) {
-            walked += Dist(line[i], line[i + 1]);
-            ++i;
-        }
-        if (i + 1 >= line.size())
-            break;
-        const double step = Dist(line[i], line[i + 1]);
-        const double t = step > 0.0 ? (want - walked) / step : 0.0;
-        out.push_back({line[i].x + t * (line[i + 1].x - line[i].x), line[i].y + t * (line[i + 1].y - line[i].y)});
-    }
-    out.push_back(line.back());
-    return out;
-}
-
 // A run of elements: first, and count of them, around the outline.
 struct Run {
     int first = 0, count = 0;
 };
 
-// How a line lies against a run: lies says it lies beside it by the rule, mean its mean distance.
-struct Against {
-    bool lies = false;
-    double mean = 0.0;
+// A loose line given to a run of elements (grading moves it with them).
+struct Given {
+    const CDrawObj* line = nullptr;
+    Run run;
 };
+
+// How far a line run on at a convex corner beside an unsewn edge goes at most, in widths.
+constexpr double kMiterLimit = 16.0;
+// A turn of the outline (radians) past which two elements meet at a corner, where a seam line may
+// be run on or cut back to its neighbour's (about 2 degrees; a digitised curve turns less at each
+// point).
+constexpr double kCornerTurn = 0.035;
 
 // The feet of points on a run: each point's nearest foot on the run's elements, the run's path
 // run on before its first element and beyond its last; s along the whole run.
@@ -238,190 +220,6 @@ double RunLength(const Outline& o, Run run)
     for (int r = 0; r < run.count; ++r)
         length += o.lengths[static_cast<size_t>((run.first + r) % n)];
     return length;
-}
-
-// The feet of a line's samples on each element alone, made once for all the runs: without run-on,
-// run on before its start, beyond its end, and both.
-struct ElementFeet {
-    std::vector<Foot> inner, before, beyond, both;
-};
-
-std::vector<ElementFeet> FeetOnElements(const Path& samples, const Outline& o)
-{
-    std::vector<ElementFeet> all(o.paths.size());
-    for (size_t k = 0; k < o.paths.size(); ++k)
-        for (const P2& p : samples) {
-            all[k].inner.push_back(OnPath(p, o.paths[k], 0.0, false, false, o.anticlockwise));
-            all[k].before.push_back(OnPath(p, o.paths[k], 0.0, true, false, o.anticlockwise));
-            all[k].beyond.push_back(OnPath(p, o.paths[k], 0.0, false, true, o.anticlockwise));
-            all[k].both.push_back(OnPath(p, o.paths[k], 0.0, true, true, o.anticlockwise));
-        }
-    return all;
-}
-
-// FeetOnRun of the samples, from their feet on each element.
-std::vector<Foot> FeetOnRun(const std::vector<ElementFeet>& each, size_t count, const Outline& o, Run run)
-{
-    const int n = static_cast<int>(o.paths.size());
-    std::vector<Foot> feet(count);
-    double s0 = 0.0;
-    for (int r = 0; r < run.count; ++r) {
-        const size_t k = static_cast<size_t>((run.first + r) % n);
-        const bool first = r == 0, last = r + 1 == run.count;
-        const std::vector<Foot>& on = first && last ? each[k].both
-                                      : first       ? each[k].before
-                                      : last        ? each[k].beyond
-                                                    : each[k].inner;
-        for (size_t j = 0; j < count; ++j)
-            if (on[j].dist < feet[j].dist) {
-                feet[j] = on[j];
-                feet[j].s += s0;
-                feet[j].element = r;
-            }
-        s0 += o.lengths[k];
-    }
-    return feet;
-}
-
-Against LineAgainstRun(const std::vector<ElementFeet>& each, size_t count, const Outline& o, Run run)
-{
-    Against a;
-    if (count < 2)
-        return a;
-    const std::vector<Foot> feet = FeetOnRun(each, count, o, run);
-    double dmin = std::numeric_limits<double>::infinity(), dmax = -dmin, sum = 0.0;
-    for (const Foot& f : feet) {
-        if (!std::isfinite(f.dist))
-            return a;
-        dmin = std::min(dmin, f.d);
-        dmax = std::max(dmax, f.d);
-        sum += f.dist;
-    }
-    // Outside or on the run, not too far, at about one distance.
-    if (dmin < -0.05 || dmax > kMaxWidth || dmax - dmin > std::max(kWidthSlack, kWidthSpread * dmax))
-        return a;
-    // One way along the run.
-    const bool forward = feet.back().s >= feet.front().s;
-    for (size_t j = 1; j < feet.size(); ++j) {
-        const double step = forward ? feet[j].s - feet[j - 1].s : feet[j - 1].s - feet[j].s;
-        if (step < -kWidthSlack)
-            return a;
-    }
-    // Its ends at the run's ends.
-    const double length = RunLength(o, run);
-    const double reach = std::max(kEndReach, kEndReachPerWidth * dmax);
-    const double s0 = forward ? feet.front().s : feet.back().s, s1 = forward ? feet.back().s : feet.front().s;
-    if (std::fabs(s0) > reach || std::fabs(s1 - length) > reach)
-        return a;
-    // Most of it beside the run itself, not beside the run-on of its ends; beside each of its
-    // elements.
-    std::vector<bool> besideElement(static_cast<size_t>(run.count), false);
-    size_t onRun = 0;
-    for (const Foot& f : feet)
-        if (!f.runOn) {
-            ++onRun;
-            besideElement[static_cast<size_t>(f.element)] = true;
-        }
-    if (2 * onRun < feet.size() ||
-        std::find(besideElement.begin(), besideElement.end(), false) != besideElement.end())
-        return a;
-    // A run of several elements: the line runs along at least half of each of them.
-    if (run.count > 1) {
-        const int n = static_cast<int>(o.paths.size());
-        double at = 0.0;
-        for (int r = 0; r < run.count; ++r) {
-            const double own = o.lengths[static_cast<size_t>((run.first + r) % n)];
-            if (std::min(s1, at + own) - std::max(s0, at) < 0.5 * own)
-                return a;
-            at += own;
-        }
-    }
-    a.lies = true;
-    // Nearest first; of two runs at one distance, the one whose ends the line's ends meet best.
-    a.mean = sum / static_cast<double>(feet.size()) + 0.5 * (std::fabs(s0) + std::fabs(s1 - length));
-    return a;
-}
-
-struct Given {
-    const CDrawObj* line = nullptr;
-    Run run;
-};
-
-// The runs the loose lines are given to (see the header), a line beside no run left out.
-std::vector<Given> Assign(const Outline& o, const std::vector<const CDrawObj*>& of,
-                          const std::vector<const CDrawObj*>& loose)
-{
-    std::vector<Given> given;
-    const int n = static_cast<int>(o.paths.size());
-    if (n == 0 || loose.empty())
-        return given;
-    // Whether element k may take a loose line: it names none and has points.
-    auto free = [&](int k) {
-        const size_t i = static_cast<size_t>(k % n);
-        return !of[i] && o.paths[i].size() >= 2;
-    };
-    struct Candidate {
-        size_t line;
-        Run run;
-        double mean;
-    };
-    std::vector<Candidate> candidates;
-    const double farthestReach = std::max(kEndReach, kEndReachPerWidth * kMaxWidth);
-    for (size_t l = 0; l < loose.size(); ++l) {
-        const Path line = PathOf(loose[l]);
-        if (line.size() < 2)
-            continue;
-        const Path samples = Samples(line);
-        const std::vector<ElementFeet> each = FeetOnElements(samples, o);
-        const double lineLength = LengthOf(line);
-        // Each run tried costs its samples times its elements: an outline of very many short
-        // elements (a digitised one) would ask for about the cube of them. Past this much work a
-        // line is not tried as a whole any further, and is given point by point instead.
-        constexpr double kMostRunWork = 4.0e7;
-        double work = 0.0;
-        // A run starts at an element one of the line's ends lies near.
-        for (int first = 0; first < n && work <= kMostRunWork; ++first) {
-            if (!free(first))
-                continue;
-            const ElementFeet& at = each[static_cast<size_t>(first)];
-            if (std::min(at.before.front().dist, at.before.back().dist) > kMaxWidth + farthestReach)
-                continue;
-            double length = 0.0;
-            for (int count = 1; count <= n && free(first + count - 1); ++count) {
-                length += o.lengths[static_cast<size_t>((first + count - 1) % n)];
-                // No run far longer than the line (a line cut back at both ends by its reach).
-                if (length > lineLength + 2.0 * farthestReach)
-                    break;
-                work += static_cast<double>(samples.size()) * count;
-                if (work > kMostRunWork)
-                    break;
-                const Run run{first, count};
-                const Against a = LineAgainstRun(each, samples.size(), o, run);
-                if (a.lies)
-                    candidates.push_back({l, run, a.mean});
-            }
-        }
-    }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.mean != b.mean)
-            return a.mean < b.mean;
-        return a.run.count < b.run.count;
-    });
-    std::vector<bool> lineTaken(loose.size(), false), elementTaken(static_cast<size_t>(n), false);
-    for (const Candidate& c : candidates) {
-        if (lineTaken[c.line])
-            continue;
-        bool clear = true;
-        for (int r = 0; r < c.run.count && clear; ++r)
-            clear = !elementTaken[static_cast<size_t>((c.run.first + r) % n)];
-        if (!clear)
-            continue;
-        lineTaken[c.line] = true;
-        for (int r = 0; r < c.run.count; ++r)
-            elementTaken[static_cast<size_t>((c.run.first + r) % n)] = true;
-        given.push_back({loose[c.line], c.run});
-    }
-    return given;
 }
 
 // The point at length s along a run (run on straight before and beyond it), with the direction of
@@ -454,20 +252,6 @@ bool AtLength(const Outline& o, Run run, double s, P2* at, P2* along)
     return false;
 }
 
-// ---- The stretches of the lines that bound the elements' allowances ----
-
-// A stretch of a line given to one element, in the outline's terms: its points in the outline's
-// way along the element, the part of the element its allowance runs along (from, to), and where
-// it lies in its line (first and last of its points there, for a stretch of a line taken point by
-// point).
-struct Stretch {
-    const CDrawObj* line = nullptr;
-    int element = -1;
-    Path points;
-    double from = 0.0, to = 0.0;
-    size_t first = 0, last = 0;
-};
-
 // The path with points put in so that none is more than a millimetre from the next (a straight
 // line's points are its ends only): where a line passes from one element to the next is found to
 // the millimetre. A line of more than 20 m is taken at 20,000 points.
@@ -494,317 +278,712 @@ double EndReach(double width)
     return std::max(kEndReach, width);
 }
 
-// The stretches of a line given to a run: its points go, in order, to the element of the run they
-// lie nearest (never back to one before). The allowance runs from element to element, and at the
-// run's ends to where the line ends.
-void SplitOverRun(const CDrawObj* lineEntity, const Outline& o, Run run, std::vector<Stretch>* out)
-{
-    const int n = static_cast<int>(o.paths.size());
-    Path points = Dense(PathOf(lineEntity));
-    std::vector<Foot> feet = FeetOnRun(points, o, run);
-    if (feet.empty())
-        return;
-    if (feet.back().s < feet.front().s) {
-        std::reverse(points.begin(), points.end());
-        std::reverse(feet.begin(), feet.end());
-    }
-    std::vector<Stretch> parts(static_cast<size_t>(run.count));
-    std::vector<size_t> firstFoot(parts.size(), 0), lastFoot(parts.size(), 0);
-    int at = 0;
-    for (size_t j = 0; j < points.size(); ++j) {
-        if (!std::isfinite(feet[j].dist))
-            continue;
-        at = std::max(at, feet[j].element);
-        Stretch& part = parts[static_cast<size_t>(at)];
-        if (part.points.empty())
-            firstFoot[static_cast<size_t>(at)] = j;
-        lastFoot[static_cast<size_t>(at)] = j;
-        part.points.push_back(points[j]);
-    }
-    double s0 = 0.0;
-    for (int r = 0; r < run.count; ++r) {
-        const size_t k = static_cast<size_t>((run.first + r) % n);
-        const double length = o.lengths[k];
-        Stretch& part = parts[static_cast<size_t>(r)];
-        part.line = lineEntity;
-        part.element = static_cast<int>(k);
-        part.from = 0.0;
-        part.to = length;
-        if (!part.points.empty()) {
-            if (r == 0) {
-                const Foot& f = feet[firstFoot[0]];
-                if (f.s - s0 > EndReach(f.dist))
-                    part.from = std::min(f.s - s0, length);
-            }
-            if (r + 1 == run.count) {
-                const Foot& f = feet[lastFoot[static_cast<size_t>(r)]];
-                if (length - (f.s - s0) > EndReach(f.dist))
-                    part.to = std::max(f.s - s0, part.from);
-            }
-            out->push_back(std::move(part));
-        }
-        s0 += length;
-    }
-}
+// ---- Where the points of a line lie against the outline ----
 
-struct Box {
-    double x0, y0, x1, y1;
+// The outline's steps in cells of a square grid, so that the nearest point of the outline to a
+// point is found by looking at the cells around it only: the work about linear in the points of
+// the lines and the outline, whatever their number.
+class Steps {
+public:
+    struct Step {
+        P2 a, b;
+        int element = 0;
+        double s0 = 0.0; // length along the element (the outline's way) to a
+    };
+
+    Steps(const Outline& o, const std::vector<bool>& take) : m_o(o)
+    {
+        for (size_t k = 0; k < o.paths.size(); ++k) {
+            if (!take[k])
+                continue;
+            const Path& path = o.paths[k];
+            double s = 0.0;
+            for (size_t i = 0; i + 1 < path.size(); ++i) {
+                const double len = Dist(path[i], path[i + 1]);
+                if (len > 0.0) {
+                    m_steps.push_back({path[i], path[i + 1], static_cast<int>(k), s});
+                    // Each cell the step passes through (walked half a cell at a time; a query
+                    // looks one cell further than it needs).
+                    const int parts = static_cast<int>(std::min(1.0e7, std::ceil(len / (0.5 * kCell)))) + 1;
+                    long long lastKey = 0;
+                    bool any = false;
+                    for (int t = 0; t <= parts; ++t) {
+                        const double u = static_cast<double>(t) / parts;
+                        const long long key = KeyOf({path[i].x + u * (path[i + 1].x - path[i].x),
+                                                     path[i].y + u * (path[i + 1].y - path[i].y)});
+                        if (any && key == lastKey)
+                            continue;
+                        m_cells[key].push_back(static_cast<int>(m_steps.size() - 1));
+                        lastKey = key;
+                        any = true;
+                    }
+                }
+                s += len;
+            }
+        }
+        m_seen.assign(m_steps.size(), 0);
+    }
+
+    // The nearest point of the outline's steps to p within reach (dist infinite for none): its
+    // element, the length along the element to it, and p's distance, signed positive on the
+    // outline's outer side.
+    Foot Nearest(P2 p, double reach) const
+    {
+        Foot best;
+        ++m_stamp;
+        const long long cx = Cell(p.x), cy = Cell(p.y);
+        const int rings = static_cast<int>(std::ceil(reach / kCell)) + 1;
+        for (int r = 0; r <= rings; ++r) {
+            for (long long ix = cx - r; ix <= cx + r; ++ix)
+                for (long long iy = cy - r; iy <= cy + r; ++iy) {
+                    if (std::max(std::llabs(ix - cx), std::llabs(iy - cy)) != r)
+                        continue;
+                    const auto it = m_cells.find(Key(ix, iy));
+                    if (it == m_cells.end())
+                        continue;
+                    for (int i : it->second) {
+                        if (m_seen[static_cast<size_t>(i)] == m_stamp)
+                            continue;
+                        m_seen[static_cast<size_t>(i)] = m_stamp;
+                        const Step& st = m_steps[static_cast<size_t>(i)];
+                        Foot f = OnStep(p, st.a, st.b, st.s0, false, false, m_o.anticlockwise);
+                        if (f.dist < best.dist) {
+                            f.element = st.element;
+                            best = f;
+                        }
+                    }
+                }
+            // Whatever lies in the cells beyond this ring lies farther than r cells.
+            if (best.dist <= r * kCell || r * kCell > reach + kCell)
+                break;
+        }
+        if (best.dist > reach)
+            return Foot{};
+        return best;
+    }
+
+    // The elements with a step within reach of p.
+    std::vector<int> ElementsNear(P2 p, double reach) const
+    {
+        std::vector<int> out;
+        ++m_stamp;
+        const long long cx = Cell(p.x), cy = Cell(p.y);
+        const int r = static_cast<int>(std::ceil(reach / kCell)) + 1;
+        for (long long ix = cx - r; ix <= cx + r; ++ix)
+            for (long long iy = cy - r; iy <= cy + r; ++iy) {
+                const auto it = m_cells.find(Key(ix, iy));
+                if (it == m_cells.end())
+                    continue;
+                for (int i : it->second) {
+                    if (m_seen[static_cast<size_t>(i)] == m_stamp)
+                        continue;
+                    m_seen[static_cast<size_t>(i)] = m_stamp;
+                    const Step& st = m_steps[static_cast<size_t>(i)];
+                    if (OnStep(p, st.a, st.b, 0.0, false, false, true).dist <= reach)
+                        out.push_back(st.element);
+                }
+            }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+private:
+    static constexpr double kCell = 4.0;
+    static long long Cell(double v)
+    {
+        return static_cast<long long>(std::floor(std::clamp(v, -1.0e12, 1.0e12) / kCell));
+    }
+    static long long Key(long long ix, long long iy)
+    {
+        return (ix * 0x9E3779B1LL) ^ (iy + (iy << 32));
+    }
+    static long long KeyOf(P2 p) { return Key(Cell(p.x), Cell(p.y)); }
+
+    const Outline& m_o;
+    std::vector<Step> m_steps;
+    std::unordered_map<long long, std::vector<int>> m_cells;
+    mutable std::vector<unsigned> m_seen;
+    mutable unsigned m_stamp = 0;
 };
 
-// The stretches of a line beside no run as a whole, taken point by point (see the header): each
-// point goes to the element mayTake allows whose nearest point it lies nearest (keeping the
-// element of the point before where that is as near), on its outer side within kMaxWidth; the
-// stretches that lie beside their element and overlap none of taken on it.
-std::vector<Stretch> StretchesOf(const CDrawObj* lineEntity, const Outline& o, const std::vector<bool>& mayTake,
-                                 const std::vector<Box>& boxes, const std::vector<Stretch>& taken)
+// The direction of a path's first (atEnd false) or last step of some length, as it runs.
+bool DirectionOf(const Path& path, bool atEnd, P2* d)
 {
-    std::vector<Stretch> accepted;
-    const int n = static_cast<int>(o.paths.size());
-    Path points = Dense(PathOf(lineEntity));
-    const bool closed = points.size() > 3 && Dist(points.front(), points.back()) < 0.05;
-    if (closed)
-        points.pop_back();
-    const size_t m = points.size();
-    if (m < 2)
-        return accepted;
-    auto nearest = [&](P2 p, int keep, Foot* best) {
-        int chosen = -1;
-        *best = Foot{};
-        Foot kept;
-        for (int k = 0; k < n; ++k) {
-            if (!mayTake[static_cast<size_t>(k)])
-                continue;
-            const Box& b = boxes[static_cast<size_t>(k)];
-            const double dx = std::max({b.x0 - p.x, 0.0, p.x - b.x1}), dy = std::max({b.y0 - p.y, 0.0, p.y - b.y1});
-            const double away = std::hypot(dx, dy);
-            if (k != keep && (away > kMaxWidth || away > best->dist))
-                continue;
-            const Foot f = OnPath(p, o.paths[static_cast<size_t>(k)], 0.0, false, false, o.anticlockwise);
-            if (k == keep)
-                kept = f;
-            if (f.dist < best->dist) {
-                *best = f;
-                chosen = k;
-            }
-        }
-        if (keep >= 0 && kept.dist <= best->dist + 1e-6) {
-            *best = kept;
-            chosen = keep;
-        }
-        return chosen;
-    };
-    std::vector<int> label(m, -1);
-    std::vector<Foot> feet(m);
-    int before = -1;
-    if (closed) {
-        Foot f;
-        before = nearest(points[m - 1], -1, &f);
-    }
-    for (size_t j = 0; j < m; ++j) {
-        Foot f;
-        const int k = nearest(points[j], before, &f);
-        const bool beside = k >= 0 && f.d >= -0.05 && f.dist <= kMaxWidth;
-        label[j] = beside ? k : -1;
-        feet[j] = f;
-        before = label[j];
-    }
-    // The stretches: points in a row of one element (round the end of a closed line).
-    size_t start = 0;
-    if (closed) {
-        for (size_t j = 0; j < m; ++j)
-            if (label[j] != label[(j + m - 1) % m]) {
-                start = j;
-                break;
-            }
-    }
-    struct Span {
-        size_t first, count;
-    };
-    std::vector<Span> spans;
-    for (size_t i = 0; i < m;) {
-        const size_t j = (start + i) % m;
-        size_t count = 1;
-        while (i + count < m && label[(start + i + count) % m] == label[j])
-            ++count;
-        if (label[j] >= 0)
-            spans.push_back({j, count});
-        i += count;
-    }
-    for (const Span& span : spans) {
-        const int k = label[span.first];
-        const double length = o.lengths[static_cast<size_t>(k)];
-        double dmin = std::numeric_limits<double>::infinity(), dmax = -dmin, from = dmin, to = -dmin;
-        double firstS = 0.0, lastS = 0.0;
-        int besides = 0;
-        for (size_t i = 0; i < span.count; ++i) {
-            const Foot& f = feet[(span.first + i) % m];
-            from = std::min(from, f.s);
-            to = std::max(to, f.s);
-            if (f.s <= 1e-6 || f.s >= length - 1e-6)
-                continue; // at an end of the element, not beside it
-            dmin = std::min(dmin, f.d);
-            dmax = std::max(dmax, f.d);
-            if (besides == 0)
-                firstS = f.s;
-            lastS = f.s;
-            ++besides;
-        }
-        if (besides < 2 || dmax - dmin > std::max(kWidthSlack, kWidthSpread * dmax))
-            continue;
-        const bool forward = lastS >= firstS;
-        // One way along the element.
-        double worst = 0.0, last = firstS;
-        for (size_t i = 0; i < span.count; ++i) {
-            const Foot& f = feet[(span.first + i) % m];
-            if (f.s <= 1e-6 || f.s >= length - 1e-6)
-                continue;
-            worst = std::max(worst, forward ? last - f.s : f.s - last);
-            last = f.s;
-        }
-        if (worst > kWidthSlack)
-            continue;
-        bool clear = true;
-        for (const Stretch& t : taken)
-            if (t.element == k && std::min(to, t.to) - std::max(from, t.from) > kWidthSlack)
-                clear = false;
-        for (const Stretch& t : accepted)
-            if (t.element == k && std::min(to, t.to) - std::max(from, t.from) > kWidthSlack)
-                clear = false;
-        if (!clear)
-            continue;
-        Stretch stretch;
-        stretch.line = lineEntity;
-        stretch.element = k;
-        for (size_t i = 0; i < span.count; ++i)
-            stretch.points.push_back(points[(span.first + i) % m]);
-        stretch.first = span.first;
-        stretch.last = (span.first + span.count - 1) % m;
-        const Foot& atFrom = feet[forward ? stretch.first : stretch.last];
-        const Foot& atTo = feet[forward ? stretch.last : stretch.first];
-        stretch.from = from > EndReach(atFrom.dist) ? from : 0.0;
-        stretch.to = length - to > EndReach(atTo.dist) ? to : length;
-        if (!forward)
-            std::reverse(stretch.points.begin(), stretch.points.end());
-        accepted.push_back(std::move(stretch));
-    }
-    // Where the line runs on from one element's stretch into its neighbour's, the allowance of
-    // each runs to the corner between them.
-    for (size_t i = 0; accepted.size() > 1 && i < accepted.size(); ++i) {
-        if (!closed && i + 1 == accepted.size())
-            break;
-        Stretch& a = accepted[i];
-        Stretch& b = accepted[(i + 1) % accepted.size()];
-        if ((a.last + 1) % m != b.first)
-            continue;
-        const int next = (a.element + 1) % n, previous = (a.element + n - 1) % n;
-        if (b.element == next) {
-            a.to = o.lengths[static_cast<size_t>(a.element)];
-            b.from = 0.0;
-        } else if (b.element == previous) {
-            a.from = 0.0;
-            b.to = o.lengths[static_cast<size_t>(b.element)];
+    const size_t n = path.size();
+    for (size_t i = 1; i < n; ++i) {
+        const P2 a = atEnd ? path[n - i - 1] : path[i - 1], b = atEnd ? path[n - i] : path[i];
+        const double len = Dist(a, b);
+        if (len > 1e-4) {
+            *d = {(b.x - a.x) / len, (b.y - a.y) / len};
+            return true;
         }
     }
-    return accepted;
+    return false;
 }
 
-// The run of elements a line taken point by point runs along: from its first stretch's element to
-// its last's, the way it runs round the outline (all of them for a line that goes round).
-Run RunOf(const std::vector<Stretch>& stretches, int n)
+double Cross(P2 a, P2 b)
 {
-    Run run{stretches.front().element, 1};
-    if (stretches.size() < 2)
-        return run;
-    int forwardSteps = 0, backwardSteps = 0;
-    std::vector<bool> seen(static_cast<size_t>(n), false);
-    for (size_t i = 0; i < stretches.size(); ++i) {
-        seen[static_cast<size_t>(stretches[i].element)] = true;
-        if (i == 0)
-            continue;
-        const int step = (stretches[i].element - stretches[i - 1].element + n) % n;
-        forwardSteps += step == 1;
-        backwardSteps += step == n - 1;
-    }
-    const bool forward = forwardSteps >= backwardSteps;
-    const int a = stretches.front().element, b = stretches.back().element;
-    if (std::count(seen.begin(), seen.end(), true) == n)
-        return {forward ? a : (a + 1) % n, n};
-    return forward ? Run{a, (b - a + n) % n + 1} : Run{b, (a - b + n) % n + 1};
+    return a.x * b.y - a.y * b.x;
 }
+
+// ---- Lines given whole to one element, as if they named it ----
+
+// The angle the outline turns by at the start of element k (from the step before it).
+double TurnAt(const Outline& o, int k)
+{
+    const int n = static_cast<int>(o.paths.size());
+    P2 before, after;
+    const int h = (k + n - 1) % n;
+    if (!DirectionOf(o.paths[static_cast<size_t>(h)], true, &before) ||
+        !DirectionOf(o.paths[static_cast<size_t>(k)], false, &after))
+        return 3.141592653589793;
+    return std::fabs(std::atan2(Cross(before, after), before.x * after.x + before.y * after.y));
+}
+
+// How well a loose line fits element k as its own seam line (see the header): how far its ends lie
+// from the normals at the element's ends, plus its mean distance from the element (the less the
+// better); negative when it is not drawn as k's own seam line would be.
+double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<double>& turn, const Steps& steps)
+{
+    const int n = static_cast<int>(o.paths.size());
+    const Path& e = o.paths[static_cast<size_t>(k)];
+    const double length = o.lengths[static_cast<size_t>(k)];
+    if (e.size() < 2 || line.size() < 2 || !(length > 0.0))
+        return -1.0;
+    // Nine points evenly along the line, its ends among them.
+    constexpr int kSamples = 9;
+    const double total = LengthOf(line);
+    Path samples{line.front()};
+    double walked = 0.0;
+    size_t i = 0;
+    for (int j = 1; j + 1 < kSamples; ++j) {
+        const double want = total * j / (kSamples - 1);
+        while (i + 2 < line.size() && walked + Dist(line[i], line[i + 1]) < want) {
+            walked += Dist(line[i], line[i + 1]);
+            ++i;
+        }
+        const double step = Dist(line[i], line[i + 1]);
+        const double t = step > 0.0 ? std::clamp((want - walked) / step, 0.0, 1.0) : 0.0;
+        samples.push_back({line[i].x + t * (line[i + 1].x - line[i].x), line[i].y + t * (line[i + 1].y - line[i].y)});
+    }
+    samples.push_back(line.back());
+    std::vector<Foot> feet;
+    for (const P2& p : samples)
+        feet.push_back(OnPath(p, e, 0.0, true, true, o.anticlockwise));
+    if (feet.back().s < feet.front().s) {
+        std::reverse(feet.begin(), feet.end());
+        std::reverse(samples.begin(), samples.end());
+    }
+    double dmax = 0.0;
+    for (size_t j = 0; j < feet.size(); ++j) {
+        const Foot& f = feet[j];
+        if (!std::isfinite(f.dist) || f.d < -0.05 || f.dist > kMaxWidth)
+            return -1.0;
+        if (j > 0 && f.s < feet[j - 1].s - 0.05)
+            return -1.0; // not one way along it
+        dmax = std::max(dmax, f.d);
+    }
+    // At one distance, or at one tapering evenly from end to end.
+    const double span = feet.back().s - feet.front().s;
+    if (!(span > 0.0))
+        return -1.0;
+    for (const Foot& f : feet) {
+        const double u = (f.s - feet.front().s) / span;
+        const double want = feet.front().d + u * (feet.back().d - feet.front().d);
+        if (std::fabs(f.d - want) > 0.5 + 0.1 * dmax)
+            return -1.0;
+    }
+    // Its ends on the normals at the element's ends, or run on (or cut back) at a corner as far as
+    // the corner turns.
+    auto reach = [&](double angle) {
+        return 0.05 + std::max(kMiterLimit * dmax, 2.0 * kMaxWidth) * std::min(1.0, angle / kCornerTurn);
+    };
+    const double atStart = std::fabs(feet.front().s), atEnd = std::fabs(feet.back().s - length);
+    if (atStart > reach(turn[static_cast<size_t>(k)]) || atEnd > reach(turn[static_cast<size_t>((k + 1) % n)]))
+        return -1.0;
+    // Run on beyond a corner it lies beside the corner itself (as far as the neighbour's line),
+    // not along the outline beyond it (a line along several edges is no one element's): where its
+    // nearest point of the outline lies along the outline from the corner, it lies near the corner.
+    double perimeter = 0.0, before = 0.0;
+    for (size_t i = 0; i < o.lengths.size(); ++i) {
+        if (static_cast<int>(i) == k)
+            before = perimeter;
+        perimeter += o.lengths[i];
+    }
+    std::vector<double> at(o.lengths.size(), 0.0);
+    for (size_t i = 1; i < at.size(); ++i)
+        at[i] = at[i - 1] + o.lengths[i - 1];
+    for (size_t j = 0; j < feet.size(); ++j) {
+        const Foot& f = feet[j];
+        // (Run on by no more than its width, it is at the corner.)
+        const double runOn = f.s < 0.0 ? -f.s : f.s - length;
+        if (runOn <= std::max(kEndReach, 2.0 * f.dist))
+            continue;
+        const Foot nearest = steps.Nearest(samples[j], kMaxWidth);
+        if (!std::isfinite(nearest.dist))
+            continue;
+        const double corner = f.s < 0.0 ? before : before + length;
+        double along = std::fabs(at[static_cast<size_t>(nearest.element)] + nearest.s - corner);
+        along = std::min(along, perimeter - along);
+        if (along > std::max(kEndReach, 2.0 * f.dist) && along < total + kMaxWidth)
+            return -1.0;
+    }
+    // The nearer the better: a line lies nearest its own element, wherever its ends.
+    double mean = 0.0;
+    for (const Foot& f : feet)
+        mean += f.d / static_cast<double>(feet.size());
+    return atStart + atEnd + mean;
+}
+
+// ---- The areas the other loose lines bound ----
+
+// Where a loose line lies beside the outline: each point's nearest point of an element that may
+// take it, when it lies on the outer side within kMaxWidth.
+struct Beside {
+    Path points;
+    std::vector<Foot> feet; // dist infinite where it lies beside none
+    bool closed = false;
+    std::vector<std::pair<size_t, size_t>> runs; // first and count of points beside, in a row
+};
+
+Beside BesideOf(const Path& line, const Steps& steps)
+{
+    Beside b;
+    b.points = Dense(line);
+    b.closed = b.points.size() > 3 && Dist(b.points.front(), b.points.back()) < 0.05;
+    if (b.closed)
+        b.points.pop_back();
+    const size_t m = b.points.size();
+    b.feet.resize(m);
+    std::vector<bool> beside(m, false);
+    for (size_t j = 0; j < m; ++j) {
+        const Foot f = steps.Nearest(b.points[j], kMaxWidth);
+        if (std::isfinite(f.dist) && f.d >= -0.05) {
+            b.feet[j] = f;
+            beside[j] = true;
+        }
+    }
+    if (m < 2)
+        return b;
+    // The points beside in a row (round the end of a closed line).
+    size_t start = 0;
+    if (b.closed) {
+        if (std::all_of(beside.begin(), beside.end(), [](bool x) { return x; })) {
+            b.runs.push_back({0, m});
+        } else {
+            for (size_t j = 0; j < m; ++j)
+                if (!beside[j] && beside[(j + 1) % m]) {
+                    start = (j + 1) % m;
+                    break;
+                }
+        }
+    }
+    if (b.runs.empty())
+        for (size_t i = 0; i < m;) {
+            const size_t j = (start + i) % m;
+            if (!beside[j]) {
+                ++i;
+                continue;
+            }
+            size_t count = 1;
+            while (i + count < m && beside[(start + i + count) % m])
+                ++count;
+            b.runs.push_back({j, count});
+            i += count;
+        }
+    // A row that runs along the outline: as long as twice how much nearer it comes to the outline
+    // (a line tapered fourfold along its edge), not a line drawn across it.
+    std::vector<std::pair<size_t, size_t>> along;
+    for (const auto& [first, count] : b.runs) {
+        if (count < 2)
+            continue;
+        double dmin = std::numeric_limits<double>::infinity(), dmax = -dmin, length = 0.0;
+        for (size_t i = 0; i < count; ++i) {
+            const size_t j = (first + i) % m;
+            dmin = std::min(dmin, b.feet[j].dist);
+            dmax = std::max(dmax, b.feet[j].dist);
+            if (i > 0)
+                length += Dist(b.points[(first + i - 1) % m], b.points[j]);
+        }
+        if (length >= 1.5 * (dmax - dmin) && length > 0.0)
+            along.push_back({first, count});
+    }
+    b.runs = std::move(along);
+    return b;
+}
+
+// Whether p lies inside the closed path (winding either way).
+bool Winds(const Path& loop, P2 p)
+{
+    int winding = 0;
+    const size_t m = loop.size();
+    for (size_t i = 0; i < m; ++i) {
+        const P2 a = loop[i], b = loop[(i + 1) % m];
+        if (a.y <= p.y) {
+            if (b.y > p.y && Cross({b.x - a.x, b.y - a.y}, {p.x - a.x, p.y - a.y}) > 0.0)
+                ++winding;
+        } else if (b.y <= p.y && Cross({b.x - a.x, b.y - a.y}, {p.x - a.x, p.y - a.y}) < 0.0) {
+            --winding;
+        }
+    }
+    return winding != 0;
+}
+
+std::vector<FloatPoint> InFloats(const Path& path)
+{
+    std::vector<FloatPoint> out;
+    out.reserve(path.size());
+    for (const P2& q : path) {
+        const FloatPoint f{static_cast<float>(q.x), static_cast<float>(q.y)};
+        if (out.empty() || out.back().x != f.x || out.back().y != f.y)
+            out.push_back(f);
+    }
+    return out;
+}
+
+// The end of a loose line at a corner of the outline: the corner (the start of element `at`), the
+// element it lies beside there (at or the one before it), the line's end, its foot, and the
+// direction the line runs in at its end, away from the rest of it.
+struct End {
+    int at = 0;
+    bool before = false; // beside the element before the corner
+    P2 point, foot, out;
+    double width = 0.0;
+};
 
 } // namespace
 
 void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>& of,
-                    std::vector<const CDrawObj*>& loose, std::vector<std::vector<Part>>* parts,
-                    std::vector<GivenLine>* given)
+                    std::vector<const CDrawObj*>& loose, Bounds* bounds, std::vector<GivenLine>* given)
 {
-    if (!outline || loose.empty() || of.size() != static_cast<size_t>(outline->GetChildCount()))
+    const size_t nk = of.size();
+    if (bounds) {
+        bounds->whole.assign(nk, false);
+        for (size_t k = 0; k < nk; ++k)
+            bounds->whole[k] = of[k] != nullptr;
+        bounds->reachedAtStart.assign(nk, false);
+        bounds->reachedAtEnd.assign(nk, false);
+        bounds->areas.clear();
+        bounds->lines.clear();
+    }
+    if (!outline || loose.empty() || nk != static_cast<size_t>(outline->GetChildCount()))
         return;
     const Outline o = ChainOf(outline);
-    const int n = static_cast<int>(of.size());
-    std::vector<bool> mayTake(of.size());
-    std::vector<Box> boxes(of.size());
-    for (size_t k = 0; k < of.size(); ++k) {
-        mayTake[k] = !of[k] && o.paths[k].size() >= 2;
-        Box b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-              -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-        for (const P2& q : o.paths[k])
-            b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
-        boxes[k] = b;
-    }
-    // Whole lines to runs first.
-    const std::vector<Given> runs = Assign(o, of, loose);
-    std::vector<Stretch> stretches;
-    std::vector<GivenLine> lines;
-    for (const Given& g : runs) {
-        for (int r = 0; r < g.run.count; ++r)
-            of[static_cast<size_t>((g.run.first + r) % n)] = g.line;
-        loose.erase(std::find(loose.begin(), loose.end(), g.line));
-        SplitOverRun(g.line, o, g.run, &stretches);
-        lines.push_back({g.line, g.run.first, g.run.count});
-    }
-    // Then the others point by point.
-    for (auto it = loose.begin(); it != loose.end();) {
-        std::vector<Stretch> own = StretchesOf(*it, o, mayTake, boxes, stretches);
-        if (own.empty()) {
-            ++it;
+    const int n = static_cast<int>(nk);
+    // The elements that name no seam line of their own take loose ones.
+    std::vector<bool> free(nk);
+    for (size_t k = 0; k < nk; ++k)
+        free[k] = !of[k] && o.paths[k].size() >= 2;
+    const Steps steps(o, free);
+    std::vector<double> turn(nk);
+    for (int k = 0; k < n; ++k)
+        turn[static_cast<size_t>(k)] = TurnAt(o, k);
+    std::vector<Path> paths;
+    for (const CDrawObj* line : loose)
+        paths.push_back(PathOf(line));
+
+    // Lines drawn as one element's own seam line: given to it whole, as if they named it. Each
+    // element takes one, each line goes to one: the nearest fits first (then by where they lie,
+    // so that the file's order does not matter).
+    struct Fit {
+        double off;
+        size_t line;
+        int element;
+    };
+    std::vector<Fit> fits;
+    for (size_t l = 0; l < paths.size(); ++l) {
+        const Path& line = paths[l];
+        if (line.size() < 2 || Dist(line.front(), line.back()) < 0.05)
             continue;
+        // Its element lies about as far from its points as the outline does (within twice the
+        // farthest of its ends' and middle's nearest distances, and half its length, at most
+        // kMaxWidth): looked for round its middle.
+        const P2 middle = line[line.size() / 2];
+        double reach = 0.0;
+        for (const P2& p : {line.front(), middle, line.back()}) {
+            const Foot f = steps.Nearest(p, kMaxWidth);
+            reach = std::max(reach, std::isfinite(f.dist) ? f.dist : kMaxWidth);
         }
-        const Run run = RunOf(own, n);
-        lines.push_back({*it, run.first, run.count});
-        stretches.insert(stretches.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
-        it = loose.erase(it);
-    }
-    // Each element is sewn on the line of its longest stretch (a line given to its run that has
-    // no stretch beside it stays).
-    std::vector<double> longest(of.size(), -1.0);
-    for (const Stretch& st : stretches) {
-        const size_t k = static_cast<size_t>(st.element);
-        if (mayTake[k] && st.to - st.from > longest[k]) {
-            of[k] = st.line;
-            longest[k] = st.to - st.from;
+        for (int k : steps.ElementsNear(middle, std::min(kMaxWidth, 1.0 + 2.0 * reach + 0.5 * LengthOf(line)))) {
+            const double off = AsOwnLine(line, o, k, turn, steps);
+            if (off >= 0.0)
+                fits.push_back({off, l, k});
         }
     }
-    if (parts) {
-        parts->assign(of.size(), {});
-        for (const Stretch& st : stretches) {
-            const size_t k = static_cast<size_t>(st.element);
-            Part part;
-            part.line = st.line;
-            const double length = o.lengths[k];
-            part.from = o.reversed[k] ? length - st.to : st.from;
-            part.to = o.reversed[k] ? length - st.from : st.to;
-            for (const P2& q : st.points)
-                part.points.push_back({static_cast<float>(q.x), static_cast<float>(q.y)});
-            if (o.reversed[k])
-                std::reverse(part.points.begin(), part.points.end());
-            (*parts)[k].push_back(std::move(part));
-        }
-        for (std::vector<Part>& own : *parts)
-            std::stable_sort(own.begin(), own.end(), [](const Part& a, const Part& b) { return a.from < b.from; });
+    auto placeOf = [&](size_t l) { return std::pair{paths[l].front().x + paths[l].back().x, paths[l].front().y + paths[l].back().y}; };
+    std::sort(fits.begin(), fits.end(), [&](const Fit& a, const Fit& b) {
+        if (a.off != b.off)
+            return a.off < b.off;
+        if (placeOf(a.line) != placeOf(b.line))
+            return placeOf(a.line) < placeOf(b.line);
+        return a.element < b.element;
+    });
+    std::vector<bool> lineWhole(paths.size(), false), elementWhole(nk, false);
+    std::vector<Given> lines;
+    for (const Fit& f : fits) {
+        if (lineWhole[f.line] || elementWhole[static_cast<size_t>(f.element)])
+            continue;
+        lineWhole[f.line] = true;
+        elementWhole[static_cast<size_t>(f.element)] = true;
+        of[static_cast<size_t>(f.element)] = loose[f.line];
+        if (bounds)
+            bounds->whole[static_cast<size_t>(f.element)] = true;
+        lines.push_back({loose[f.line], {f.element, 1}});
     }
-    if (given)
-        *given = std::move(lines);
+
+    // A line the seam tools drew down to one point (its neighbours' lines run on past it at an
+    // extended corner) goes to the element, beside which it lies, whose neighbour's line given
+    // whole or named ends at that point.
+    for (size_t l = 0; l < paths.size(); ++l) {
+        const Path& line = paths[l];
+        if (lineWhole[l] || line.empty() || LengthOf(line) > 0.05)
+            continue;
+        const P2 point = line.front();
+        for (int k = 0; k < n && !lineWhole[l]; ++k) {
+            const size_t kk = static_cast<size_t>(k);
+            if (!free[kk] || elementWhole[kk] || o.paths[kk].size() < 2)
+                continue;
+            const Foot f = OnPath(point, o.paths[kk], 0.0, true, true, o.anticlockwise);
+            if (!(f.d >= -0.05 && f.dist <= kMaxWidth))
+                continue;
+            bool meets = false;
+            for (const int j : {(k + n - 1) % n, (k + 1) % n}) {
+                const CDrawObj* other = of[static_cast<size_t>(j)];
+                if (!other || j == k)
+                    continue;
+                const Path own = PathOf(other);
+                meets = meets || (!own.empty() && std::min(Dist(own.front(), point), Dist(own.back(), point)) < 0.05);
+            }
+            if (!meets)
+                continue;
+            lineWhole[l] = true;
+            elementWhole[kk] = true;
+            of[kk] = loose[l];
+            if (bounds)
+                bounds->whole[kk] = true;
+            lines.push_back({loose[l], {k, 1}});
+        }
+    }
+
+    // The others bound the area between themselves and the outline points they lie beside, each
+    // line's own (united with the piece and the rest): where one runs over another, the farther
+    // bounds; a closed line round the piece bounds all it holds.
+    std::vector<std::vector<int>> feetOn(nk);              // per element: how many points of each line
+    std::vector<std::vector<size_t>> feetOf(nk);
+    std::vector<End> ends;
+    std::vector<const CDrawObj*> beside;
+    for (size_t l = 0; l < paths.size(); ++l) {
+        if (lineWhole[l])
+            continue;
+        const Beside b = BesideOf(paths[l], steps);
+        if (b.runs.empty())
+            continue;
+        const size_t m = b.points.size();
+        beside.push_back(loose[l]);
+        if (bounds)
+            bounds->lines.push_back(InFloats(paths[l]));
+        std::vector<int> count(nk, 0);
+        std::vector<int> sequence; // the elements it runs along, in its order
+        for (const auto& [first, length] : b.runs) {
+            Path area;
+            Path feet;
+            for (size_t i = 0; i < length; ++i) {
+                const size_t j = (first + i) % m;
+                const Foot& f = b.feet[j];
+                area.push_back(b.points[j]);
+                if (feet.empty() || Dist(feet.back(), f.foot) > 1e-6)
+                    feet.push_back(f.foot);
+                const size_t k = static_cast<size_t>(f.element);
+                // (A foot at the element's very end may as well be the next one's.)
+                const bool within = f.s > 1e-6 && f.s < o.lengths[k] - 1e-6;
+                count[k] += within;
+                if (sequence.empty() || sequence.back() != f.element)
+                    sequence.push_back(f.element);
+                if (bounds && within) {
+                    if (f.s <= EndReach(f.dist))
+                        bounds->reachedAtStart[k] = true;
+                    if (o.lengths[k] - f.s <= EndReach(f.dist))
+                        bounds->reachedAtEnd[k] = true;
+                }
+            }
+            area.insert(area.end(), feet.rbegin(), feet.rend());
+            if (bounds)
+                bounds->areas.push_back(InFloats(area));
+            // Its ends at corners (an open line's own ends only).
+            if (b.closed)
+                continue;
+            for (const size_t j : {first, first + length - 1}) {
+                if (j != 0 && j != m - 1)
+                    continue;
+                const Foot& f = b.feet[j];
+                const int k = f.element;
+                const double len = o.lengths[static_cast<size_t>(k)];
+                const bool nearStart = f.s <= EndReach(f.dist), nearEnd = len - f.s <= EndReach(f.dist);
+                if (!nearStart && !nearEnd)
+                    continue;
+                P2 out;
+                const Path tail = j == 0 ? Path(b.points.begin(), b.points.begin() + std::min<size_t>(m, 3))
+                                         : Path(b.points.end() - std::min<size_t>(m, 3), b.points.end());
+                if (!DirectionOf(tail, j != 0, &out))
+                    continue;
+                if (j == 0)
+                    out = {-out.x, -out.y};
+                End e;
+                e.point = b.points[j];
+                e.foot = f.foot;
+                e.width = f.dist;
+                e.out = out;
+                // The corner it lies at, and on which side: the side it runs along there.
+                bool atEnd = nearEnd && (!nearStart || len - f.s < f.s);
+                e.at = atEnd ? (k + 1) % n : k;
+                const int a = (e.at + n - 1) % n, c = e.at;
+                P2 da, dc;
+                const bool hasA = DirectionOf(o.paths[static_cast<size_t>(a)], true, &da);
+                const bool hasC = DirectionOf(o.paths[static_cast<size_t>(c)], false, &dc);
+                if (hasA && hasC)
+                    e.before = out.x * da.x + out.y * da.y >= -(out.x * dc.x + out.y * dc.y);
+                else
+                    e.before = atEnd;
+                ends.push_back(e);
+            }
+        }
+        // A closed line round the piece bounds all it holds.
+        if (b.closed && bounds) {
+            int inside = 0, tried = 0;
+            for (int k = 0; k < n; k += std::max(1, n / 16)) {
+                const Path& e = o.paths[static_cast<size_t>(k)];
+                if (e.empty())
+                    continue;
+                ++tried;
+                inside += Winds(b.points, e[e.size() / 2]);
+            }
+            if (tried > 0 && 2 * inside > tried)
+                bounds->areas.push_back(InFloats(b.points));
+        }
+        for (size_t k = 0; k < nk; ++k)
+            if (count[k] > 0) {
+                feetOn[k].push_back(count[k]);
+                feetOf[k].push_back(l);
+            }
+        // The run it runs along (all of them for a line that goes round), which grading moves it with.
+        Run run{sequence.front(), 1};
+        if (sequence.size() > 1) {
+            int forwardSteps = 0, backwardSteps = 0;
+            std::vector<bool> seen(nk, false);
+            for (size_t i = 0; i < sequence.size(); ++i) {
+                seen[static_cast<size_t>(sequence[i])] = true;
+                if (i == 0)
+                    continue;
+                const int step = (sequence[i] - sequence[i - 1] + n) % n;
+                forwardSteps += step == 1;
+                backwardSteps += step == n - 1;
+            }
+            const bool forward = forwardSteps >= backwardSteps;
+            const int a = sequence.front(), c = sequence.back();
+            if (b.closed || std::count(seen.begin(), seen.end(), true) == n)
+                run = {forward ? a : (a + 1) % n, n};
+            else
+                run = forward ? Run{a, (c - a + n) % n + 1} : Run{c, (a - c + n) % n + 1};
+        }
+        lines.push_back({loose[l], run});
+    }
+    // Each element that names none and is given none whole is sewn on the line with most points
+    // beside it (the nearer where as many).
+    for (size_t k = 0; k < nk; ++k) {
+        if (!free[k] || elementWhole[k] || feetOn[k].empty())
+            continue;
+        size_t best = 0;
+        for (size_t i = 1; i < feetOn[k].size(); ++i)
+            if (feetOn[k][i] > feetOn[k][best])
+                best = i;
+        of[k] = loose[feetOf[k][best]];
+    }
+
+    // The corners a line ends at: closed from the line's end to the seam line of the element on
+    // the other side, where that has one reaching the corner; else, at a convex corner, the line
+    // run on to the unsewn edge's straight run-on, where a cutter meets it (as a named seam line
+    // is); else on to the corner.
+    if (bounds) {
+        for (const End& e : ends) {
+            const int a = (e.at + n - 1) % n, c = e.at;
+            const int own = e.before ? a : c, other = e.before ? c : a;
+            const Path& ownPath = o.paths[static_cast<size_t>(own)];
+            if (ownPath.size() < 2)
+                continue;
+            const P2 corner = e.before ? ownPath.back() : ownPath.front();
+            Path fill{e.foot, corner};
+            // The other side's lines that reach the corner: one given whole or named, and the ends
+            // of other loose lines there.
+            std::vector<P2> others;
+            if (bounds->whole[static_cast<size_t>(other)] && of[static_cast<size_t>(other)]) {
+                const Path line = PathOf(of[static_cast<size_t>(other)]);
+                if (line.size() >= 2)
+                    others.push_back(Dist(line.front(), corner) < Dist(line.back(), corner) ? line.front() : line.back());
+            }
+            for (const End& f : ends)
+                if (f.at == e.at && f.before != e.before)
+                    others.push_back(f.point);
+            const bool otherSewn = !others.empty() || (e.before ? bounds->reachedAtStart[static_cast<size_t>(other)]
+                                                                : bounds->reachedAtEnd[static_cast<size_t>(other)]);
+            if (!others.empty()) {
+                for (const P2& q : others) {
+                    Path each = fill;
+                    each.push_back(q);
+                    each.push_back(e.point);
+                    bounds->areas.push_back(InFloats(each));
+                }
+                continue;
+            }
+            if (!otherSewn) {
+                // The convex corner's run-on: the line on along its direction to the other edge's
+                // line run on through the corner.
+                const Path& otherPath = o.paths[static_cast<size_t>(other)];
+                P2 eo, dOther;
+                if (DirectionOf(ownPath, e.before, &eo) && DirectionOf(otherPath, !e.before, &dOther)) {
+                    if (!e.before)
+                        eo = {-eo.x, -eo.y}; // along own, towards the corner
+                    if (!e.before)
+                        dOther = {-dOther.x, -dOther.y}; // along the other, away from the corner
+                    const P2 v{e.point.x - corner.x, e.point.y - corner.y};
+                    const double side = Cross(eo, v), turning = Cross(eo, dOther);
+                    const double width = std::hypot(v.x, v.y);
+                    if (width > 0.0 && side * turning < 0.0) {
+                        const double den = Cross(e.out, dOther);
+                        double s = -1.0, t = 0.0;
+                        bool meets = std::fabs(den) >= 1e-9;
+                        if (meets) {
+                            const P2 w{corner.x - e.point.x, corner.y - e.point.y};
+                            s = Cross(w, dOther) / den;
+                            t = Cross(w, e.out) / den;
+                        } else if (e.out.x * dOther.x + e.out.y * dOther.y <= 0.0) {
+                            s = kMiterLimit * width;
+                            t = -1.0;
+                        }
+                        if (s > 0.0 && t < 0.0) {
+                            s = std::min(s, kMiterLimit * width);
+                            fill.push_back({e.point.x + s * e.out.x, e.point.y + s * e.out.y});
+                        }
+                    }
+                }
+            }
+            fill.push_back(e.point);
+            bounds->areas.push_back(InFloats(fill));
+        }
+    }
+    // The lines given whole or lying beside some element are cut; those beside none stay.
+    std::vector<const CDrawObj*> cut = beside;
+    for (size_t l = 0; l < paths.size(); ++l)
+        if (lineWhole[l])
+            cut.push_back(loose[l]);
+    loose.erase(std::remove_if(loose.begin(), loose.end(),
+                               [&](const CDrawObj* line) { return std::find(cut.begin(), cut.end(), line) != cut.end(); }),
+                loose.end());
+    if (given) {
+        given->clear();
+        for (const Given& g : lines)
+            given->push_back({g.line, g.run.first, g.run.count});
+    }
 }
 
 void Follow(const CDrawPiece& base, CDrawPiece& piece)
