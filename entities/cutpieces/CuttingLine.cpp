@@ -4,8 +4,8 @@
 //
 // The cutting line is the outer boundary of the union of: the piece (every point its outline winds
 // round), its outline drawn a grid step wide (so that spikes and touching lobes stay), for each
-// element with a seam line the allowance between the element and the seam line (or each stretch of
-// a loose seam line beside it, see LooseSeamLines.h), and each corner
+// element with a seam line the allowance between the element and the seam line (for a loose seam
+// line, the area between it and the outline it lies beside, see LooseSeamLines.h), and each corner
 // next to an allowance: between two sewn elements the straight run from the one's seam line to the
 // next one's, as around a piece sewn all round (StraightRunBetweenSeamLines); between a sewn and an
 // unsewn element, at a convex corner, the seam line run on to the unsewn edge's straight run-on, no
@@ -15,6 +15,15 @@
 // millimetre entered as the few points that stand for them within 0.01 mm, and only its outer
 // boundary is kept, without the pockets it touches at a corner: one closed line that neither
 // crosses nor touches itself.
+//
+// TraceCuttingLine takes these steps, each a function named for its rule: the piece about its first
+// point (TraceAboutFirstPoint, the loose lines' ends at corners in AddLooseSeamLineEnds), the piece's
+// area (AddPieceArea), spikes and folded tips (AddSpikesAndFoldedTips), the allowances
+// (AddAllowanceBands, the areas loose lines bound in AddLooseSeamLineAreas),
+// the corners (CornerAreas: StraightRunBetweenSeamLines, SeamLineRunOnAt, ReflexOrStraight), the cost
+// guard (SweepWork), the unions (EachUnitedWithItself, OuterContourAround), the parts joined and slits
+// closed (SimpleOnePartContour: JoinedAtPoints, WithSlitsClosed, StrictlySimpleOnePart) and the
+// fallback (HullLine).
 #include "cutpieces/CutPieceData.h"
 #include "cutpieces/ElementPoints.h"
 #include "cutpieces/LooseSeamLines.h"
@@ -374,6 +383,14 @@ struct SeamPart {
     double from = 0.0, to = 0.0;
 };
 
+// A reflex corner between a sewn and an unsewn element (or one straight on): the outline turns
+// towards the allowance's side (`end`, the seam line's end at the corner v), or not at all. The
+// allowance starts at the corner, and nothing lies beyond the unsewn edge.
+bool ReflexOrStraight(Vec v, Vec end, Vec arriving, Vec leaving)
+{
+    return Cross(arriving, end - v) * Cross(arriving, leaving) >= 0.0;
+}
+
 // The seam line run on at a convex corner between a sewn and an unsewn element, as a cutter cuts
 // it: from the seam line's end on along its own way to where it meets the unsewn edge's straight
 // run-on back past the corner, and along that to the corner; no farther than kRunOnLimit widths
@@ -385,10 +402,9 @@ struct SeamPart {
 // the run-on already.
 Path SeamLineRunOn(Vec v, Vec end, Vec along, Vec arriving, Vec leaving)
 {
-    const double side = Cross(arriving, end - v), turn = Cross(arriving, leaving);
-    const double width = std::fabs(side);
-    if (!(width > 0.0) || side * turn >= 0.0)
-        return {}; // a reflex corner, or straight on
+    const double width = std::fabs(Cross(arriving, end - v));
+    if (!(width > 0.0) || ReflexOrStraight(v, end, arriving, leaving))
+        return {}; // the allowance starts at the corner
     const double reach = kRunOnLimit * width;
     // The run-on back past the corner, from v along back.
     const Vec back = -1.0 * leaving;
@@ -432,8 +448,8 @@ bool LeavingOver(const std::vector<CutPath>& own, size_t k, bool forward, Vec v,
     const CutPath beyond = OutlineBeyond(own, k, forward, v, limit);
     if (!(width > 0.0) || !DirectionOver(beyond, v, width, leaving))
         return false;
-    if (Cross(arriving, end - v) * Cross(arriving, *leaving) >= 0.0)
-        return true; // a reflex corner: no run-on
+    if (ReflexOrStraight(v, end, arriving, *leaving))
+        return true; // no run-on
     double s = 0.0, t = 0.0;
     double reach = limit; // straight back along the seam line (a spike): as far as it may reach
     if (RayMeetsLine(end, along, v, *leaving, &s, &t)) {
@@ -626,10 +642,20 @@ Path SeamLineRunOnAt(const std::vector<CutPath>& own, size_t a, const SeamPart& 
 // The corners next to an allowance (see the file comment): between two sewn elements the straight
 // run between their seam lines; between a sewn and an unsewn one the seam line's run-on. Elements
 // of fewer than two points make no corner of their own: their neighbours meet across them.
+// The ends of loose seam lines at corners (loose_seam_lines::Bounds): a line that ends at element k's
+// end (atEnd[k]) or start (atStart[k]), its points running the element's way (none: no points), and
+// whether a loose line's area reaches past the element's end or start (the corner is closed by the
+// line's own areas).
+struct LooseEnds {
+    std::vector<SeamPart> atEnd, atStart;
+    std::vector<bool> reachedAtEnd, reachedAtStart;
+};
+
 Paths CornerAreas(const std::vector<CutPath>& own, const std::vector<std::vector<SeamPart>>& seam,
-                  const std::vector<double>& lengths, const std::vector<bool>& reachedAtEnd,
-                  const std::vector<bool>& reachedAtStart)
+                  const std::vector<double>& lengths, const LooseEnds& loose)
 {
+    auto has = [](const std::vector<SeamPart>& parts, size_t k) { return k < parts.size() && !parts[k].points.empty(); };
+    auto reached = [](const std::vector<bool>& flags, size_t k) { return k < flags.size() && flags[k]; };
     Paths corners;
     std::vector<size_t> present;
     for (size_t k = 0; k < own.size(); ++k)
@@ -648,9 +674,13 @@ Paths CornerAreas(const std::vector<CutPath>& own, const std::vector<std::vector
         for (const SeamPart& part : seam[b])
             if (!pb && part.from <= 1e-3)
                 pb = &part;
-        // A corner a loose line's area reaches on the unsewn side is closed by that line's own areas.
-        auto reached = [](const std::vector<bool>& flags, size_t k) { return k < flags.size() && flags[k]; };
-        if ((!pa && reached(reachedAtEnd, a)) || (!pb && reached(reachedAtStart, b)))
+        // A loose line that ends at the corner bounds it as a named one ending there; one whose
+        // area runs on round the corner closes it itself.
+        if (!pa && has(loose.atEnd, a))
+            pa = &loose.atEnd[a];
+        if (!pb && has(loose.atStart, b))
+            pb = &loose.atStart[b];
+        if ((!pa && reached(loose.reachedAtEnd, a)) || (!pb && reached(loose.reachedAtStart, b)))
             continue;
         if (pa && pb)
             corners.push_back(StraightRunBetweenSeamLines(V(own[a].back()), V(pa->points.back()), V(pb->points.front()),
@@ -663,76 +693,133 @@ Paths CornerAreas(const std::vector<CutPath>& own, const std::vector<std::vector
     return corners;
 }
 
-// The outer boundary of the piece and its allowances (see the file comment); empty when the
-// outline has no points or lies beyond the grid.
-CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
+// The piece as it is traced: each element's points and the seam lines that bound its allowance,
+// both sampled every millimetre and taken about the outline's first point (`origin`), so that a copy
+// anywhere on a long marker is traced as the piece itself, on the same grid about its points.
+struct TracedPiece {
+    Vec origin;
+    std::vector<CutPath> own;                // each element's points
+    std::vector<std::vector<SeamPart>> seam; // the seam lines bounding each element's allowance
+    std::vector<double> lengths;             // each element's length
+    CutPath piece;                           // every element's points in a row
+    LooseEnds loose;                         // loose seam lines' ends at corners
+    std::vector<CutPath> looseLines;         // the loose seam lines that bound areas
+};
+
+// The seam line element k names, turned to run the element's way and bounding its whole length.
+// A seam line the tool drew down to one point (a short curve with a wide allowance) still bounds
+// the allowance: from the element to that point.
+void AddNamedSeamLine(const SeamLines& seams, size_t k, TracedPiece& traced)
+{
+    CutPath path = Shifted(PathOf(seams.of[k]), -1.0 * traced.origin);
+    if (!path.empty() && OnGrid(path)) {
+        AlongElement(path, traced.own[k]);
+        traced.seam[k].push_back({std::move(path), 0.0, traced.lengths[k]});
+    }
+}
+
+// The ends of loose seam lines at element k's corners (LooseSeamLines.h), for CornerAreas: each
+// run on or joined at its corner as a named seam line ending there is.
+void AddLooseSeamLineEnds(const SeamLines& seams, size_t k, TracedPiece& traced)
+{
+    const loose_seam_lines::Bounds& bounds = seams.loose;
+    LooseEnds& loose = traced.loose;
+    const size_t n = traced.own.size();
+    for (auto [from, to] : {std::pair{&bounds.atEnd, &loose.atEnd}, std::pair{&bounds.atStart, &loose.atStart}}) {
+        to->resize(n);
+        if (k < from->size() && !(*from)[k].empty() && OnGrid((*from)[k]))
+            (*to)[k] = {Shifted((*from)[k], -1.0 * traced.origin), 0.0, 0.0};
+    }
+    loose.reachedAtEnd.resize(n, false);
+    loose.reachedAtStart.resize(n, false);
+    loose.reachedAtEnd[k] = k < bounds.reachedAtEnd.size() && bounds.reachedAtEnd[k];
+    loose.reachedAtStart[k] = k < bounds.reachedAtStart.size() && bounds.reachedAtStart[k];
+}
+
+// The piece's elements and their seam lines about the outline's first point: the whole of the line
+// an element names, else the stretches of loose seam lines beside it. False when the outline has
+// no points or lies beyond the grid.
+bool TraceAboutFirstPoint(const CDrawComposite* outline, const SeamLines& seams, TracedPiece& traced)
 {
     const int n = outline->GetChildCount();
-    // Each element's points and the seam lines that bound its allowance, both sampled every
-    // millimetre: the whole of the line it names (turned to run the element's way), else the
-    // stretches of loose seam lines beside it, each with the part of the element its allowance runs
-    // along. The ends of each and the directions there are taken from these.
-    // All of it is traced about the outline's first point and the line then moved where the piece
-    // lies: a copy anywhere on a long marker is traced as the piece itself, on the same grid about
-    // its points.
-    const Vec origin = OriginOf(outline);
-    if (!(std::fabs(origin.x) < kGridLimit) || !(std::fabs(origin.y) < kGridLimit))
-        return {};
-    std::vector<CutPath> own(static_cast<size_t>(n));
-    std::vector<std::vector<SeamPart>> seam(static_cast<size_t>(n));
-    std::vector<double> lengths(static_cast<size_t>(n), 0.0);
-    CutPath piece;
+    traced.origin = OriginOf(outline);
+    if (!(std::fabs(traced.origin.x) < kGridLimit) || !(std::fabs(traced.origin.y) < kGridLimit))
+        return false;
+    traced.own.assign(static_cast<size_t>(n), {});
+    traced.seam.assign(static_cast<size_t>(n), {});
+    traced.lengths.assign(static_cast<size_t>(n), 0.0);
     for (int i = 0; i < n; ++i) {
         const size_t k = static_cast<size_t>(i);
-        own[k] = Shifted(PathOf(outline->GetChild(i)), -1.0 * origin);
-        for (size_t j = 1; j < own[k].size(); ++j)
-            lengths[k] += Distance(own[k][j - 1], own[k][j]);
-        piece.insert(piece.end(), own[k].begin(), own[k].end());
-        if (own[k].size() < 2)
+        CutPath& own = traced.own[k];
+        own = Shifted(PathOf(outline->GetChild(i)), -1.0 * traced.origin);
+        for (size_t j = 1; j < own.size(); ++j)
+            traced.lengths[k] += Distance(own[j - 1], own[j]);
+        traced.piece.insert(traced.piece.end(), own.begin(), own.end());
+        if (own.size() < 2)
             continue;
-        if (k < seams.named.size() && seams.named[k]) {
-            CutPath path = Shifted(PathOf(seams.of[k]), -1.0 * origin);
-            // A seam line the tool drew down to one point (a short curve with a wide allowance)
-            // still bounds the allowance: from the element to that point.
-            if (!path.empty() && OnGrid(path)) {
-                AlongElement(path, own[k]);
-                seam[k].push_back({std::move(path), 0.0, lengths[k]});
-            }
-        }
+        if (k < seams.named.size() && seams.named[k])
+            AddNamedSeamLine(seams, k, traced);
+        else
+            AddLooseSeamLineEnds(seams, k, traced);
     }
-    if (piece.size() < 2 || !OnGrid(piece))
-        return {};
-    // Far from the origin the samples stray from the curve by a float step or so: a path stands
-    // for them within two such steps there, so that noise does not enter the union as points.
-    // Every seam line's points, as the allowances take them.
-    std::vector<CutPath> seamPaths;
-    for (const std::vector<SeamPart>& parts : seam)
-        for (const SeamPart& part : parts)
-            seamPaths.push_back(part.points);
     for (const CutPath& line : seams.loose.lines)
         if (OnGrid(line))
-            seamPaths.push_back(Shifted(line, -1.0 * origin));
+            traced.looseLines.push_back(Shifted(line, -1.0 * traced.origin));
+    return traced.piece.size() >= 2 && OnGrid(traced.piece);
+}
+
+// Every seam line's points, as the allowances take them.
+std::vector<CutPath> SeamPathsOf(const TracedPiece& traced)
+{
+    std::vector<CutPath> paths;
+    for (const std::vector<SeamPart>& parts : traced.seam)
+        for (const SeamPart& part : parts)
+            paths.push_back(part.points);
+    paths.insert(paths.end(), traced.looseLines.begin(), traced.looseLines.end());
+    return paths;
+}
+
+// How far a traced path may stray from its samples: kReduceTolerance, but far from the origin, where
+// the samples stray from the curve by a float step or so, two such steps, so that noise does not
+// enter the union as points.
+double ReduceToleranceFor(const TracedPiece& traced, const std::vector<CutPath>& seamPaths)
+{
     double magnitude = 0.0;
-    for (const std::vector<CutPath>* paths : {&own, &seamPaths})
+    for (const std::vector<CutPath>* paths : {&traced.own, &seamPaths})
         for (const CutPath& path : *paths)
             for (const FloatPoint& p : path)
-                magnitude = std::max({magnitude, std::fabs(origin.x + p.x), std::fabs(origin.y + p.y)});
-    const double tolerance = std::max(kReduceTolerance, 2.0 * path_geometry::FloatStepAt(magnitude));
+                magnitude = std::max({magnitude, std::fabs(traced.origin.x + p.x), std::fabs(traced.origin.y + p.y)});
+    return std::max(kReduceTolerance, 2.0 * path_geometry::FloatStepAt(magnitude));
+}
 
-    // The areas whose union the piece is cut on, each what it covers on its own (outer contours
-    // wound positively, holes negatively), so that the union counts a point once for every area
-    // that covers it however each was drawn. Gathered as drawn first (`counted` false: still to be
-    // united with itself), so that a piece whose unions would take too long is known before any.
+// The areas whose union the piece is cut on, each what it covers on its own (outer contours wound
+// positively, holes negatively), so that the union counts a point once for every area that covers it
+// however each was drawn. Gathered as drawn first (`counted` false: still to be united with itself),
+// so that a piece whose unions would take too long is known before any.
+struct UnionAreas {
     Paths areas;
     std::vector<bool> counted;
-    auto addArea = [&areas, &counted](const Path& area) {
+
+    void Add(const Path& area)
+    {
         if (area.size() < 3)
             return;
         areas.push_back(area);
         counted.push_back(false);
-    };
-    // The piece: every point its outline winds round, either way (both lobes of a figure eight).
-    std::vector<Path> ownOnGrid(static_cast<size_t>(n));
+    }
+    // Areas that each cover what they wind round already.
+    void AddCounted(const Paths& more)
+    {
+        areas.insert(areas.end(), more.begin(), more.end());
+        counted.resize(areas.size(), true);
+    }
+};
+
+// The piece: every point its outline winds round, either way (both lobes of a figure eight). Each
+// element on the grid in `ownOnGrid`; the whole outline returned.
+Path AddPieceArea(const std::vector<CutPath>& own, double tolerance, UnionAreas& areas, std::vector<Path>& ownOnGrid)
+{
+    ownOnGrid.assign(own.size(), {});
     Path whole;
     for (size_t k = 0; k < own.size(); ++k) {
         AppendToGrid(path_geometry::Simplified(own[k], tolerance), ownOnGrid[k]);
@@ -742,9 +829,17 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     }
     while (whole.size() > 1 && whole.back() == whole.front())
         whole.pop_back();
-    addArea(whole);
-    // A spike out and back along one line has no area, and the tip of a corner that turns back
-    // nearly on itself is narrower than the grid for a way: each is drawn a grid step wide.
+    areas.Add(whole);
+    return whole;
+}
+
+// A spike out and back along one line has no area, and the tip of a corner that turns back nearly on
+// itself (to within kFoldSine) is narrower than the grid for a way: each is drawn a grid step wide,
+// each side on its own, squared a grid step on at both ends (past the tip, and into the piece at its
+// base, which it would touch at one point only): a path turning back on itself strokes into a tip
+// that crosses itself.
+void AddSpikesAndFoldedTips(const Path& whole, UnionAreas& areas)
+{
     const size_t w = whole.size();
     for (size_t i = 0; w >= 3 && i < w; ++i) {
         const IntPoint &p = whole[(i + w - 1) % w], &v = whole[i], &q = whole[(i + 1) % w];
@@ -753,159 +848,203 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
         if (ax * bx + ay * by >= 0.0 ||
             (path_geometry::Side(p, v, q) != 0 && std::fabs(ax * by - ay * bx) > kFoldSine * std::hypot(ax, ay) * std::hypot(bx, by)))
             continue;
-        // Each side on its own, squared a grid step on at both ends (past the tip, and into the
-        // piece at its base, which it would touch at one point only): a path turning back on
-        // itself strokes into a tip that crosses itself.
         for (const Path& side : {Path{p, v}, Path{v, q}}) {
             ClipperLib::ClipperOffset stroke;
             stroke.AddPath(side, ClipperLib::jtMiter, ClipperLib::etOpenSquare);
             Paths sliver;
             stroke.Execute(sliver, 1.0);
-            areas.insert(areas.end(), sliver.begin(), sliver.end());
-            counted.resize(areas.size(), true);
+            areas.AddCounted(sliver);
         }
     }
-    // Each allowance: along the element, across to the seam line's end, back along the seam line
-    // and across to the element's start.
+}
+
+// Each allowance: along the element (or the part of it the seam line bounds), across to the seam
+// line's end, back along the seam line and across to the element's start. The bands returned.
+Paths AddAllowanceBands(const TracedPiece& traced, const std::vector<Path>& ownOnGrid, double tolerance,
+                        UnionAreas& areas)
+{
     Paths bands;
-    for (size_t k = 0; k < own.size(); ++k)
-        for (const SeamPart& part : seam[k]) {
+    for (size_t k = 0; k < traced.own.size(); ++k)
+        for (const SeamPart& part : traced.seam[k]) {
             Path band;
-            if (part.from <= 0.0 && part.to >= lengths[k])
+            if (part.from <= 0.0 && part.to >= traced.lengths[k])
                 band = ownOnGrid[k];
             else
-                AppendToGrid(path_geometry::Simplified(Between(own[k], part.from, part.to), tolerance), band);
+                AppendToGrid(path_geometry::Simplified(Between(traced.own[k], part.from, part.to), tolerance), band);
             const CutPath back = path_geometry::Simplified(CutPath(part.points.rbegin(), part.points.rend()), tolerance);
             AppendToGrid(back, band);
-            addArea(band);
+            areas.Add(band);
             bands.push_back(std::move(band));
         }
-    // What loose seam lines bound beyond the allowances given whole (loose_seam_lines).
+    return bands;
+}
+
+// What loose seam lines bound beyond the allowances given whole (loose_seam_lines::Bounds::areas):
+// the area between each line and the outline points it lies beside.
+void AddLooseSeamLineAreas(const SeamLines& seams, Vec origin, double tolerance, UnionAreas& areas)
+{
     for (const CutPath& area : seams.loose.areas)
         if (area.size() >= 3 && OnGrid(area)) {
             Path band;
             AppendToGrid(path_geometry::Simplified(Shifted(area, -1.0 * origin), tolerance), band);
             while (band.size() > 1 && band.back() == band.front())
                 band.pop_back();
-            addArea(band);
+            areas.Add(band);
         }
-    // The corners. Between two sewn elements the seam outline runs straight from the one's seam line
-    // to the next one's, as it does around a piece sewn all round: the corner between them is filled
-    // so. Between a sewn and an unsewn element, at a convex corner the seam line runs on straight to
-    // the unsewn edge's own straight run-on, where a cutter meets it (no further than the miter limit);
-    // at a reflex corner the allowance starts at the corner, and nothing lies beyond the unsewn edge.
-    for (const Path& corner : CornerAreas(own, seam, lengths, seams.loose.reachedAtEnd, seams.loose.reachedAtStart))
-        addArea(corner);
+}
+
+// Each area united with itself, counting what it winds round either way: its contours may touch at
+// corners, which the union of all counts alike. (Made strictly simple instead, as the union of all
+// needs not, an area took about the square of its points.)
+Paths EachUnitedWithItself(UnionAreas&& gathered)
+{
+    Paths each;
+    for (size_t i = 0; i < gathered.areas.size(); ++i) {
+        if (gathered.counted[i]) {
+            each.push_back(std::move(gathered.areas[i]));
+            continue;
+        }
+        ClipperLib::Clipper clipper;
+        clipper.AddPath(gathered.areas[i], ClipperLib::ptSubject, true);
+        Paths covered;
+        clipper.Execute(ClipperLib::ctUnion, covered, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        for (Path& c : covered)
+            each.push_back(std::move(c));
+    }
+    return each;
+}
+
+// The union's outer contour around the piece's start (the largest when none holds it), without the
+// pockets it touches at a corner; `parts`: how many outer contours the union has (simple when 1: the
+// union is one piece). (Its contours are asked for as paths, outer ones wound positively: asked for
+// as a tree of outer contours and holes, the library sorted the contours anew at each edge two areas
+// share, about the square of the points of a large piece.)
+Path OuterContourAround(const Paths& all, IntPoint start, int* parts)
+{
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(all, ClipperLib::ptSubject, true);
+    Paths contours;
+    if (!clipper.Execute(ClipperLib::ctUnion, contours, ClipperLib::pftPositive, ClipperLib::pftPositive))
+        return {};
+    *parts = 0;
+    const Path* best = nullptr;
+    double bestArea = 0.0;
+    bool bestHolds = false;
+    for (const Path& contour : contours) {
+        const double area = ClipperLib::Area(contour);
+        if (!(area > 0.0) || contour.size() < 3)
+            continue; // a hole
+        ++*parts;
+        const bool holds = ClipperLib::PointInPolygon(start, contour) != 0;
+        if (!best || (holds && !bestHolds) || (holds == bestHolds && area > bestArea)) {
+            best = &contour;
+            bestArea = area;
+            bestHolds = holds;
+        }
+    }
+    return best ? WithoutPinchedPockets(*best) : Path{};
+}
+
+// Parts of the piece that hold together at a point only (the lobes of a figure eight, an element
+// along another, an allowance narrower than the grid where its seam line runs along its end): the
+// whole outline and every allowance's edge drawn a grid step wide join them. Added to `areas`; the
+// union's outer contour again, none when it is still in parts (a part left out would hold some of
+// the piece).
+Path JoinedAtPoints(Paths& areas, const Path& whole, const Paths& bands, int* parts)
+{
+    ClipperLib::ClipperOffset stroke;
+    stroke.AddPath(whole, ClipperLib::jtMiter, ClipperLib::etClosedLine);
+    stroke.AddPaths(bands, ClipperLib::jtMiter, ClipperLib::etClosedLine);
+    Paths ring;
+    stroke.Execute(ring, 1.0);
+    areas.insert(areas.end(), ring.begin(), ring.end());
+    Path joined = OuterContourAround(areas, whole.front(), parts);
+    if (*parts != 1)
+        joined.clear();
+    return joined;
+}
+
+// Slits narrower than a few grid steps (a seam line folding back on itself) closed: the contour grown
+// by two steps and shrunk again. The contour as it was when that leaves no simple line.
+Path WithSlitsClosed(Path contour)
+{
+    if (path_geometry::IsSimplePath(contour) || contour.size() < 3)
+        return contour;
+    ClipperLib::ClipperOffset grow(1000.0);
+    grow.AddPath(contour, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    Paths grown, shrunk;
+    grow.Execute(grown, 2.0);
+    ClipperLib::ClipperOffset shrink(1000.0);
+    shrink.AddPaths(grown, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    shrink.Execute(shrunk, -2.0);
+    const Path* largest = nullptr;
+    for (const Path& part : shrunk)
+        if (ClipperLib::Area(part) > 0.0 && (!largest || ClipperLib::Area(part) > ClipperLib::Area(*largest)))
+            largest = &part;
+    if (largest) {
+        Path closed = WithoutPinchedPockets(*largest);
+        if (path_geometry::IsSimplePath(closed))
+            return closed;
+    }
+    return contour;
+}
+
+// The union's outer contour when it is in parts or touches itself: joined where its parts hold at a
+// point, its slits closed; else that made strictly simple when that leaves one part; else, when the
+// union was one part and joining split it (a hook of the outline folding over its own corner), the
+// union as it was made strictly simple. Nothing when none of these is one simple contour.
+Path SimpleOnePartContour(const Path& first, int firstParts, Paths& areas, const Path& whole, const Paths& bands)
+{
+    int parts = firstParts;
+    const Path joined = WithSlitsClosed(JoinedAtPoints(areas, whole, bands, &parts));
+    if (path_geometry::IsSimplePath(joined))
+        return joined;
+    if (Path simple = StrictlySimpleOnePart(joined); !simple.empty())
+        return simple;
+    if (parts == 1 || firstParts != 1)
+        return {};
+    return StrictlySimpleOnePart(first);
+}
+
+// The outer boundary of the piece and its allowances (see the file comment); empty when the
+// outline has no points or lies beyond the grid. Traced about the outline's first point and moved
+// where the piece lies.
+CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
+{
+    TracedPiece traced;
+    if (!TraceAboutFirstPoint(outline, seams, traced))
+        return {};
+    const std::vector<CutPath> seamPaths = SeamPathsOf(traced);
+    const double tolerance = ReduceToleranceFor(traced, seamPaths);
+
+    UnionAreas gathered;
+    std::vector<Path> ownOnGrid;
+    const Path whole = AddPieceArea(traced.own, tolerance, gathered, ownOnGrid);
+    AddSpikesAndFoldedTips(whole, gathered);
+    const Paths bands = AddAllowanceBands(traced, ownOnGrid, tolerance, gathered);
+    AddLooseSeamLineAreas(seams, traced.origin, tolerance, gathered);
+    // The corners next to each allowance (CornerAreas): between two sewn elements the straight run
+    // between their seam lines; at a convex corner between a sewn and an unsewn element the seam
+    // line's bounded run-on; at a reflex corner nothing.
+    for (const Path& corner : CornerAreas(traced.own, traced.seam, traced.lengths, traced.loose))
+        gathered.Add(corner);
 
     // A piece whose unions would take far longer than any garment's (a damaged piece of thousands
     // of teeth) is cut on the hull of its outline and seam lines instead of waiting on them.
-    auto hullLine = [&own, &seamPaths, origin]() { return HullLine(own, seamPaths, origin); };
-    const CutPath placed = Shifted(piece, origin);
-    if (SweepWork(areas) > kMostSweepWork)
+    auto hullLine = [&traced, &seamPaths]() { return HullLine(traced.own, seamPaths, traced.origin); };
+    const CutPath placed = Shifted(traced.piece, traced.origin);
+    if (SweepWork(gathered.areas) > kMostSweepWork)
         return Finished(hullLine(), placed);
-    // Each area united with itself, counting what it winds round either way: its contours may
-    // touch at corners, which the union of all counts alike. (Made strictly simple instead, as the
-    // union of all needs not, an area took about the square of its points.)
-    {
-        Paths each;
-        for (size_t i = 0; i < areas.size(); ++i) {
-            if (counted[i]) {
-                each.push_back(std::move(areas[i]));
-                continue;
-            }
-            ClipperLib::Clipper clipper;
-            clipper.AddPath(areas[i], ClipperLib::ptSubject, true);
-            Paths covered;
-            clipper.Execute(ClipperLib::ctUnion, covered, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-            for (Path& c : covered)
-                each.push_back(std::move(c));
-        }
-        areas = std::move(each);
-    }
+    Paths areas = EachUnitedWithItself(std::move(gathered));
 
-    // The union's outer contour around the piece's start (the largest when none holds it), without
-    // the pockets it touches at a corner; simple when `parts` is 1: the union is one piece.
-    const IntPoint start = whole.front();
-    // (Its contours are asked for as paths, outer ones wound positively: asked for as a tree of
-    // outer contours and holes, the library sorted the contours anew at each edge two areas share,
-    // about the square of the points of a large piece.)
-    auto outer = [&start](const Paths& all, int* parts) -> Path {
-        ClipperLib::Clipper clipper;
-        clipper.AddPaths(all, ClipperLib::ptSubject, true);
-        Paths contours;
-        if (!clipper.Execute(ClipperLib::ctUnion, contours, ClipperLib::pftPositive, ClipperLib::pftPositive))
-            return {};
-        const Path* best = nullptr;
-        double bestArea = 0.0;
-        bool bestHolds = false;
-        *parts = 0;
-        for (const Path& contour : contours) {
-            const double area = ClipperLib::Area(contour);
-            if (!(area > 0.0) || contour.size() < 3)
-                continue; // a hole
-            ++*parts;
-            const bool holds = ClipperLib::PointInPolygon(start, contour) != 0;
-            if (!best || (holds && !bestHolds) || (holds == bestHolds && area > bestArea)) {
-                best = &contour;
-                bestArea = area;
-                bestHolds = holds;
-            }
-        }
-        return best ? WithoutPinchedPockets(*best) : Path{};
-    };
     int parts = 0;
-    Path contour = outer(areas, &parts);
-    const int firstParts = parts;
-    if (parts != 1 || !path_geometry::IsSimplePath(contour)) {
-        // Parts of the piece that hold together at a point only (the lobes of a figure eight, an
-        // element along another, an allowance narrower than the grid where its seam line runs
-        // along its end): the whole outline and every allowance's edge drawn a grid step wide join
-        // them.
-        ClipperLib::ClipperOffset stroke;
-        stroke.AddPath(whole, ClipperLib::jtMiter, ClipperLib::etClosedLine);
-        stroke.AddPaths(bands, ClipperLib::jtMiter, ClipperLib::etClosedLine);
-        Paths ring;
-        stroke.Execute(ring, 1.0);
-        areas.insert(areas.end(), ring.begin(), ring.end());
-        Path joined = outer(areas, &parts);
-            if (parts != 1)
-            joined.clear(); // a part left out would hold some of the piece
-        if (!path_geometry::IsSimplePath(joined) && joined.size() >= 3) {
-            // Slits narrower than a few grid steps (a seam line folding back on itself) closed:
-            // the contour grown by two steps and shrunk again.
-            ClipperLib::ClipperOffset grow(1000.0);
-            grow.AddPath(joined, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-            Paths grown, shrunk;
-            grow.Execute(grown, 2.0);
-            ClipperLib::ClipperOffset shrink(1000.0);
-            shrink.AddPaths(grown, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-            shrink.Execute(shrunk, -2.0);
-            const Path* largest = nullptr;
-            for (const Path& part : shrunk)
-                if (ClipperLib::Area(part) > 0.0 && (!largest || ClipperLib::Area(part) > ClipperLib::Area(*largest)))
-                    largest = &part;
-            if (largest) {
-                Path closed = WithoutPinchedPockets(*largest);
-                if (path_geometry::IsSimplePath(closed))
-                    joined = std::move(closed);
-            }
-        }
-        if (path_geometry::IsSimplePath(joined))
-            contour = joined;
-        else if (Path simple = StrictlySimpleOnePart(joined); !simple.empty())
-            contour = std::move(simple);
-        else if (parts == 1 || firstParts != 1)
-            contour.clear();
-        else {
-            // Joined it falls apart (a hook of the outline folding over its own corner): the union
-            // as it was, made strictly simple.
-            contour = StrictlySimpleOnePart(contour);
-        }
-    }
+    Path contour = OuterContourAround(areas, whole.front(), &parts);
+    if (parts != 1 || !path_geometry::IsSimplePath(contour))
+        contour = SimpleOnePartContour(contour, parts, areas, whole, bands);
     // Checked: a line that is not simple in the floats it is given in gives way to the hull.
     CutPath line;
     if (contour.size() >= 3)
-        line = InFloats(contour, origin);
+        line = InFloats(contour, traced.origin);
     if (line.size() < 3 || !path_geometry::IsSimpleFloatPath(line))
         line = hullLine();
     return Finished(std::move(line), placed);

@@ -186,8 +186,6 @@ struct Given {
     Run run;
 };
 
-// How far a line run on at a convex corner beside an unsewn edge goes at most, in widths.
-constexpr double kMiterLimit = 16.0;
 // A turn of the outline (radians) past which two elements meet at a corner, where a seam line may
 // be run on or cut back to its neighbour's (about 2 degrees; a digitised curve turns less at each
 // point).
@@ -347,7 +345,10 @@ public:
                         m_seen[static_cast<size_t>(i)] = m_stamp;
                         const Step& st = m_steps[static_cast<size_t>(i)];
                         Foot f = OnStep(p, st.a, st.b, st.s0, false, false, m_o.anticlockwise);
-                        if (f.dist < best.dist) {
+                        // (Off a corner, where two steps' feet meet, the point lies on the outer
+                        // side when it does of either: the convex corner's wedge is outside.)
+                        if (f.dist < best.dist - 1e-9 ||
+                            (f.dist <= best.dist + 1e-9 && (f.d > best.d || (f.d == best.d && Before(st, best))))) {
                             f.element = st.element;
                             best = f;
                         }
@@ -360,6 +361,13 @@ public:
         if (best.dist > reach)
             return Foot{};
         return best;
+    }
+
+    // Whether the step comes before the one the foot lies on (the element, then the length along
+    // it): of two feet alike, the first round the outline, whatever order the cells hold them in.
+    static bool Before(const Step& st, const Foot& f)
+    {
+        return st.element < f.element || (st.element == f.element && st.s0 < f.s);
     }
 
     // The elements with a step within reach of p.
@@ -429,7 +437,8 @@ double Cross(P2 a, P2 b)
 
 // ---- Lines given whole to one element, as if they named it ----
 
-// The angle the outline turns by at the start of element k (from the step before it).
+// The angle the outline turns by at the start of element k (from the step before it), positive
+// anticlockwise.
 double TurnAt(const Outline& o, int k)
 {
     const int n = static_cast<int>(o.paths.size());
@@ -438,7 +447,7 @@ double TurnAt(const Outline& o, int k)
     if (!DirectionOf(o.paths[static_cast<size_t>(h)], true, &before) ||
         !DirectionOf(o.paths[static_cast<size_t>(k)], false, &after))
         return 3.141592653589793;
-    return std::fabs(std::atan2(Cross(before, after), before.x * after.x + before.y * after.y));
+    return std::atan2(Cross(before, after), before.x * after.x + before.y * after.y);
 }
 
 // How well a loose line fits element k as its own seam line (see the header): how far its ends lie
@@ -494,13 +503,19 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
         if (std::fabs(f.d - want) > 0.5 + 0.1 * dmax)
             return -1.0;
     }
-    // Its ends on the normals at the element's ends, or run on (or cut back) at a corner as far as
-    // the corner turns.
-    auto reach = [&](double angle) {
-        return 0.05 + std::max(kMiterLimit * dmax, 2.0 * kMaxWidth) * std::min(1.0, angle / kCornerTurn);
+    // Its ends on the normals at the element's ends, or run on past a corner (by its width, or as
+    // far as the corner turns), or cut back at a reflex corner (where its neighbour's seam line crosses it) by a few
+    // widths; one that stops short of a convex corner by more than its width (or kEndReach) is no
+    // element's own (the rest of the edge's line is drawn apart).
+    auto reach = [&](double runOn, int corner) {
+        const double angle = std::fabs(turn[static_cast<size_t>(corner)]);
+        const bool reflex = (turn[static_cast<size_t>(corner)] < 0.0) == o.anticlockwise;
+        if (runOn >= 0.0)
+            return runOn <= 0.05 + std::max(EndReach(dmax), 2.0 * kMaxWidth * std::min(1.0, angle / kCornerTurn));
+        return -runOn <= 0.05 + (reflex ? 4.0 * dmax + kEndReach : EndReach(dmax)) * std::min(1.0, angle / kCornerTurn);
     };
     const double atStart = std::fabs(feet.front().s), atEnd = std::fabs(feet.back().s - length);
-    if (atStart > reach(turn[static_cast<size_t>(k)]) || atEnd > reach(turn[static_cast<size_t>((k + 1) % n)]))
+    if (!reach(-feet.front().s, k) || !reach(feet.back().s - length, (k + 1) % n))
         return -1.0;
     // Run on beyond a corner it lies beside the corner itself (as far as the neighbour's line),
     // not along the outline beyond it (a line along several edges is no one element's): where its
@@ -650,6 +665,7 @@ struct End {
     bool before = false; // beside the element before the corner
     P2 point, foot, out;
     double width = 0.0;
+    Path tail; // the line's points from its end inward, over a few widths
 };
 
 } // namespace
@@ -664,6 +680,8 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
             bounds->whole[k] = of[k] != nullptr;
         bounds->reachedAtStart.assign(nk, false);
         bounds->reachedAtEnd.assign(nk, false);
+        bounds->atStart.assign(nk, {});
+        bounds->atEnd.assign(nk, {});
         bounds->areas.clear();
         bounds->lines.clear();
     }
@@ -834,14 +852,32 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
                 e.foot = f.foot;
                 e.width = f.dist;
                 e.out = out;
+                for (size_t i = 0; i < m; ++i) {
+                    const P2 q = b.points[j == 0 ? i : m - 1 - i];
+                    e.tail.push_back(q);
+                    if (Dist(q, e.point) >= 2.0 * f.dist + 2.0)
+                        break;
+                }
                 // The corner it lies at, and on which side: the side it runs along there.
                 bool atEnd = nearEnd && (!nearStart || len - f.s < f.s);
                 e.at = atEnd ? (k + 1) % n : k;
                 const int a = (e.at + n - 1) % n, c = e.at;
+                // The side is the element the line's points lie beside as it comes to its end
+                // (the first foot from the end that lies within either), else the element the
+                // line runs along the more nearly there.
+                int side = -1;
+                for (size_t i = 0; i < length && side < 0; ++i) {
+                    const Foot& g = b.feet[(j == 0 ? first + i : first + length - 1 - i) % m];
+                    if ((g.element == a || g.element == c) && g.s > 1e-6 &&
+                        g.s < o.lengths[static_cast<size_t>(g.element)] - 1e-6)
+                        side = g.element;
+                }
                 P2 da, dc;
                 const bool hasA = DirectionOf(o.paths[static_cast<size_t>(a)], true, &da);
                 const bool hasC = DirectionOf(o.paths[static_cast<size_t>(c)], false, &dc);
-                if (hasA && hasC)
+                if (side >= 0 && a != c)
+                    e.before = side == a;
+                else if (hasA && hasC)
                     e.before = out.x * da.x + out.y * da.y >= -(out.x * dc.x + out.y * dc.y);
                 else
                     e.before = atEnd;
@@ -900,75 +936,39 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         of[k] = loose[feetOf[k][best]];
     }
 
-    // The corners a line ends at: closed from the line's end to the seam line of the element on
-    // the other side, where that has one reaching the corner; else, at a convex corner, the line
-    // run on to the unsewn edge's straight run-on, where a cutter meets it (as a named seam line
-    // is); else on to the corner.
+    // The corners a line ends at: the area from its end to its foot and on to the corner (a line
+    // that ends short of the corner, within its reach, bounds the allowance to it); and the line's
+    // end, for the cutting line's corners (the straight run to the seam line of the edge beyond,
+    // or at a convex corner beside an unsewn edge the bounded run-on to that edge's straight
+    // run-on, as a named seam line is). Where several end on one side of a corner, the widest.
     if (bounds) {
+        std::vector<double> widthAtEnd(nk, -1.0), widthAtStart(nk, -1.0);
+        std::vector<P2> pointAtEnd(nk), pointAtStart(nk);
         for (const End& e : ends) {
             const int a = (e.at + n - 1) % n, c = e.at;
-            const int own = e.before ? a : c, other = e.before ? c : a;
-            const Path& ownPath = o.paths[static_cast<size_t>(own)];
-            if (ownPath.size() < 2)
+            const int own = e.before ? a : c;
+            const size_t ko = static_cast<size_t>(own);
+            const Path& ownPath = o.paths[ko];
+            if (ownPath.size() < 2 || bounds->whole[ko])
                 continue;
             const P2 corner = e.before ? ownPath.back() : ownPath.front();
-            Path fill{e.foot, corner};
-            // The other side's lines that reach the corner: one given whole or named, and the ends
-            // of other loose lines there.
-            std::vector<P2> others;
-            if (bounds->whole[static_cast<size_t>(other)] && of[static_cast<size_t>(other)]) {
-                const Path line = PathOf(of[static_cast<size_t>(other)]);
-                if (line.size() >= 2)
-                    others.push_back(Dist(line.front(), corner) < Dist(line.back(), corner) ? line.front() : line.back());
+            bounds->areas.push_back(InFloats(Path{e.foot, corner, e.point}));
+            // The line's end as it runs the element's way (the outline's way, turned back for an
+            // element drawn against it).
+            Path tail = e.tail; // from the end inward
+            const bool endOfElement = e.before != o.reversed[ko];
+            if (endOfElement)
+                std::reverse(tail.begin(), tail.end());
+            std::vector<double>& widths = endOfElement ? widthAtEnd : widthAtStart;
+            std::vector<P2>& points = endOfElement ? pointAtEnd : pointAtStart;
+            std::vector<std::vector<FloatPoint>>& to = endOfElement ? bounds->atEnd : bounds->atStart;
+            const double width = Dist(e.point, corner);
+            if (width > widths[ko] || (width == widths[ko] && std::pair{e.point.x, e.point.y} <
+                                                                  std::pair{points[ko].x, points[ko].y})) {
+                widths[ko] = width;
+                points[ko] = e.point;
+                to[ko] = InFloats(tail);
             }
-            for (const End& f : ends)
-                if (f.at == e.at && f.before != e.before)
-                    others.push_back(f.point);
-            const bool otherSewn = !others.empty() || (e.before ? bounds->reachedAtStart[static_cast<size_t>(other)]
-                                                                : bounds->reachedAtEnd[static_cast<size_t>(other)]);
-            if (!others.empty()) {
-                for (const P2& q : others) {
-                    Path each = fill;
-                    each.push_back(q);
-                    each.push_back(e.point);
-                    bounds->areas.push_back(InFloats(each));
-                }
-                continue;
-            }
-            if (!otherSewn) {
-                // The convex corner's run-on: the line on along its direction to the other edge's
-                // line run on through the corner.
-                const Path& otherPath = o.paths[static_cast<size_t>(other)];
-                P2 eo, dOther;
-                if (DirectionOf(ownPath, e.before, &eo) && DirectionOf(otherPath, !e.before, &dOther)) {
-                    if (!e.before)
-                        eo = {-eo.x, -eo.y}; // along own, towards the corner
-                    if (!e.before)
-                        dOther = {-dOther.x, -dOther.y}; // along the other, away from the corner
-                    const P2 v{e.point.x - corner.x, e.point.y - corner.y};
-                    const double side = Cross(eo, v), turning = Cross(eo, dOther);
-                    const double width = std::hypot(v.x, v.y);
-                    if (width > 0.0 && side * turning < 0.0) {
-                        const double den = Cross(e.out, dOther);
-                        double s = -1.0, t = 0.0;
-                        bool meets = std::fabs(den) >= 1e-9;
-                        if (meets) {
-                            const P2 w{corner.x - e.point.x, corner.y - e.point.y};
-                            s = Cross(w, dOther) / den;
-                            t = Cross(w, e.out) / den;
-                        } else if (e.out.x * dOther.x + e.out.y * dOther.y <= 0.0) {
-                            s = kMiterLimit * width;
-                            t = -1.0;
-                        }
-                        if (s > 0.0 && t < 0.0) {
-                            s = std::min(s, kMiterLimit * width);
-                            fill.push_back({e.point.x + s * e.out.x, e.point.y + s * e.out.y});
-                        }
-                    }
-                }
-            }
-            fill.push_back(e.point);
-            bounds->areas.push_back(InFloats(fill));
         }
     }
     // The lines given whole or lying beside some element are cut; those beside none stay.
@@ -1018,14 +1018,30 @@ void Follow(const CDrawPiece& base, CDrawPiece& piece)
         for (int i = 0; i < count; ++i)
             points.push_back({g.line->GetPointX(i), g.line->GetPointY(i)});
         const std::vector<Foot> feet = FeetOnRun(points, from, g.run);
+        // Where each of the run's elements starts along it, in the base and in the piece.
+        std::vector<double> at1{0.0}, at2{0.0};
+        for (int r = 0; r < g.run.count; ++r) {
+            const size_t k = static_cast<size_t>((g.run.first + r) % n);
+            at1.push_back(at1.back() + from.lengths[k]);
+            at2.push_back(at2.back() + to.lengths[k]);
+        }
         for (int i = 0; i < count; ++i) {
             const Foot& f = feet[static_cast<size_t>(i)];
-            if (!std::isfinite(f.dist))
+            if (!std::isfinite(f.dist) || f.element < 0)
                 continue;
-            // The same share of the run's length; beyond an end, as far on.
-            const double s = f.s < 0.0 ? f.s : f.s > L ? L2 + (f.s - L) : f.s * L2 / L;
+            // The same share of the length of the element its foot lies on (a point off a corner
+            // stays off that corner); beyond the run's ends, as far on.
+            const size_t r = static_cast<size_t>(f.element);
+            const double own1 = at1[r + 1] - at1[r], own2 = at2[r + 1] - at2[r];
+            double s = f.s < 0.0 ? f.s : f.s > L ? L2 + (f.s - L) : at2[r];
+            if (f.s >= 0.0 && f.s <= L && own1 > 0.0)
+                s += std::clamp(f.s - at1[r], 0.0, own1) * own2 / own1;
             P2 at, along;
-            if (!AtLength(to, g.run, s, &at, &along))
+            // Within the run, on the element itself (its direction there, not its neighbour's at
+            // a corner); beyond it, on the run's straight run-on.
+            const bool within = f.s >= 0.0 && f.s <= L;
+            if (within ? !AtLength(to, Run{(g.run.first + f.element) % n, 1}, s - at2[r], &at, &along)
+                       : !AtLength(to, g.run, s, &at, &along))
                 continue;
             // The point's offset from its foot, turned as the run turned there.
             const P2 v{points[static_cast<size_t>(i)].x - f.foot.x, points[static_cast<size_t>(i)].y - f.foot.y};

@@ -47,6 +47,10 @@ struct Bounds {
     std::vector<bool> whole; // the element's seam line (named or given whole) bounds it as a named one
     std::vector<std::vector<FloatPoint>> areas;
     std::vector<bool> reachedAtStart, reachedAtEnd;
+    // A loose line that ends at element k's start (end), its points from there on over a few
+    // widths, running the element's own way: the cutting line's corner there runs it on or joins it
+    // as it does a named seam line's end (none: no points).
+    std::vector<std::vector<FloatPoint>> atStart, atEnd;
     std::vector<std::vector<FloatPoint>> lines;
 };
 
