@@ -1033,7 +1033,8 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     // of teeth) is cut on the hull of its outline and seam lines instead of waiting on them.
     auto hullLine = [&traced, &seamPaths]() { return HullLine(traced.own, seamPaths, traced.origin); };
     const CutPath placed = Shifted(traced.piece, traced.origin);
-    if (SweepWork(gathered.areas) > kMostSweepWork)
+    // (So is a piece whose loose seam lines could not be told apart within their search's bound.)
+    if (seams.loose.gaveUp || SweepWork(gathered.areas) > kMostSweepWork)
         return Finished(hullLine(), placed);
     Paths areas = EachUnitedWithItself(std::move(gathered));
 
@@ -1062,8 +1063,10 @@ CCutPieceData::CutOn CCutPieceData::DecideCutOn(const CDrawComposite* outline, c
 }
 
 void CCutPieceData::CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,
-                                          const CEntityRelationTable* relations, CPointList* out)
+                                          const CEntityRelationTable* relations, CPointList* out, LooseFound* loose)
 {
+    if (loose)
+        *loose = {};
     if (!outline || !out)
         return;
     switch (DecideCutOn(outline, seam, relations)) {
@@ -1077,7 +1080,24 @@ void CCutPieceData::CollectCuttingOutline(const CDrawComposite* outline, const C
         return;
     }
     case CutOn::CuttingLine: {
-        const CutPath line = TraceCuttingLine(outline, FindSeamLines(outline, seam, relations));
+        const SeamLines seams = FindSeamLines(outline, seam, relations);
+        if (loose) {
+            loose->loose = static_cast<int>(FindNamedSeamLines(outline, seam, relations).unnamed.size());
+            std::unordered_map<const CDrawObj*, int> memberAt;
+            for (int j = 0; seam && j < seam->GetChildCount(); ++j)
+                memberAt.emplace(seam->GetChild(j), j);
+            auto at = [&memberAt](const CDrawObj* line) {
+                const auto it = line ? memberAt.find(line) : memberAt.end();
+                return it == memberAt.end() ? -1 : it->second;
+            };
+            for (const CDrawObj* line : seams.unnamed)
+                if (const int j = at(line); j >= 0)
+                    loose->uncut.push_back(j);
+            for (const CDrawObj* line : seams.of)
+                loose->sewnOn.push_back(at(line));
+            loose->gaveUp = seams.loose.gaveUp;
+        }
+        const CutPath line = TraceCuttingLine(outline, seams);
         if (line.empty()) {
             // Nothing to trace on the grid (a piece beyond it): the outline.
             outline->CollectPoints(1.0f, out, 0);

@@ -63,6 +63,8 @@ struct Outline {
     std::vector<Path> paths;
     std::vector<double> lengths;
     std::vector<bool> reversed; // turned against the element's own direction
+    std::vector<double> at;     // the length round the outline to each element's start
+    double perimeter = 0.0;
     bool anticlockwise = true;
 };
 
@@ -118,8 +120,11 @@ Outline ChainOf(const CDrawComposite* outline)
             break;
         }
     o.anticlockwise = twice >= 0.0;
-    for (const Path& p : o.paths)
+    for (const Path& p : o.paths) {
         o.lengths.push_back(LengthOf(p));
+        o.at.push_back(o.perimeter);
+        o.perimeter += o.lengths.back();
+    }
     return o;
 }
 
@@ -278,19 +283,29 @@ double EndReach(double width)
 
 // ---- Where the points of a line lie against the outline ----
 
-// The outline's steps in cells of a square grid, so that the nearest point of the outline to a
-// point is found by looking at the cells around it only: the work about linear in the points of
-// the lines and the outline, whatever their number.
+// The outline's steps in cells of a square grid over the outline's box (grown by kMaxWidth), so
+// that the nearest point of the outline to a point is found by looking at the cells around it only:
+// the work about linear in the points of the lines and the outline, whatever their number. The grid
+// holds at most kMostCells cells (its cells grow for a larger box, a damaged file's kilometre
+// element) and each step is entered in as many cells as it crosses; the steps looked at by all the
+// queries together are counted, and past kMostVisits the search gives up (Exhausted): the piece
+// is then cut on a line that holds all its lines (see GiveToElements), never waited on.
 class Steps {
 public:
     struct Step {
         P2 a, b;
         int element = 0;
-        double s0 = 0.0; // length along the element (the outline's way) to a
+        double s0 = 0.0;      // length along the element (the outline's way) to a
+        double length2 = 0.0; // its length squared
     };
+    static constexpr double kFinestCell = 4.0;
+    static constexpr double kMostCells = 1 << 19; // (at most about three times as many)
+    static constexpr double kMostVisits = 3.0e7;
+    static constexpr double kMostEntries = 8.0e6;
 
     Steps(const Outline& o, const std::vector<bool>& take) : m_o(o)
     {
+        double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
         for (size_t k = 0; k < o.paths.size(); ++k) {
             if (!take[k])
                 continue;
@@ -298,29 +313,69 @@ public:
             double s = 0.0;
             for (size_t i = 0; i + 1 < path.size(); ++i) {
                 const double len = Dist(path[i], path[i + 1]);
-                if (len > 0.0) {
-                    m_steps.push_back({path[i], path[i + 1], static_cast<int>(k), s});
-                    // Each cell the step passes through (walked half a cell at a time; a query
-                    // looks one cell further than it needs).
-                    const int parts = static_cast<int>(std::min(1.0e7, std::ceil(len / (0.5 * kCell)))) + 1;
-                    long long lastKey = 0;
-                    bool any = false;
-                    for (int t = 0; t <= parts; ++t) {
-                        const double u = static_cast<double>(t) / parts;
-                        const long long key = KeyOf({path[i].x + u * (path[i + 1].x - path[i].x),
-                                                     path[i].y + u * (path[i + 1].y - path[i].y)});
-                        if (any && key == lastKey)
-                            continue;
-                        m_cells[key].push_back(static_cast<int>(m_steps.size() - 1));
-                        lastKey = key;
-                        any = true;
+                if (len > 0.0 && std::isfinite(len)) {
+                    m_steps.push_back({path[i], path[i + 1], static_cast<int>(k), s, len * len});
+                    for (const P2& q : {path[i], path[i + 1]}) {
+                        x0 = std::min(x0, q.x), y0 = std::min(y0, q.y);
+                        x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
                     }
                 }
                 s += len;
             }
         }
+        if (m_steps.empty())
+            return;
+        const double margin = kMaxWidth + kFinestCell;
+        m_x0 = x0 - margin, m_y0 = y0 - margin;
+        const double w = x1 - x0 + 2.0 * margin, h = y1 - y0 + 2.0 * margin;
+        // (No side of more than kMostCells cells either: a long thin box.)
+        m_cell = std::max({kFinestCell, std::sqrt(w * h / kMostCells), w / kMostCells, h / kMostCells});
+        if (!std::isfinite(m_cell)) {
+            m_visits = std::numeric_limits<double>::infinity();
+            return;
+        }
+        m_nx = static_cast<long long>(std::ceil(w / m_cell)) + 1;
+        m_ny = static_cast<long long>(std::ceil(h / m_cell)) + 1;
+        // Each step in the cells it passes through (walked half a cell at a time; a query looks
+        // one cell further than it needs): counted first, and a grid of more than kMostEntries
+        // (thousands of long elements crossing the box) is not made.
+        double count = 0.0;
+        for (const Step& st : m_steps)
+            count += std::ceil(Dist(st.a, st.b) / (0.5 * m_cell)) + 2.0;
+        if (!(count <= kMostEntries)) {
+            m_visits = std::numeric_limits<double>::infinity();
+            return;
+        }
+        std::vector<std::pair<long long, int>> entries;
+        entries.reserve(static_cast<size_t>(count));
+        for (size_t i = 0; i < m_steps.size(); ++i) {
+            const Step& st = m_steps[i];
+            const double len = Dist(st.a, st.b);
+            const long long parts = static_cast<long long>(std::ceil(len / (0.5 * m_cell))) + 1;
+            long long last = -1;
+            for (long long t = 0; t <= parts; ++t) {
+                const double u = static_cast<double>(t) / static_cast<double>(parts);
+                const long long cell = CellOf({st.a.x + u * (st.b.x - st.a.x), st.a.y + u * (st.b.y - st.a.y)});
+                if (cell != last)
+                    entries.push_back({cell, static_cast<int>(i)});
+                last = cell;
+            }
+        }
+        // Each cell's steps in a row: where they start for each cell, one more at the end.
+        m_cellStart.assign(static_cast<size_t>(m_nx * m_ny) + 1, 0);
+        for (const auto& [cell, step] : entries)
+            ++m_cellStart[static_cast<size_t>(cell) + 1];
+        for (size_t c = 1; c < m_cellStart.size(); ++c)
+            m_cellStart[c] += m_cellStart[c - 1];
+        m_cellSteps.resize(entries.size());
+        std::vector<int> filled(m_cellStart.begin(), m_cellStart.end() - 1);
+        for (const auto& [cell, step] : entries)
+            m_cellSteps[static_cast<size_t>(filled[static_cast<size_t>(cell)]++)] = step;
         m_seen.assign(m_steps.size(), 0);
     }
+
+    // Whether the queries have looked at more steps than the search may take.
+    bool Exhausted() const { return m_visits > kMostVisits; }
 
     // The nearest point of the outline's steps to p within reach (dist infinite for none): its
     // element, the length along the element to it, and p's distance, signed positive on the
@@ -328,34 +383,34 @@ public:
     Foot Nearest(P2 p, double reach) const
     {
         Foot best;
+        if (m_steps.empty() || Exhausted() || !std::isfinite(p.x) || !std::isfinite(p.y))
+            return best;
         ++m_stamp;
-        const long long cx = Cell(p.x), cy = Cell(p.y);
-        const int rings = static_cast<int>(std::ceil(reach / kCell)) + 1;
+        long long cx = 0, cy = 0;
+        if (!CellXY(p, &cx, &cy))
+            return best;
+        const int rings = static_cast<int>(std::ceil(reach / m_cell)) + 1;
         for (int r = 0; r <= rings; ++r) {
-            for (long long ix = cx - r; ix <= cx + r; ++ix)
-                for (long long iy = cy - r; iy <= cy + r; ++iy) {
-                    if (std::max(std::llabs(ix - cx), std::llabs(iy - cy)) != r)
-                        continue;
-                    const auto it = m_cells.find(Key(ix, iy));
-                    if (it == m_cells.end())
-                        continue;
-                    for (int i : it->second) {
-                        if (m_seen[static_cast<size_t>(i)] == m_stamp)
-                            continue;
-                        m_seen[static_cast<size_t>(i)] = m_stamp;
-                        const Step& st = m_steps[static_cast<size_t>(i)];
-                        Foot f = OnStep(p, st.a, st.b, st.s0, false, false, m_o.anticlockwise);
-                        // (Off a corner, where two steps' feet meet, the point lies on the outer
-                        // side when it does of either: the convex corner's wedge is outside.)
-                        if (f.dist < best.dist - 1e-9 ||
-                            (f.dist <= best.dist + 1e-9 && (f.d > best.d || (f.d == best.d && Before(st, best))))) {
-                            f.element = st.element;
-                            best = f;
-                        }
-                    }
+            ForEachInRing(cx, cy, r, [&](int i) {
+                const Step& st = m_steps[static_cast<size_t>(i)];
+                // A step plainly farther than the best so far is passed over at the cost of a
+                // product or two (no root).
+                const double ux = st.b.x - st.a.x, uy = st.b.y - st.a.y;
+                const double t = std::clamp(((p.x - st.a.x) * ux + (p.y - st.a.y) * uy) / st.length2, 0.0, 1.0);
+                const double ex = st.a.x + t * ux - p.x, ey = st.a.y + t * uy - p.y;
+                if (std::isfinite(best.dist) && ex * ex + ey * ey > (best.dist + 1e-6) * (best.dist + 1e-6))
+                    return;
+                Foot f = OnStep(p, st.a, st.b, st.s0, false, false, m_o.anticlockwise);
+                // (Off a corner, where two steps' feet meet, the point lies on the outer side when
+                // it does of either: the convex corner's wedge is outside.)
+                if (f.dist < best.dist - 1e-9 ||
+                    (f.dist <= best.dist + 1e-9 && (f.d > best.d || (f.d == best.d && Before(st, best))))) {
+                    f.element = st.element;
+                    best = f;
                 }
+            });
             // Whatever lies in the cells beyond this ring lies farther than r cells.
-            if (best.dist <= r * kCell || r * kCell > reach + kCell)
+            if (best.dist + 1e-9 < r * m_cell || r * m_cell > reach + m_cell)
                 break;
         }
         if (best.dist > reach)
@@ -363,56 +418,92 @@ public:
         return best;
     }
 
-    // Whether the step comes before the one the foot lies on (the element, then the length along
-    // it): of two feet alike, the first round the outline, whatever order the cells hold them in.
-    static bool Before(const Step& st, const Foot& f)
-    {
-        return st.element < f.element || (st.element == f.element && st.s0 < f.s);
-    }
-
     // The elements with a step within reach of p.
     std::vector<int> ElementsNear(P2 p, double reach) const
     {
         std::vector<int> out;
+        if (m_steps.empty() || Exhausted())
+            return out;
         ++m_stamp;
-        const long long cx = Cell(p.x), cy = Cell(p.y);
-        const int r = static_cast<int>(std::ceil(reach / kCell)) + 1;
-        for (long long ix = cx - r; ix <= cx + r; ++ix)
-            for (long long iy = cy - r; iy <= cy + r; ++iy) {
-                const auto it = m_cells.find(Key(ix, iy));
-                if (it == m_cells.end())
-                    continue;
-                for (int i : it->second) {
-                    if (m_seen[static_cast<size_t>(i)] == m_stamp)
-                        continue;
-                    m_seen[static_cast<size_t>(i)] = m_stamp;
-                    const Step& st = m_steps[static_cast<size_t>(i)];
-                    if (OnStep(p, st.a, st.b, 0.0, false, false, true).dist <= reach)
-                        out.push_back(st.element);
-                }
-            }
+        long long cx = 0, cy = 0;
+        if (!CellXY(p, &cx, &cy))
+            return out;
+        const int rings = static_cast<int>(std::ceil(reach / m_cell)) + 1;
+        for (int r = 0; r <= rings; ++r)
+            ForEachInRing(cx, cy, r, [&](int i) {
+                const Step& st = m_steps[static_cast<size_t>(i)];
+                if (OnStep(p, st.a, st.b, 0.0, false, false, true).dist <= reach)
+                    out.push_back(st.element);
+            });
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
     }
 
 private:
-    static constexpr double kCell = 4.0;
-    static long long Cell(double v)
+    // Whether the step comes before the one the foot lies on (the element, then the length along
+    // it): of two feet alike, the first round the outline, whatever order the cells hold them in.
+    static bool Before(const Step& st, const Foot& f)
     {
-        return static_cast<long long>(std::floor(std::clamp(v, -1.0e12, 1.0e12) / kCell));
+        return st.element < f.element || (st.element == f.element && st.s0 < f.s);
     }
-    static long long Key(long long ix, long long iy)
+    // The cell of p (clamped into the grid), false for a point beyond it by more than reach can
+    // bring back (its cells are empty).
+    bool CellXY(P2 p, long long* cx, long long* cy) const
     {
-        return (ix * 0x9E3779B1LL) ^ (iy + (iy << 32));
+        const double fx = std::floor((p.x - m_x0) / m_cell), fy = std::floor((p.y - m_y0) / m_cell);
+        if (!(fx > -2.0 * kMostCells && fx < 2.0 * kMostCells && fy > -2.0 * kMostCells && fy < 2.0 * kMostCells))
+            return false;
+        *cx = static_cast<long long>(fx);
+        *cy = static_cast<long long>(fy);
+        return true;
     }
-    static long long KeyOf(P2 p) { return Key(Cell(p.x), Cell(p.y)); }
+    long long CellOf(P2 p) const
+    {
+        long long cx = 0, cy = 0;
+        CellXY(p, &cx, &cy);
+        return std::clamp(cx, 0LL, m_nx - 1) * m_ny + std::clamp(cy, 0LL, m_ny - 1);
+    }
+    // Calls visit with each step (once per query) of the cells of ring r round (cx, cy).
+    template <typename Visit> void ForEachInRing(long long cx, long long cy, int r, Visit&& visit) const
+    {
+        auto cell = [&](long long ix, long long iy) {
+            if (ix < 0 || iy < 0 || ix >= m_nx || iy >= m_ny)
+                return;
+            const size_t c = static_cast<size_t>(ix * m_ny + iy);
+            ++m_visits;
+            for (int at = m_cellStart[c]; at < m_cellStart[c + 1]; ++at) {
+                const int i = m_cellSteps[static_cast<size_t>(at)];
+                if (m_seen[static_cast<size_t>(i)] == m_stamp)
+                    continue;
+                m_seen[static_cast<size_t>(i)] = m_stamp;
+                ++m_visits;
+                visit(i);
+            }
+        };
+        if (r == 0) {
+            cell(cx, cy);
+            return;
+        }
+        for (long long d = -r; d <= r; ++d) {
+            cell(cx + d, cy - r);
+            cell(cx + d, cy + r);
+        }
+        for (long long d = -r + 1; d <= r - 1; ++d) {
+            cell(cx - r, cy + d);
+            cell(cx + r, cy + d);
+        }
+    }
 
     const Outline& m_o;
     std::vector<Step> m_steps;
-    std::unordered_map<long long, std::vector<int>> m_cells;
+    double m_x0 = 0.0, m_y0 = 0.0, m_cell = kFinestCell;
+    long long m_nx = 1, m_ny = 1;
+    std::vector<int> m_cellStart; // where each cell's steps start in m_cellSteps (one more at the end)
+    std::vector<int> m_cellSteps;
     mutable std::vector<unsigned> m_seen;
     mutable unsigned m_stamp = 0;
+    mutable double m_visits = 0.0;
 };
 
 // The direction of a path's first (atEnd false) or last step of some length, as it runs.
@@ -520,15 +611,8 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
     // Run on beyond a corner it lies beside the corner itself (as far as the neighbour's line),
     // not along the outline beyond it (a line along several edges is no one element's): where its
     // nearest point of the outline lies along the outline from the corner, it lies near the corner.
-    double perimeter = 0.0, before = 0.0;
-    for (size_t i = 0; i < o.lengths.size(); ++i) {
-        if (static_cast<int>(i) == k)
-            before = perimeter;
-        perimeter += o.lengths[i];
-    }
-    std::vector<double> at(o.lengths.size(), 0.0);
-    for (size_t i = 1; i < at.size(); ++i)
-        at[i] = at[i - 1] + o.lengths[i - 1];
+    const double perimeter = o.perimeter, before = o.at[static_cast<size_t>(k)];
+    const std::vector<double>& at = o.at;
     for (size_t j = 0; j < feet.size(); ++j) {
         const Foot& f = feet[j];
         // (Run on by no more than its width, it is at the corner.)
@@ -684,6 +768,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         bounds->atEnd.assign(nk, {});
         bounds->areas.clear();
         bounds->lines.clear();
+        bounds->gaveUp = false;
     }
     if (!outline || loose.empty() || nk != static_cast<size_t>(outline->GetChildCount()))
         return;
@@ -758,7 +843,9 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         if (lineWhole[l] || line.empty() || LengthOf(line) > 0.05)
             continue;
         const P2 point = line.front();
-        for (int k = 0; k < n && !lineWhole[l]; ++k) {
+        for (const int k : steps.ElementsNear(point, kMaxWidth)) {
+            if (lineWhole[l])
+                break;
             const size_t kk = static_cast<size_t>(k);
             if (!free[kk] || elementWhole[kk] || o.paths[kk].size() < 2)
                 continue;
@@ -787,8 +874,15 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
     // The others bound the area between themselves and the outline points they lie beside, each
     // line's own (united with the piece and the rest): where one runs over another, the farther
     // bounds; a closed line round the piece bounds all it holds.
-    std::vector<std::vector<int>> feetOn(nk);              // per element: how many points of each line
-    std::vector<std::vector<size_t>> feetOf(nk);
+    // Per element: how many points of each line lie beside it within it, and how near.
+    struct LineBeside {
+        int count = 0;
+        double mean = 0.0;
+        size_t line = 0;
+    };
+    std::vector<std::vector<LineBeside>> feetOn(nk);
+    std::vector<int> count(nk, 0);
+    std::vector<double> nearness(nk, 0.0);
     std::vector<End> ends;
     std::vector<const CDrawObj*> beside;
     for (size_t l = 0; l < paths.size(); ++l) {
@@ -801,7 +895,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         beside.push_back(loose[l]);
         if (bounds)
             bounds->lines.push_back(InFloats(paths[l]));
-        std::vector<int> count(nk, 0);
+        std::vector<size_t> touched; // the elements count (and nearness) holds points for
         std::vector<int> sequence; // the elements it runs along, in its order
         for (const auto& [first, length] : b.runs) {
             Path area;
@@ -815,7 +909,12 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
                 const size_t k = static_cast<size_t>(f.element);
                 // (A foot at the element's very end may as well be the next one's.)
                 const bool within = f.s > 1e-6 && f.s < o.lengths[k] - 1e-6;
-                count[k] += within;
+                if (within) {
+                    if (count[k] == 0)
+                        touched.push_back(k);
+                    ++count[k];
+                    nearness[k] += f.dist;
+                }
                 if (sequence.empty() || sequence.back() != f.element)
                     sequence.push_back(f.element);
                 if (bounds && within) {
@@ -897,18 +996,19 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
             if (tried > 0 && 2 * inside > tried)
                 bounds->areas.push_back(InFloats(b.points));
         }
-        for (size_t k = 0; k < nk; ++k)
-            if (count[k] > 0) {
-                feetOn[k].push_back(count[k]);
-                feetOf[k].push_back(l);
-            }
+        for (const size_t k : touched) {
+            feetOn[k].push_back({count[k], nearness[k] / count[k], l});
+            count[k] = 0;
+            nearness[k] = 0.0;
+        }
         // The run it runs along (all of them for a line that goes round), which grading moves it with.
         Run run{sequence.front(), 1};
         if (sequence.size() > 1) {
             int forwardSteps = 0, backwardSteps = 0;
-            std::vector<bool> seen(nk, false);
+            std::vector<int> seen = sequence;
+            std::sort(seen.begin(), seen.end());
+            seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
             for (size_t i = 0; i < sequence.size(); ++i) {
-                seen[static_cast<size_t>(sequence[i])] = true;
                 if (i == 0)
                     continue;
                 const int step = (sequence[i] - sequence[i - 1] + n) % n;
@@ -917,7 +1017,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
             }
             const bool forward = forwardSteps >= backwardSteps;
             const int a = sequence.front(), c = sequence.back();
-            if (b.closed || std::count(seen.begin(), seen.end(), true) == n)
+            if (b.closed || static_cast<int>(seen.size()) == n)
                 run = {forward ? a : (a + 1) % n, n};
             else
                 run = forward ? Run{a, (c - a + n) % n + 1} : Run{c, (a - c + n) % n + 1};
@@ -925,15 +1025,20 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         lines.push_back({loose[l], run});
     }
     // Each element that names none and is given none whole is sewn on the line with most points
-    // beside it (the nearer where as many).
+    // beside it; of as many, the nearer (its points' mean distance); of lines alike in both, the
+    // one whose first point comes first (by x, then y): never by the file's order.
     for (size_t k = 0; k < nk; ++k) {
         if (!free[k] || elementWhole[k] || feetOn[k].empty())
             continue;
-        size_t best = 0;
-        for (size_t i = 1; i < feetOn[k].size(); ++i)
-            if (feetOn[k][i] > feetOn[k][best])
-                best = i;
-        of[k] = loose[feetOf[k][best]];
+        const LineBeside* best = &feetOn[k].front();
+        for (const LineBeside& c : feetOn[k]) {
+            const P2 p = paths[c.line].front(), q = paths[best->line].front();
+            if (c.count != best->count ? c.count > best->count
+                : c.mean != best->mean ? c.mean < best->mean
+                                       : std::pair{p.x, p.y} < std::pair{q.x, q.y})
+                best = &c;
+        }
+        of[k] = loose[best->line];
     }
 
     // The corners a line ends at: the area from its end to its foot and on to the corner (a line
@@ -970,6 +1075,30 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
                 to[ko] = InFloats(tail);
             }
         }
+    }
+    // A search past its bound (a damaged file's outline: kilometres of elements, thousands
+    // crossing one another) found nothing it can stand by: every loose line is cut, on a line
+    // that holds them all with the piece (the cutting line's fallback), and none is sewn on.
+    if (steps.Exhausted()) {
+        for (size_t k = 0; k < nk; ++k)
+            if (free[k])
+                of[k] = nullptr;
+        if (bounds) {
+            bounds->gaveUp = true;
+            bounds->whole.assign(nk, false);
+            for (size_t k = 0; k < nk; ++k)
+                bounds->whole[k] = !free[k] && of[k];
+            bounds->areas.clear();
+            bounds->lines.clear();
+            for (const Path& line : paths)
+                bounds->lines.push_back(InFloats(line));
+            bounds->atStart.assign(nk, {});
+            bounds->atEnd.assign(nk, {});
+        }
+        loose.clear();
+        if (given)
+            given->clear();
+        return;
     }
     // The lines given whole or lying beside some element are cut; those beside none stay.
     std::vector<const CDrawObj*> cut = beside;

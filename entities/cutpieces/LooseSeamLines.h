@@ -52,6 +52,9 @@ struct Bounds {
     // as it does a named seam line's end (none: no points).
     std::vector<std::vector<FloatPoint>> atStart, atEnd;
     std::vector<std::vector<FloatPoint>> lines;
+    // The search gave up (its work bound: a damaged file's outline): the piece is cut on the hull
+    // of its outline and all its seam lines, every loose line among them.
+    bool gaveUp = false;
 };
 
 // A loose line given to elements, and the run of them it runs along (first, count around the

@@ -1297,6 +1297,54 @@ TEST_F(GradingPrintTest, SeamLinesNamingNoEdgeAreCutBesideTheirEdgeAndCarryItsNo
 
 // A grain line pointing left is labelled as the same line pointing right (left to right, the
 // same strokes); a piece's texts come before its lines.
+// A piece whose only seam line names no edge and lies beside none (across its inside): the print
+// preview and 打印到绘图仪 each say, before the output, that its sizes are not cut on seam lines
+// (the line drawn all the same); a piece whose loose line bounds its bottom edge is output without
+// a word.
+TEST_F(GradingPrintTest, SeamLinesNamingNoEdgeAndBesideNoneAreToldBeforePrintAndPlot)
+{
+    UseGradePaper(210, 297);
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "a line beside the bottom edge" : "a line beside no edge");
+        OpenGroups({{"a"}}, {}, {1000, 700}, true, [beside](CDrawCutPiece& piece, float) {
+            const CDrawRect box = piece.CDrawPiece::GetBounds();
+            const float x0 = box.GetPointX(0), y0 = box.GetPointY(0), x1 = box.GetPointX(1);
+            piece.m_pSeamOutline = new CDrawComposite;
+            piece.m_pSeamOutline->AddChild(beside ? new CDrawLine(x0, y0 - 10, x1, y0 - 10)
+                                                  : new CDrawLine(x0 + 20, y0 + 20, x0 + 60, y0 + 50));
+            piece.MarkMembers();
+        });
+        ClickBar(0);
+        const std::string notice = "的缝边线没有标明所属的边，也不在任何边旁";
+        for (const bool plot : {false, true}) {
+            SCOPED_TRACE(plot ? "plotted" : "previewed");
+            GradePrintChoice choice;
+            choice.scale = QStringLiteral("Small");
+            std::string said;
+            {
+                CMessageBoxCapture boxes;
+                if (plot) {
+                    choice.scale = QStringLiteral("20.0%");
+                    Plot(choice);
+                } else {
+                    Route(ID_FILE_PRINT_PREVIEW, choice);
+                    CMyPreviewView* preview = View().GetPrintPreview();
+                    ASSERT_NE(preview, nullptr);
+                    preview->OnPreviewClose();
+                    shelltest::ProcessEvents();
+                }
+                for (const auto& box : boxes.m_requests)
+                    said += box.text + "\n";
+            }
+            EXPECT_EQ(said.find(notice) != std::string::npos, !beside) << said;
+            if (!beside)
+                EXPECT_NE(said.find("3 个裁片"), std::string::npos) << said; // S, M and L
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GradingPrintTest, LabelsOfALeftwardGrainLineReadLeftToRightAndTextsComeBeforeLines)
 {
     struct Case {

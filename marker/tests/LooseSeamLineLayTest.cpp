@@ -292,6 +292,55 @@ TEST_F(LooseSeamLineLayTest, SeamLinesFromElsewhereBoundTheWholeAllowanceWhateve
     }
 }
 
+// 调入裁片 tells, as it tells of the pieces it refuses, which pieces have seam lines that name no
+// edge and lie beside none (drawn, not cut: the piece is cut on its outline there); a piece one of
+// whose loose lines bounds an allowance, or whose lines name their edges, is not named. The pieces
+// are taken all the same and laid by 取下所有裁片.
+TEST_F(LooseSeamLineLayTest, TakingInAPieceWhoseLooseSeamLinesLieBesideNoEdgeSaysSo)
+{
+    const std::vector<FloatPoint> rectangle{{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<FloatPoint>> lines;
+        bool told;
+    };
+    const Case cases[] = {
+        {"a line across the inside", {{{20, 30}, {80, 30}}}, true},
+        {"a line far beyond the piece", {{{0, 400}, {100, 400}}}, true},
+        {"one beside the bottom, one beside none", {{{0, -10}, {100, -10}}, {{20, 30}, {80, 30}}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWithFabric(60, 300, 0);
+        auto piece = std::make_unique<CDrawCutPiece>(*cut_test::PathPiece(rectangle), 0);
+        piece->m_pSeamOutline = new CDrawComposite;
+        for (const std::vector<FloatPoint>& line : c.lines)
+            piece->m_pSeamOutline->AddChild(Chain(line));
+        piece->MarkMembers();
+        auto styled = StyledMarkerPiece(std::move(piece), "P", 2, 1);
+        const std::string file = WritePieceFile("loose.pie", {styled.get()});
+        std::string said;
+        {
+            CMessageBoxCapture boxes;
+            LoadPieces(file);
+            for (const auto& box : boxes.m_requests)
+                said += box.text;
+        }
+        const bool told = said.find("的缝边线没有标明所属的边，也不在任何边旁，未按缝边裁剪") != std::string::npos;
+        EXPECT_EQ(told, c.told) << said;
+        if (c.told)
+            EXPECT_NE(said.find("1 个裁片"), std::string::npos) << said;
+        {
+            CMessageBoxCapture refusals;
+            Command(ID_TAKE_DOWN_ALL);
+            for (const auto& box : refusals.m_requests)
+                ADD_FAILURE() << box.text;
+        }
+        EXPECT_EQ(Laid().size(), 2u);
+        EndProgramAndSettings();
+    }
+}
+
 // One closed seam line 10 mm outside an outline of 1,000 straight lines round a circle of radius
 // 300 (elements of 1.9 mm), offset point by point as other systems make it: each laid copy is cut
 // on it all round.

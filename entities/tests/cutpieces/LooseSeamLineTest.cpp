@@ -574,3 +574,30 @@ TEST(LooseSeamLine, AnEndAtAConvexCornerBesideAnUnsewnEdgeRunsOnAsANamedLineDoes
             EXPECT_LE(Apart(CuttingPolygon(named), CuttingPolygon(cut)), 0.05);
         }
 }
+
+TEST(LooseSeamLine, ADamagedOutlineTooLargeToSearchIsCutOnItsHullAndSaysSo)
+{
+    // A damaged file's outline: 3,000 straight lines 200 m long zigzagging across one another
+    // 0.1 mm apart, with one seam line naming no edge beside it. The search for what the line lies
+    // beside stops at its bound (not waited on): the piece is cut on the hull of its outline and
+    // the line, which holds both, and it says so. The same outline with its line 10 mm below a
+    // 200 mm rectangle is searched as always.
+    std::vector<FloatPoint> path;
+    for (int i = 0; i < 3000; ++i)
+        path.push_back({(i % 2) ? 200000.0f : 0.0f, 0.1f * static_cast<float>(i)});
+    path.push_back({0.0f, 400.0f});
+    path.push_back(path.front());
+    auto cut = WithLooseLines(Lines(path), {{{0, -10}, {200000, -10}}});
+    ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+    EXPECT_EQ(cut->LooseSeamLinesFateOf(), CDrawCutPiece::LooseSeamLinesFate::GaveUp);
+    const Polygon line = CuttingPolygon(*cut);
+    ASSERT_GE(line.size(), 3u);
+    for (const FloatPoint p : {FloatPoint{100000, -5}, FloatPoint{100000, 200}, FloatPoint{5, 390}})
+        EXPECT_GT(Inside(line, p), 0.0) << p.x << ", " << p.y;
+    EXPECT_TRUE(cut->UncutSeamLines().empty());
+
+    auto plain = WithLooseLines(Lines({{0, 0}, {200, 0}, {200, 100}, {0, 100}, {0, 0}}), {{{0, -10}, {200, -10}}});
+    EXPECT_EQ(plain->LooseSeamLinesFateOf(), CDrawCutPiece::LooseSeamLinesFate::Used);
+    auto none = WithLooseLines(Lines({{0, 0}, {200, 0}, {200, 100}, {0, 100}, {0, 0}}), {{{20, 50}, {180, 50}}});
+    EXPECT_EQ(none->LooseSeamLinesFateOf(), CDrawCutPiece::LooseSeamLinesFate::BesideNoEdge);
+}
