@@ -18,8 +18,3 @@ nest::COutline GrowOutline(const nest::COutline& outline, double distance, const
 // An outline with fewer points that holds the piece's and reaches at most `allowance` beyond it
 // (for outlines too detailed for the lay engine); simple, as GrowOutline.
 nest::COutline SimplifyOutlineOutward(const nest::COutline& outline, double allowance);
-
-// Whether the outline (closed implicitly) is simple: at least three points, no point repeated, no
-// two edges meeting except neighbours at their shared corner, and no edge running back along the
-// one before it. Exact for coordinates on the 0.0001 mm grid the growth gives.
-bool IsSimpleOutline(const nest::COutline& outline);
