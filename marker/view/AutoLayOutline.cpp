@@ -368,5 +368,36 @@ nest::COutline SimplifyOutlineOutward(const nest::COutline& outline, double allo
             kept.push_back(outline[i]);
     if (kept.size() < 3)
         return outline;
-    return GrowOutline(kept, half);
+    const nest::COutline grown = GrowOutline(kept, half);
+    // Cut to the outline's own box: it holds the outline still, and reaches no farther along or
+    // across than the outline did (a piece that fits the strip still fits it simplified).
+    ClipperLib::Path box(4), path;
+    {
+        Int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const ClipperLib::IntPoint q = ToGrid(outline[i]);
+            x0 = i == 0 ? q.X : std::min(x0, q.X), x1 = i == 0 ? q.X : std::max(x1, q.X);
+            y0 = i == 0 ? q.Y : std::min(y0, q.Y), y1 = i == 0 ? q.Y : std::max(y1, q.Y);
+        }
+        box = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    }
+    for (const nest::SPoint& p : grown)
+        path.push_back(ToGrid(p));
+    ClipperLib::Clipper clipper;
+    clipper.AddPath(path, ClipperLib::ptSubject, true);
+    clipper.AddPath(box, ClipperLib::ptClip, true);
+    ClipperLib::Paths cut;
+    if (!clipper.Execute(ClipperLib::ctIntersection, cut, ClipperLib::pftNonZero, ClipperLib::pftNonZero) ||
+        cut.size() != 1)
+        return grown;
+    ClipperLib::Path contour = WithoutStraightRuns(cut.front());
+    if (!ClipperLib::Orientation(contour))
+        std::reverse(contour.begin(), contour.end());
+    if (contour.size() < 3 || !path_geometry::IsSimplePath(contour))
+        return grown;
+    nest::COutline out;
+    out.reserve(contour.size());
+    for (const ClipperLib::IntPoint& q : contour)
+        out.push_back(FromGrid(q));
+    return out;
 }

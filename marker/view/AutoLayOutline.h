@@ -15,6 +15,7 @@
 // lies beyond the engine's range.
 nest::COutline GrowOutline(const nest::COutline& outline, double distance, const nest::COutline& alsoHeld = {});
 
-// An outline with fewer points that holds the piece's and reaches at most `allowance` beyond it
-// (for outlines too detailed for the lay engine); simple, as GrowOutline.
+// An outline with fewer points that holds the piece's and reaches at most `allowance` beyond it,
+// and never beyond the box of the outline given (for outlines too detailed for the lay engine);
+// simple, as GrowOutline. The outline as given where the simplification would take too long.
 nest::COutline SimplifyOutlineOutward(const nest::COutline& outline, double allowance);
