@@ -107,7 +107,7 @@ TEST_F(AutoLayTest, FourRectanglesFillTwoColumnsAndATooWidePieceStaysInTheBar)
     for (const bool withWide : {false, true}) {
         SCOPED_TRACE(withWide ? "with a piece too wide" : "the rectangles alone");
         auto rect = Rect("R", 4, 100, 49.5f);
-        auto wide = Rect("W", 1, 100, 120);
+        auto wide = Rect("W", 1, 110, 120);
         std::vector<CDrawCutPiece*> pieces{rect.get()};
         if (withWide)
             pieces.push_back(wide.get());

@@ -370,7 +370,8 @@ nest::COutline SimplifyOutlineOutward(const nest::COutline& outline, double allo
         return outline;
     const nest::COutline grown = GrowOutline(kept, half);
     // Cut to the outline's own box: it holds the outline still, and reaches no farther along or
-    // across than the outline did (a piece that fits the strip still fits it simplified).
+    // across than the outline did, but for a grid step (a piece that fits the strip with a
+    // thousandth of a millimetre to spare still fits it simplified).
     ClipperLib::Path box(4), path;
     {
         Int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -379,7 +380,8 @@ nest::COutline SimplifyOutlineOutward(const nest::COutline& outline, double allo
             x0 = i == 0 ? q.X : std::min(x0, q.X), x1 = i == 0 ? q.X : std::max(x1, q.X);
             y0 = i == 0 ? q.Y : std::min(y0, q.Y), y1 = i == 0 ? q.Y : std::max(y1, q.Y);
         }
-        box = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        // A grid step wider either way: the corners the cut makes are rounded to the grid.
+        box = {{x0 - 1, y0 - 1}, {x1 + 1, y0 - 1}, {x1 + 1, y1 + 1}, {x0 - 1, y1 + 1}};
     }
     for (const nest::SPoint& p : grown)
         path.push_back(ToGrid(p));

@@ -587,9 +587,10 @@ void CMarkView::AutoLay(int firstNew)
                 item.engineTurns ? nest::TurnOutline(outline, item.turns[t], false) : outline;
             least = std::min(least, nest::BoundingBox(turned).Height());
         }
-        // A hair inside: the engine turns and moves the outline to its own coordinates, which may
-        // round it a hair taller, and leaves a copy that does not fit unlaid.
-        if (least <= stripWidth - 1e-6)
+        // A thousandth of a millimetre inside: the engine turns and moves the outline to its own
+        // coordinates, which may round it a hair taller, and leaves a copy that does not fit
+        // unlaid; a simplified outline reaches a grid step beyond the grown one's box.
+        if (least <= stripWidth - 1e-3)
             return Width::Fits;
         // The piece's bounds, which the hand lay holds to the band, across at the turns allowed.
         const CDrawRect& r = item.pieces.front()->m_bounds;
