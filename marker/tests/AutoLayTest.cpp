@@ -191,6 +191,45 @@ TEST_F(AutoLayTest, APieceAsWideAsTheBandIsLaidOrNamedWithWhy)
     }
 }
 
+TEST_F(AutoLayTest, ADetailedPieceAsWideAsTheBandLessTwoTenthsIsLaidAsByHand)
+{
+    // A round piece 5999.85 mm across traced in 18,000 points on a 6 m fabric, no turn allowed:
+    // its outline grown for the engine holds more points than the engine takes and is simplified,
+    // which may reach a tenth of a millimetre beyond it; the piece fits the strip as grown, and so
+    // it is laid, as the hand lays it, not refused for what the simplification added.
+    const double radius = 5999.85 / 2;
+    const int points = 18000;
+    std::vector<FloatPoint> path;
+    for (int i = 0; i < points; ++i)
+        path.push_back({static_cast<float>(radius * (1 + std::cos(2 * M_PI * i / points))),
+                        static_cast<float>(radius * (1 + std::sin(2 * M_PI * i / points)))});
+    path.push_back(path.front());
+    auto round = StyledMarkerPiece(cut_test::CutPath(path), "O", 1, 0);
+    {
+        CMessageBoxCapture boxes;
+        StartWith(600, 1000, 3, {round.get()});
+        CDrawCutPiece* bar = Bar().FindPiece("O", "M", "A");
+        ASSERT_NE(bar, nullptr);
+        const double across = Height(*bar);
+        ASSERT_GT(across, 5999.7);
+        ASSERT_LE(across, 6000.0);
+        markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+        ASSERT_TRUE(View().IsPlacing());
+        Click({3500, 3000}); // the copy centred on the pointer
+        EXPECT_EQ(Laid().size(), 1u) << Pane(0);
+        EndProgramAndSettings();
+    }
+    StartWith(600, 1000, 3, {round.get()});
+    CMessageBoxCapture boxes;
+    Command(ID_TAKE_DOWN_ALL);
+    for (const auto& box : boxes.m_requests)
+        ADD_FAILURE() << box.text;
+    EXPECT_EQ(Laid().size(), 1u) << Pane(0);
+    EXPECT_EQ(ToLay("O"), 0);
+    EXPECT_EQ(Pane(0).find("排料程序未能排入"), std::string::npos) << Pane(0);
+    ExpectSoundLay();
+}
+
 TEST_F(AutoLayTest, TheViewShowsTheLayAndANewMarkerWithoutAnotherRepaint)
 {
     auto rect = Rect("R", 4, 100, 49.5f);
