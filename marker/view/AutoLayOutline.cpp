@@ -225,7 +225,8 @@ bool GrowthTooCostly(const ClipperLib::Paths& paths, double delta)
             auto xAt = [&e](double y) {
                 if (e.a.Y == e.b.Y)
                     return static_cast<double>(e.a.X);
-                const double t = std::clamp((y - static_cast<double>(e.a.Y)) / static_cast<double>(e.b.Y - e.a.Y), 0.0, 1.0);
+                const double t =
+                    std::clamp((y - static_cast<double>(e.a.Y)) / static_cast<double>(e.b.Y - e.a.Y), 0.0, 1.0);
                 return static_cast<double>(e.a.X) + t * static_cast<double>(e.b.X - e.a.X);
             };
             const double u = xAt(y0), v = xAt(y1);

@@ -618,10 +618,11 @@ void CMarkView::AutoLay(int firstNew)
             item.refused = true;
             const std::string name = AutoLayPieceName(item, mainFrame ? mainFrame->m_wndPieceBar : nullptr);
             refused.push_back("裁片" + name +
-                              (item.noRegion                ? std::string("的区域不能建立")
-                               : width == Width::Wider      ? std::string("比布料可用宽度宽，不能排入")
-                               : width == Width::AtTheEdge  ? std::string("与布料可用宽度几乎同宽，不能自动排入，可手工排料")
-                                                            : "的轮廓不能自动排料（" + RefusalReason(why) + "）"));
+                              (item.noRegion           ? std::string("的区域不能建立")
+                               : width == Width::Wider ? std::string("比布料可用宽度宽，不能排入")
+                               : width == Width::AtTheEdge
+                                   ? std::string("与布料可用宽度几乎同宽，不能自动排入，可手工排料")
+                                   : "的轮廓不能自动排料（" + RefusalReason(why) + "）"));
             for (CDrawCutPiece* p : item.pieces)
                 backToBar(p);
         }
