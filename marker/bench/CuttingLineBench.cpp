@@ -98,10 +98,12 @@ void BM_RepaintOf30LargeCopies(benchmark::State& state)
     BenchView lay(doc, 0.1f, {1000, 600}); // the whole lay in sight at a tenth of full size
     CMarkView& view = lay.view;
     QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    // The view's whole repaint: the fabric, the lay (the drawing view's OnDraw, which it calls)
+    // and the figures.
     for (auto _ : state) {
         CPainterDC dc(&image);
         view.OnPrepareDC(&dc);
-        view.CDrawView::OnDraw(&dc);
+        view.OnDraw(&dc);
     }
     state.counters["seam_shown"] = view.GetSwitch(CMarkView::ShowSeamAllowance) ? 1 : 0;
 }
