@@ -227,7 +227,7 @@ public:
     //   between the element and itself; between two sewn elements the line runs straight from the
     //   one seam line's end to the next one's start, as the seam outline of the piece sewn all round
     //   does; at a convex corner between a sewn and an unsewn element the seam line runs on to the
-    //   unsewn edge's straight run-on (up to 16 allowance widths); at a reflex corner the allowance
+    //   unsewn edge's straight run-on (up to four allowance widths); at a reflex corner the allowance
     //   starts at the corner. A seam line that names no element bounds the allowance of the edge it
     //   lies beside as if it named it (loose_seam_lines::GiveToElements); one beside no edge bounds
     //   none. Pockets the

@@ -584,11 +584,15 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
             return -1.0; // not one way along it
         dmax = std::max(dmax, f.d);
     }
-    // At one distance, or at one tapering evenly from end to end.
+    // At one distance, or at one tapering evenly from end to end, beside the element itself (where
+    // it runs on past a corner it may turn to its neighbour's line, as the seam tools join a narrow
+    // seam line to a wide one's square end: that part lies beside the corner, below).
     const double span = feet.back().s - feet.front().s;
     if (!(span > 0.0))
         return -1.0;
     for (const Foot& f : feet) {
+        if (f.s < -0.05 || f.s > length + 0.05)
+            continue;
         const double u = (f.s - feet.front().s) / span;
         const double want = feet.front().d + u * (feet.back().d - feet.front().d);
         if (std::fabs(f.d - want) > 0.5 + 0.1 * dmax)
@@ -1100,10 +1104,11 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
             given->clear();
         return;
     }
-    // The lines given whole or lying beside some element are cut; those beside none stay.
+    // The lines given whole or lying beside some element are cut; those beside none stay, but for
+    // a line drawn down to one point that no element takes (it bounds nothing, cut or not).
     std::vector<const CDrawObj*> cut = beside;
     for (size_t l = 0; l < paths.size(); ++l)
-        if (lineWhole[l])
+        if (lineWhole[l] || LengthOf(paths[l]) <= 0.05)
             cut.push_back(loose[l]);
     loose.erase(std::remove_if(loose.begin(), loose.end(),
                                [&](const CDrawObj* line) { return std::find(cut.begin(), cut.end(), line) != cut.end(); }),

@@ -3,8 +3,9 @@
 // allowance between itself and the outline it lies beside, as if it named its edges:
 //
 //   - a line drawn as one element's own seam line (the seam tools' offset of the element, at one
-//     width or tapered, its ends on the normals at the element's ends, or run on or cut back at a
-//     corner, the run-on lying beside the corner and not along the outline beyond it) is given to
+//     width or tapered beside the element itself, its ends on the normals at the element's ends,
+//     run on past a corner or cut back at a reflex one, the run-on lying beside the corner and not
+//     along the outline beyond it; not one that stops short of a convex corner) is given to
 //     that element whole and bounds its allowance as a named one does, corners included. An
 //     element names no seam line of its own to take one; each takes one, each line goes to one,
 //     the best fit first (ends nearest the normals, line nearest the element; where they fit
@@ -14,13 +15,18 @@
 //     edges, over a notch or a dart, a line that ends mid-edge) bounds the area between each of its
 //     points and the nearest point of the outline, where that lies on the outline's outer side
 //     within kMaxWidth (points in a row that run along the outline, not across it). A closed line
-//     round the piece bounds all it holds. At a corner its end is joined to the seam line of the
-//     edge beyond, where that reaches the corner, or run on at a convex corner beside an unsewn
-//     edge to that edge's straight run-on, as a named line is.
+//     round the piece bounds all it holds. Its end at a corner is handed to the cutting line's
+//     corners (Bounds::atStart, atEnd) and joined or run on there by the named seam line's own
+//     rule.
+//
+// The search is bounded (cells of the grid, the steps entered and looked at): past the bound (a
+// damaged file's outline) it gives up (Bounds::gaveUp) and the piece is cut on the hull of its
+// outline and all its lines.
 //
 // All of these are united with the piece (the cutting line), so that where lines meet or overlap
 // the farther bounds, whatever their order. An element is sewn on (its notches are cut into) the
-// line it is given whole, else the line with most points beside it. A loose line beside no
+// line it is given whole, else the line with most points beside it (then the nearer, then by
+// where it lies: never by the file's order). A loose line beside no
 // element is drawn and not cut. Each point is looked up among the outline's steps near it only:
 // the work is about linear in the points of the lines and the outline.
 #pragma once
@@ -84,8 +90,9 @@ PieceSeamLines Find(const CDrawComposite* outline, const CDrawComposite* seam, c
 // A loose seam line follows the elements it lies beside as they are graded: each loose line of
 // piece (a size of base's group) is put where base's line of the same place in the seam outline
 // stands to base's run of elements, on the piece's run of the same elements: each point at the
-// same share of the run's length, at the same distance across it (beyond an end, as far on along
-// the run's end). Nothing changes for a piece whose outline or seam outline holds another number
+// same share of the length of the element its foot lies on, at the same offset turned as that
+// element turned (a point off a corner stays off that corner; beyond the run's ends, as far on
+// along them). Nothing changes for a piece whose outline or seam outline holds another number
 // of members than base's, or for a line the piece ties to an element or shapes otherwise.
 void Follow(const CDrawPiece& base, CDrawPiece& piece);
 
