@@ -1441,8 +1441,9 @@ TEST_F(GradingPrintTest, SeamLinesNamingNoEdgeAndBesideNoneAreToldBeforePrintAnd
                     said += box.text + "\n";
             }
             EXPECT_EQ(said.find(notice) != std::string::npos, !beside) << said;
-            if (!beside)
+            if (!beside) {
                 EXPECT_NE(said.find("3 个裁片"), std::string::npos) << said; // S, M and L
+            }
         }
         TearDown();
         SetUp();

@@ -328,8 +328,9 @@ TEST_F(LooseSeamLineLayTest, TakingInAPieceWhoseLooseSeamLinesLieBesideNoEdgeSay
         }
         const bool told = said.find("的缝边线没有标明所属的边，也不在任何边旁，未按缝边裁剪") != std::string::npos;
         EXPECT_EQ(told, c.told) << said;
-        if (c.told)
+        if (c.told) {
             EXPECT_NE(said.find("1 个裁片"), std::string::npos) << said;
+        }
         {
             CMessageBoxCapture refusals;
             Command(ID_TAKE_DOWN_ALL);

@@ -404,11 +404,12 @@ void CheckShapes(unsigned seed, int wanted, bool cuts, const std::vector<Order>&
                             Describe(shape).c_str());
             }
             const Poly got = CuttingPolygon(*unnamed);
-            if (first.empty())
+            if (first.empty()) {
                 first = got;
-            else if (order != Order::Joined)
+            } else if (order != Order::Joined) {
                 EXPECT_LE(Apart(first, got), 0.001) << "round " << round << ", order " << static_cast<int>(order)
                                                     << " cut otherwise than the file's order: " << Describe(shape);
+            }
             FloatPoint where{};
             bool ofUnnamed = false;
             const double apart = Apart(want, got, &where, &ofUnnamed);
