@@ -601,3 +601,29 @@ TEST(LooseSeamLine, ADamagedOutlineTooLargeToSearchIsCutOnItsHullAndSaysSo)
     auto none = WithLooseLines(Lines({{0, 0}, {200, 0}, {200, 100}, {0, 100}, {0, 0}}), {{{20, 50}, {180, 50}}});
     EXPECT_EQ(none->LooseSeamLinesFateOf(), CDrawCutPiece::LooseSeamLinesFate::BesideNoEdge);
 }
+
+TEST(LooseSeamLine, AnEdgeBesideTwoLinesAlikeIsSewnOnTheNearerInEitherOrder)
+{
+    // A rectangle whose bottom is two elements, (0,0)-(60,0) and (60,0)-(100,0), with two lines
+    // naming no edge that each lie beside 50 mm of the first (as many points beside it each), one
+    // 10 below from x 10 to 70, one 12 below from 0 to 50: the first element is sewn on (its
+    // notches are cut into) the nearer, whichever the file lists first. Two lines alike in both
+    // (4 below, from -10 to 50 and from 10 to 70): the one whose first point comes first.
+    struct Case {
+        const char* name;
+        std::pair<FloatPoint, FloatPoint> a, b; // a: the one the element is sewn on
+    };
+    const Case cases[] = {
+        {"the nearer", {{10, -10}, {70, -10}}, {{0, -12}, {50, -12}}},
+        {"the one first by where it lies", {{-10, -4}, {50, -4}}, {{10, -4}, {70, -4}}},
+    };
+    for (const Case& c : cases)
+        for (const bool aFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (aFirst ? ", listed first" : ", listed second"));
+            auto cut = WithLooseLines(Lines({{0, 0}, {60, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}}),
+                                      aFirst ? std::vector{c.a, c.b} : std::vector{c.b, c.a});
+            const CDrawObj* on = cut->SewnOn(cut->GetOutlineElement(0));
+            ASSERT_NE(on, nullptr);
+            EXPECT_EQ(cut->m_pSeamOutline->FindChild(on), aFirst ? 0 : 1);
+        }
+}
