@@ -227,13 +227,23 @@ public:
     //   between the element and itself; between two sewn elements the line runs straight from the
     //   one seam line's end to the next one's start, as the seam outline of the piece sewn all round
     //   does; at a convex corner between a sewn and an unsewn element the seam line runs on to the
-    //   unsewn edge's straight run-on (up to 16 allowance widths); at a reflex corner the allowance
+    //   unsewn edge's straight run-on (up to four allowance widths); at a reflex corner the allowance
     //   starts at the corner. A seam line that names no element bounds the allowance of the edge it
     //   lies beside as if it named it (loose_seam_lines::GiveToElements); one beside no edge bounds
     //   none. Pockets the
     //   allowances close off are cut away with them.
+    // What the search for seam lines naming no element found with the cutting line: the places in
+    // the seam outline of those beside no element (drawn, not cut) and of the line each outline
+    // element is sewn on (-1: none), and whether the search gave up at its bound (the piece then
+    // cut on the hull of its outline and seam lines).
+    struct LooseFound {
+        std::vector<int> uncut, sewnOn;
+        int loose = 0; // the seam lines that name no element, those beside none among them
+        bool gaveUp = false;
+    };
     static void CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,
-                                      const CEntityRelationTable* relations, CPointList* out);
+                                      const CEntityRelationTable* relations, CPointList* out,
+                                      LooseFound* loose = nullptr);
 
     // What a piece is cut on, kept with the piece (CuttingOf): the decision, the points, the
     // cutting line as straight lines (CutOn::CuttingLine only) and the box of the points.
@@ -245,6 +255,7 @@ public:
         bool hasBox = false;
         CDrawRect box;
         bool moved = false; // carried along by a move since it was traced (see CarryCuttingLine)
+        LooseFound loose;   // found with the cutting line, once for its shape
     };
 
     // While a piece follows the pointer (a copy dragged or being placed) or a search tries it at one

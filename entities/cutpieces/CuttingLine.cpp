@@ -4,8 +4,8 @@
 //
 // The cutting line is the outer boundary of the union of: the piece (every point its outline winds
 // round), its outline drawn a grid step wide (so that spikes and touching lobes stay), for each
-// element with a seam line the allowance between the element and the seam line (or each stretch of
-// a loose seam line beside it, see LooseSeamLines.h), and each corner
+// element with a seam line the allowance between the element and the seam line (for a loose seam
+// line, the area between it and the outline it lies beside, see LooseSeamLines.h), and each corner
 // next to an allowance: between two sewn elements the straight run from the one's seam line to the
 // next one's, as around a piece sewn all round (StraightRunBetweenSeamLines); between a sewn and an
 // unsewn element, at a convex corner, the seam line run on to the unsewn edge's straight run-on, no
@@ -17,12 +17,14 @@
 // crosses nor touches itself.
 //
 // TraceCuttingLine takes these steps, each a function named for its rule: the piece about its first
-// point (TraceAboutFirstPoint, the loose lines' stretches in AddLooseSeamLineParts), the piece's area
-// (AddPieceArea), spikes and folded tips (AddSpikesAndFoldedTips), the allowances (AddAllowanceBands),
-// the corners (CornerAreas: StraightRunBetweenSeamLines, SeamLineRunOnAt with SeamLineWay, LeavingOver,
-// MeetRunOn and ReflexOrStraight), the cost guard (SweepWork), the unions (EachUnitedWithItself,
-// OuterContourAround), the parts joined and slits closed (SimpleOnePartContour: JoinedAtPoints,
-// WithSlitsClosed, StrictlySimpleOnePart, WithLobesJoined) and the fallback (HullLine).
+// point (TraceAboutFirstPoint, its curves sampled about it in PathAbout, the loose lines' ends at
+// corners in AddLooseSeamLineEnds), the piece's area (AddPieceArea), spikes and folded tips
+// (AddSpikesAndFoldedTips), the allowances (AddAllowanceBands, the areas loose lines bound in
+// AddLooseSeamLineAreas), the corners (CornerAreas: StraightRunBetweenSeamLines, SeamLineRunOnAt with
+// SeamLineWay, LeavingOver, MeetRunOn and ReflexOrStraight), the cost guard (SweepWork), the unions
+// (EachUnitedWithItself, OuterContourAround), the parts joined and slits closed
+// (SimpleOnePartContour: JoinedAtPoints, WithSlitsClosed, StrictlySimpleOnePart, WithLobesJoined) and
+// the fallback (HullLine).
 #include "cutpieces/CutPieceData.h"
 #include "cutpieces/ElementPoints.h"
 #include "cutpieces/LooseSeamLines.h"
@@ -107,14 +109,14 @@ struct SeamLines {
     std::vector<const CDrawObj*> of;
     std::vector<const CDrawObj*> unnamed;
     bool everyElementOwnMember = false; // each element names a member of its own, every member named
-    // The stretches of loose lines that bound each element's allowance (loose_seam_lines).
-    std::vector<std::vector<loose_seam_lines::Part>> parts;
-    std::vector<loose_seam_lines::GivenLine> given;
-    std::vector<bool> named; // the element names its seam line (the line is of[k])
+    // What the loose lines bound (loose_seam_lines), once given to elements.
+    loose_seam_lines::Bounds loose;
+    std::vector<bool> named; // of[k] bounds the element's allowance whole (named, or given whole)
 };
 
-SeamLines FindSeamLines(const CDrawComposite* outline, const CDrawComposite* seam,
-                        const CEntityRelationTable* relations)
+// The seam lines the rows name: what a piece is cut on is decided by these alone.
+SeamLines FindNamedSeamLines(const CDrawComposite* outline, const CDrawComposite* seam,
+                             const CEntityRelationTable* relations)
 {
     SeamLines found;
     const int n = outline ? outline->GetChildCount() : 0;
@@ -154,15 +156,21 @@ SeamLines FindSeamLines(const CDrawComposite* outline, const CDrawComposite* sea
         if (!named[static_cast<size_t>(j)] && dynamic_cast<const CDrawLineBase*>(seam->GetChild(j)))
             found.unnamed.push_back(seam->GetChild(j));
     found.everyElementOwnMember = own;
-    // Each seam line that names no element bounds the allowance of the elements it lies beside
-    // (loose_seam_lines::GiveToElements); only those beside none stay unnamed, drawn and not cut.
-    // What a piece is cut on is decided by the rows alone (above).
     found.named.resize(found.of.size());
     for (size_t k = 0; k < found.of.size(); ++k)
         found.named[k] = found.of[k] != nullptr;
-    loose_seam_lines::GiveToElements(outline, found.of, found.unnamed, &found.parts, &found.given);
-    if (found.parts.size() != found.of.size())
-        found.parts.assign(found.of.size(), {});
+    return found;
+}
+
+// The seam lines the rows name, and what the seam lines that name no element bound
+// (loose_seam_lines::GiveToElements): those beside no element stay unnamed, drawn and not cut.
+SeamLines FindSeamLines(const CDrawComposite* outline, const CDrawComposite* seam,
+                        const CEntityRelationTable* relations, std::vector<loose_seam_lines::GivenLine>* given = nullptr)
+{
+    SeamLines found = FindNamedSeamLines(outline, seam, relations);
+    loose_seam_lines::GiveToElements(outline, found.of, found.unnamed, &found.loose, given);
+    if (found.loose.whole.size() == found.of.size())
+        found.named = found.loose.whole;
     return found;
 }
 
@@ -676,18 +684,23 @@ Path SeamLineRunOnAt(const std::vector<CutPath>& own, size_t a, const SeamPart& 
     return SeamLineRunOn(v, end, along, arriving, leaving);
 }
 
-// How near an element's end (millimetres along it) a loose seam line's stretch that bounds its
-// allowance runs to that end: a stretch that ends short of it by no more than its width is run on to
-// it (LooseSeamLines.h), so only rounding leaves one this near, as where the piece lies far along a
-// marker and the stretch is measured along the element's floats there.
-constexpr double kRunsToEnd = 0.5;
-
 // The corners next to an allowance (see the file comment): between two sewn elements the straight
 // run between their seam lines; between a sewn and an unsewn one the seam line's run-on. Elements
 // of fewer than two points make no corner of their own: their neighbours meet across them.
+// The ends of loose seam lines at corners (loose_seam_lines::Bounds): a line that ends at element k's
+// end (atEnd[k]) or start (atStart[k]), its points running the element's way (none: no points), and
+// whether a loose line's area reaches past the element's end or start (the corner is closed by the
+// line's own areas).
+struct LooseEnds {
+    std::vector<SeamPart> atEnd, atStart;
+    std::vector<bool> reachedAtEnd, reachedAtStart;
+};
+
 Paths CornerAreas(const std::vector<CutPath>& own, const std::vector<std::vector<SeamPart>>& seam,
-                  const std::vector<double>& lengths)
+                  const std::vector<double>& lengths, const LooseEnds& loose)
 {
+    auto has = [](const std::vector<SeamPart>& parts, size_t k) { return k < parts.size() && !parts[k].points.empty(); };
+    auto reached = [](const std::vector<bool>& flags, size_t k) { return k < flags.size() && flags[k]; };
     Paths corners;
     std::vector<size_t> present;
     for (size_t k = 0; k < own.size(); ++k)
@@ -701,11 +714,19 @@ Paths CornerAreas(const std::vector<CutPath>& own, const std::vector<std::vector
         const SeamPart* pa = nullptr;
         const SeamPart* pb = nullptr;
         for (const SeamPart& part : seam[a])
-            if (part.to >= lengths[a] - kRunsToEnd)
+            if (part.to >= lengths[a] - 1e-3)
                 pa = &part;
         for (const SeamPart& part : seam[b])
-            if (!pb && part.from <= kRunsToEnd)
+            if (!pb && part.from <= 1e-3)
                 pb = &part;
+        // A loose line that ends at the corner bounds it as a named one ending there; one whose
+        // area runs on round the corner closes it itself.
+        if (!pa && has(loose.atEnd, a))
+            pa = &loose.atEnd[a];
+        if (!pb && has(loose.atStart, b))
+            pb = &loose.atStart[b];
+        if ((!pa && reached(loose.reachedAtEnd, a)) || (!pb && reached(loose.reachedAtStart, b)))
+            continue;
         if (pa && pb)
             corners.push_back(StraightRunBetweenSeamLines(V(own[a].back()), V(pa->points.back()), V(pb->points.front()),
                                                           V(own[b].front())));
@@ -741,6 +762,8 @@ struct TracedPiece {
     std::vector<std::vector<SeamPart>> seam; // the seam lines bounding each element's allowance
     std::vector<double> lengths;             // each element's length
     CutPath piece;                           // every element's points in a row
+    LooseEnds loose;                         // loose seam lines' ends at corners
+    std::vector<CutPath> looseLines;         // the loose seam lines that bound areas
 };
 
 // The seam line element k names, turned to run the element's way and bounding its whole length.
@@ -755,15 +778,22 @@ void AddNamedSeamLine(const SeamLines& seams, size_t k, TracedPiece& traced)
     }
 }
 
-// The stretches of loose seam lines beside element k (LooseSeamLines.h), each with the part of the
-// element its allowance runs along.
-void AddLooseSeamLineParts(const SeamLines& seams, size_t k, TracedPiece& traced)
+// The ends of loose seam lines at element k's corners (LooseSeamLines.h), for CornerAreas: each
+// run on or joined at its corner as a named seam line ending there is.
+void AddLooseSeamLineEnds(const SeamLines& seams, size_t k, TracedPiece& traced)
 {
-    if (k >= seams.parts.size())
-        return;
-    for (const loose_seam_lines::Part& part : seams.parts[k])
-        if (!part.points.empty() && OnGrid(part.points))
-            traced.seam[k].push_back({Shifted(part.points, -1.0 * traced.origin), part.from, part.to});
+    const loose_seam_lines::Bounds& bounds = seams.loose;
+    LooseEnds& loose = traced.loose;
+    const size_t n = traced.own.size();
+    for (auto [from, to] : {std::pair{&bounds.atEnd, &loose.atEnd}, std::pair{&bounds.atStart, &loose.atStart}}) {
+        to->resize(n);
+        if (k < from->size() && !(*from)[k].empty() && OnGrid((*from)[k]))
+            (*to)[k] = {Shifted((*from)[k], -1.0 * traced.origin), 0.0, 0.0};
+    }
+    loose.reachedAtEnd.resize(n, false);
+    loose.reachedAtStart.resize(n, false);
+    loose.reachedAtEnd[k] = k < bounds.reachedAtEnd.size() && bounds.reachedAtEnd[k];
+    loose.reachedAtStart[k] = k < bounds.reachedAtStart.size() && bounds.reachedAtStart[k];
 }
 
 // The piece's elements and their seam lines about the outline's first point: the whole of the line
@@ -790,8 +820,11 @@ bool TraceAboutFirstPoint(const CDrawComposite* outline, const SeamLines& seams,
         if (k < seams.named.size() && seams.named[k])
             AddNamedSeamLine(seams, k, traced);
         else
-            AddLooseSeamLineParts(seams, k, traced);
+            AddLooseSeamLineEnds(seams, k, traced);
     }
+    for (const CutPath& line : seams.loose.lines)
+        if (OnGrid(line))
+            traced.looseLines.push_back(Shifted(line, -1.0 * traced.origin));
     return traced.piece.size() >= 2 && OnGrid(traced.piece);
 }
 
@@ -802,6 +835,7 @@ std::vector<CutPath> SeamPathsOf(const TracedPiece& traced)
     for (const std::vector<SeamPart>& parts : traced.seam)
         for (const SeamPart& part : parts)
             paths.push_back(part.points);
+    paths.insert(paths.end(), traced.looseLines.begin(), traced.looseLines.end());
     return paths;
 }
 
@@ -903,6 +937,20 @@ Paths AddAllowanceBands(const TracedPiece& traced, const std::vector<Path>& ownO
             bands.push_back(std::move(band));
         }
     return bands;
+}
+
+// What loose seam lines bound beyond the allowances given whole (loose_seam_lines::Bounds::areas):
+// the area between each line and the outline points it lies beside.
+void AddLooseSeamLineAreas(const SeamLines& seams, Vec origin, double tolerance, UnionAreas& areas)
+{
+    for (const CutPath& area : seams.loose.areas)
+        if (area.size() >= 3 && OnGrid(area)) {
+            Path band;
+            AppendToGrid(path_geometry::Simplified(Shifted(area, -1.0 * origin), tolerance), band);
+            while (band.size() > 1 && band.back() == band.front())
+                band.pop_back();
+            areas.Add(band);
+        }
 }
 
 // Each area united with itself, counting what it winds round either way: its contours may touch at
@@ -1097,17 +1145,19 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
     const Path whole = AddPieceArea(traced.own, tolerance, gathered, ownOnGrid);
     AddSpikesAndFoldedTips(whole, gathered);
     const Paths bands = AddAllowanceBands(traced, ownOnGrid, tolerance, gathered);
+    AddLooseSeamLineAreas(seams, traced.origin, tolerance, gathered);
     // The corners next to each allowance (CornerAreas): between two sewn elements the straight run
     // between their seam lines; at a convex corner between a sewn and an unsewn element the seam
     // line's bounded run-on; at a reflex corner nothing.
-    for (const Path& corner : CornerAreas(traced.own, traced.seam, traced.lengths))
+    for (const Path& corner : CornerAreas(traced.own, traced.seam, traced.lengths, traced.loose))
         gathered.Add(corner);
 
     // A piece whose unions would take far longer than any garment's (a damaged piece of thousands
     // of teeth) is cut on the hull of its outline and seam lines instead of waiting on them.
     auto hullLine = [&traced, &seamPaths]() { return HullLine(traced.own, seamPaths, traced.origin); };
     const CutPath placed = Shifted(traced.piece, traced.origin);
-    if (SweepWork(gathered.areas) > kMostSweepWork)
+    // (So is a piece whose loose seam lines could not be told apart within their search's bound.)
+    if (seams.loose.gaveUp || SweepWork(gathered.areas) > kMostSweepWork)
         return Finished(hullLine(), placed);
     Paths areas = EachUnitedWithItself(std::move(gathered));
 
@@ -1131,12 +1181,15 @@ CCutPieceData::CutOn CCutPieceData::DecideCutOn(const CDrawComposite* outline, c
 {
     if (!outline || outline->GetChildCount() == 0 || !seam || seam->GetChildCount() == 0)
         return CutOn::Outline;
-    return FindSeamLines(outline, seam, relations).everyElementOwnMember ? CutOn::SeamOutline : CutOn::CuttingLine;
+    return FindNamedSeamLines(outline, seam, relations).everyElementOwnMember ? CutOn::SeamOutline
+                                                                               : CutOn::CuttingLine;
 }
 
 void CCutPieceData::CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,
-                                          const CEntityRelationTable* relations, CPointList* out)
+                                          const CEntityRelationTable* relations, CPointList* out, LooseFound* loose)
 {
+    if (loose)
+        *loose = {};
     if (!outline || !out)
         return;
     switch (DecideCutOn(outline, seam, relations)) {
@@ -1144,13 +1197,30 @@ void CCutPieceData::CollectCuttingOutline(const CDrawComposite* outline, const C
         outline->CollectPoints(1.0f, out, 0);
         return;
     case CutOn::SeamOutline: {
-        const SeamLines seams = FindSeamLines(outline, seam, relations);
+        const SeamLines seams = FindNamedSeamLines(outline, seam, relations);
         for (const CDrawObj* line : seams.of)
             static_cast<const CDrawLineBase*>(line)->CollectPoints(1.0f, out, 0);
         return;
     }
     case CutOn::CuttingLine: {
-        const CutPath line = TraceCuttingLine(outline, FindSeamLines(outline, seam, relations));
+        const SeamLines seams = FindSeamLines(outline, seam, relations);
+        if (loose) {
+            loose->loose = static_cast<int>(FindNamedSeamLines(outline, seam, relations).unnamed.size());
+            std::unordered_map<const CDrawObj*, int> memberAt;
+            for (int j = 0; seam && j < seam->GetChildCount(); ++j)
+                memberAt.emplace(seam->GetChild(j), j);
+            auto at = [&memberAt](const CDrawObj* line) {
+                const auto it = line ? memberAt.find(line) : memberAt.end();
+                return it == memberAt.end() ? -1 : it->second;
+            };
+            for (const CDrawObj* line : seams.unnamed)
+                if (const int j = at(line); j >= 0)
+                    loose->uncut.push_back(j);
+            for (const CDrawObj* line : seams.of)
+                loose->sewnOn.push_back(at(line));
+            loose->gaveUp = seams.loose.gaveUp;
+        }
+        const CutPath line = TraceCuttingLine(outline, seams);
         if (line.empty()) {
             // Nothing to trace on the grid (a piece beyond it): the outline.
             outline->CollectPoints(1.0f, out, 0);
@@ -1166,6 +1236,7 @@ void CCutPieceData::CollectCuttingOutline(const CDrawComposite* outline, const C
 loose_seam_lines::PieceSeamLines loose_seam_lines::Find(const CDrawComposite* outline, const CDrawComposite* seam,
                                                         const CEntityRelationTable* relations)
 {
-    SeamLines found = FindSeamLines(outline, seam, relations);
-    return {std::move(found.of), std::move(found.unnamed), std::move(found.given)};
+    std::vector<loose_seam_lines::GivenLine> given;
+    SeamLines found = FindSeamLines(outline, seam, relations, &given);
+    return {std::move(found.of), std::move(found.unnamed), std::move(given)};
 }

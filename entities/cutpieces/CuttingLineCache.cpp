@@ -223,7 +223,7 @@ void CCutPieceData::MakeCuttingPoints(const CDrawComposite* outline, const CDraw
 {
     Cutting* cutting = m_cutting.get();
     CPointList points;
-    CollectCuttingOutline(outline, seam, relations, &points);
+    CollectCuttingOutline(outline, seam, relations, &points, &cutting->loose);
     cutting->points.clear();
     cutting->points.reserve(static_cast<size_t>(points.GetSize()));
     for (int i = 0; i < points.GetSize(); ++i)
@@ -302,6 +302,7 @@ void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key, uint
         copy->line = std::make_unique<CDrawComposite>(*src.m_cutting->line);
     copy->hasBox = src.m_cutting->hasBox;
     copy->box = src.m_cutting->box;
+    copy->loose = src.m_cutting->loose;
     m_cutting = std::move(copy);
     m_cuttingKey = key;
     m_cuttingStructure = structure;

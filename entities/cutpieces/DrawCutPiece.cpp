@@ -68,7 +68,6 @@ CDrawCutPiece& CDrawCutPiece::operator=(const CDrawCutPiece& src)
     AssignCutPieceData(src);
     TakeCuttingOf(src);
     m_readForm = src.m_readForm;
-    m_looseKey = 0;
     return *this;
 }
 
@@ -292,23 +291,13 @@ CDrawComposite* CDrawCutPiece::CuttingLine() const
     return cutting.on == CutOn::CuttingLine ? cutting.line.get() : nullptr;
 }
 
-void CDrawCutPiece::FindLooseSeamLines() const
+const CCutPieceData::LooseFound* CDrawCutPiece::FindLooseSeamLines() const
 {
-    // Kept for the shape the kept cutting line was traced for: found again when it is retraced.
-    const uint64_t key = CuttingKey();
-    if (key && key == m_looseKey)
-        return;
-    m_uncut.clear();
-    m_sewnOn.clear();
-    m_looseKey = key;
-    if (!key || !m_pOutline || !m_pSeamOutline)
-        return;
-    const loose_seam_lines::PieceSeamLines found = loose_seam_lines::Find(m_pOutline, m_pSeamOutline, m_pRelations);
-    for (const CDrawObj* line : found.besideNone)
-        if (const int j = m_pSeamOutline->FindChild(line); j >= 0)
-            m_uncut.push_back(j);
-    for (const CDrawObj* line : found.of)
-        m_sewnOn.push_back(line ? m_pSeamOutline->FindChild(line) : -1);
+    // Found once for each shape, with the kept cutting line.
+    if (!m_pOutline || !m_pSeamOutline)
+        return nullptr;
+    const Cutting& cutting = CuttingOf(m_pOutline, m_pSeamOutline, m_pRelations);
+    return cutting.on == CutOn::CuttingLine ? &cutting.loose : nullptr;
 }
 
 void CDrawCutPiece::RefitNotchesOnLooseSeamLines()
@@ -327,10 +316,10 @@ void CDrawCutPiece::RefitNotchesOnLooseSeamLines()
 std::vector<CDrawObj*> CDrawCutPiece::UncutSeamLines() const
 {
     std::vector<CDrawObj*> lines;
-    if (CuttingOf(m_pOutline, m_pSeamOutline, m_pRelations).on != CutOn::CuttingLine || !m_pSeamOutline)
+    const LooseFound* loose = FindLooseSeamLines();
+    if (!loose)
         return lines;
-    FindLooseSeamLines();
-    for (int j : m_uncut)
+    for (int j : loose->uncut)
         if (j < m_pSeamOutline->GetChildCount())
             if (CDrawObj* line = m_pSeamOutline->GetChild(j))
                 lines.push_back(line);
@@ -345,11 +334,22 @@ CDrawObj* CDrawCutPiece::SewnOn(const CDrawObj* e) const
         return nullptr;
     const int k = m_pOutline->FindChild(e);
     // Loose seam lines bound the allowance of a piece cut on its cutting line only.
-    if (k < 0 || CuttingOf(m_pOutline, m_pSeamOutline, m_pRelations).on != CutOn::CuttingLine)
+    const LooseFound* loose = k >= 0 ? FindLooseSeamLines() : nullptr;
+    if (!loose)
         return nullptr;
-    FindLooseSeamLines();
-    const int j = static_cast<size_t>(k) < m_sewnOn.size() ? m_sewnOn[static_cast<size_t>(k)] : -1;
+    const int j = static_cast<size_t>(k) < loose->sewnOn.size() ? loose->sewnOn[static_cast<size_t>(k)] : -1;
     return j >= 0 && j < m_pSeamOutline->GetChildCount() ? m_pSeamOutline->GetChild(j) : nullptr;
+}
+
+CDrawCutPiece::LooseSeamLinesFate CDrawCutPiece::LooseSeamLinesFateOf() const
+{
+    const LooseFound* loose = FindLooseSeamLines();
+    if (!loose || loose->loose == 0)
+        return LooseSeamLinesFate::Used;
+    if (loose->gaveUp)
+        return LooseSeamLinesFate::GaveUp;
+    return static_cast<int>(loose->uncut.size()) >= loose->loose ? LooseSeamLinesFate::BesideNoEdge
+                                                                : LooseSeamLinesFate::Used;
 }
 
 CDrawRect CDrawCutPiece::GetPieceBounds() const

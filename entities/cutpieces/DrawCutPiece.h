@@ -68,6 +68,12 @@ public:
     // The seam line element e is sewn on: the one it names, else the loose seam line it lies
     // beside (loose_seam_lines; found once for each shape of the piece); null for none.
     CDrawObj* SewnOn(const CDrawObj* e) const override;
+    // What became of the seam lines that name no element, for the programs to tell the user as
+    // they tell other refusals: Used (none, or some bound an allowance), BesideNoEdge (each lies
+    // beside no edge: drawn and not cut) or GaveUp (their search went past its bound on a damaged
+    // outline: the piece is cut on the hull of its outline and seam lines).
+    enum class LooseSeamLinesFate { Used, BesideNoEdge, GaveUp };
+    LooseSeamLinesFate LooseSeamLinesFateOf() const;
 
     // Moves by the displacement cut to whole hundredths of a millimetre (see OffsetCutPiece).
     void Offset(float dx, float dy) override;
@@ -170,12 +176,9 @@ public:
     std::shared_ptr<const ReadForm> m_readForm;
 
 private:
-    // The loose seam lines as found for the kept cutting's key (0: none): the places in the seam
-    // outline of UncutSeamLines, and of the line each outline element is sewn on (-1: none).
-    mutable uint64_t m_looseKey = 0;
-    mutable std::vector<int> m_uncut;
-    mutable std::vector<int> m_sewnOn;
-    void FindLooseSeamLines() const;
+    // The loose seam lines as found with the kept cutting line (CCutPieceData::LooseFound), none
+    // for a piece cut on anything else.
+    const LooseFound* FindLooseSeamLines() const;
     // The pattern piece's reader lays the marks again before the piece is a cut piece, each notch
     // into the seam line its element names: a notched element sewn on a loose seam line has its
     // marks laid again here, cut into that line, as a copy written is laid before writing.

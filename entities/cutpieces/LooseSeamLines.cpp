@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace loose_seam_lines {
@@ -61,6 +63,8 @@ struct Outline {
     std::vector<Path> paths;
     std::vector<double> lengths;
     std::vector<bool> reversed; // turned against the element's own direction
+    std::vector<double> at;     // the length round the outline to each element's start
+    double perimeter = 0.0;
     bool anticlockwise = true;
 };
 
@@ -116,8 +120,11 @@ Outline ChainOf(const CDrawComposite* outline)
             break;
         }
     o.anticlockwise = twice >= 0.0;
-    for (const Path& p : o.paths)
+    for (const Path& p : o.paths) {
         o.lengths.push_back(LengthOf(p));
+        o.at.push_back(o.perimeter);
+        o.perimeter += o.lengths.back();
+    }
     return o;
 }
 
@@ -173,43 +180,21 @@ Foot OnPath(P2 p, const Path& path, double s0, bool before, bool beyond, bool an
     return best;
 }
 
-// The points of a loose line looked at against the outline: 33 evenly along its length, both
-// ends among them.
-Path Samples(const Path& line)
-{
-    constexpr int kSamples = 33;
-    const double length = LengthOf(line);
-    if (line.size() < 2 || !(length > 0.0))
-        return line;
-    Path out{line.front()};
-    double walked = 0.0;
-    size_t i = 0;
-    for (int k = 1; k + 1 < kSamples; ++k) {
-        const double want = length * k / (kSamples - 1);
-        while (i + 1 < line.size() && walked + Dist(line[i], line[i + 1]) < want) {
-            walked += Dist(line[i], line[i + 1]);
-            ++i;
-        }
-        if (i + 1 >= line.size())
-            break;
-        const double step = Dist(line[i], line[i + 1]);
-        const double t = step > 0.0 ? (want - walked) / step : 0.0;
-        out.push_back({line[i].x + t * (line[i + 1].x - line[i].x), line[i].y + t * (line[i + 1].y - line[i].y)});
-    }
-    out.push_back(line.back());
-    return out;
-}
-
 // A run of elements: first, and count of them, around the outline.
 struct Run {
     int first = 0, count = 0;
 };
 
-// How a line lies against a run: lies says it lies beside it by the rule, mean its mean distance.
-struct Against {
-    bool lies = false;
-    double mean = 0.0;
+// A loose line given to a run of elements (grading moves it with them).
+struct Given {
+    const CDrawObj* line = nullptr;
+    Run run;
 };
+
+// A turn of the outline (radians) past which two elements meet at a corner, where a seam line may
+// be run on or cut back to its neighbour's (about 2 degrees; a digitised curve turns less at each
+// point).
+constexpr double kCornerTurn = 0.035;
 
 // The feet of points on a run: each point's nearest foot on the run's elements, the run's path
 // run on before its first element and beyond its last; s along the whole run.
@@ -238,190 +223,6 @@ double RunLength(const Outline& o, Run run)
     for (int r = 0; r < run.count; ++r)
         length += o.lengths[static_cast<size_t>((run.first + r) % n)];
     return length;
-}
-
-// The feet of a line's samples on each element alone, made once for all the runs: without run-on,
-// run on before its start, beyond its end, and both.
-struct ElementFeet {
-    std::vector<Foot> inner, before, beyond, both;
-};
-
-std::vector<ElementFeet> FeetOnElements(const Path& samples, const Outline& o)
-{
-    std::vector<ElementFeet> all(o.paths.size());
-    for (size_t k = 0; k < o.paths.size(); ++k)
-        for (const P2& p : samples) {
-            all[k].inner.push_back(OnPath(p, o.paths[k], 0.0, false, false, o.anticlockwise));
-            all[k].before.push_back(OnPath(p, o.paths[k], 0.0, true, false, o.anticlockwise));
-            all[k].beyond.push_back(OnPath(p, o.paths[k], 0.0, false, true, o.anticlockwise));
-            all[k].both.push_back(OnPath(p, o.paths[k], 0.0, true, true, o.anticlockwise));
-        }
-    return all;
-}
-
-// FeetOnRun of the samples, from their feet on each element.
-std::vector<Foot> FeetOnRun(const std::vector<ElementFeet>& each, size_t count, const Outline& o, Run run)
-{
-    const int n = static_cast<int>(o.paths.size());
-    std::vector<Foot> feet(count);
-    double s0 = 0.0;
-    for (int r = 0; r < run.count; ++r) {
-        const size_t k = static_cast<size_t>((run.first + r) % n);
-        const bool first = r == 0, last = r + 1 == run.count;
-        const std::vector<Foot>& on = first && last ? each[k].both
-                                      : first       ? each[k].before
-                                      : last        ? each[k].beyond
-                                                    : each[k].inner;
-        for (size_t j = 0; j < count; ++j)
-            if (on[j].dist < feet[j].dist) {
-                feet[j] = on[j];
-                feet[j].s += s0;
-                feet[j].element = r;
-            }
-        s0 += o.lengths[k];
-    }
-    return feet;
-}
-
-Against LineAgainstRun(const std::vector<ElementFeet>& each, size_t count, const Outline& o, Run run)
-{
-    Against a;
-    if (count < 2)
-        return a;
-    const std::vector<Foot> feet = FeetOnRun(each, count, o, run);
-    double dmin = std::numeric_limits<double>::infinity(), dmax = -dmin, sum = 0.0;
-    for (const Foot& f : feet) {
-        if (!std::isfinite(f.dist))
-            return a;
-        dmin = std::min(dmin, f.d);
-        dmax = std::max(dmax, f.d);
-        sum += f.dist;
-    }
-    // Outside or on the run, not too far, at about one distance.
-    if (dmin < -0.05 || dmax > kMaxWidth || dmax - dmin > std::max(kWidthSlack, kWidthSpread * dmax))
-        return a;
-    // One way along the run.
-    const bool forward = feet.back().s >= feet.front().s;
-    for (size_t j = 1; j < feet.size(); ++j) {
-        const double step = forward ? feet[j].s - feet[j - 1].s : feet[j - 1].s - feet[j].s;
-        if (step < -kWidthSlack)
-            return a;
-    }
-    // Its ends at the run's ends.
-    const double length = RunLength(o, run);
-    const double reach = std::max(kEndReach, kEndReachPerWidth * dmax);
-    const double s0 = forward ? feet.front().s : feet.back().s, s1 = forward ? feet.back().s : feet.front().s;
-    if (std::fabs(s0) > reach || std::fabs(s1 - length) > reach)
-        return a;
-    // Most of it beside the run itself, not beside the run-on of its ends; beside each of its
-    // elements.
-    std::vector<bool> besideElement(static_cast<size_t>(run.count), false);
-    size_t onRun = 0;
-    for (const Foot& f : feet)
-        if (!f.runOn) {
-            ++onRun;
-            besideElement[static_cast<size_t>(f.element)] = true;
-        }
-    if (2 * onRun < feet.size() ||
-        std::find(besideElement.begin(), besideElement.end(), false) != besideElement.end())
-        return a;
-    // A run of several elements: the line runs along at least half of each of them.
-    if (run.count > 1) {
-        const int n = static_cast<int>(o.paths.size());
-        double at = 0.0;
-        for (int r = 0; r < run.count; ++r) {
-            const double own = o.lengths[static_cast<size_t>((run.first + r) % n)];
-            if (std::min(s1, at + own) - std::max(s0, at) < 0.5 * own)
-                return a;
-            at += own;
-        }
-    }
-    a.lies = true;
-    // Nearest first; of two runs at one distance, the one whose ends the line's ends meet best.
-    a.mean = sum / static_cast<double>(feet.size()) + 0.5 * (std::fabs(s0) + std::fabs(s1 - length));
-    return a;
-}
-
-struct Given {
-    const CDrawObj* line = nullptr;
-    Run run;
-};
-
-// The runs the loose lines are given to (see the header), a line beside no run left out.
-std::vector<Given> Assign(const Outline& o, const std::vector<const CDrawObj*>& of,
-                          const std::vector<const CDrawObj*>& loose)
-{
-    std::vector<Given> given;
-    const int n = static_cast<int>(o.paths.size());
-    if (n == 0 || loose.empty())
-        return given;
-    // Whether element k may take a loose line: it names none and has points.
-    auto free = [&](int k) {
-        const size_t i = static_cast<size_t>(k % n);
-        return !of[i] && o.paths[i].size() >= 2;
-    };
-    struct Candidate {
-        size_t line;
-        Run run;
-        double mean;
-    };
-    std::vector<Candidate> candidates;
-    const double farthestReach = std::max(kEndReach, kEndReachPerWidth * kMaxWidth);
-    for (size_t l = 0; l < loose.size(); ++l) {
-        const Path line = PathOf(loose[l]);
-        if (line.size() < 2)
-            continue;
-        const Path samples = Samples(line);
-        const std::vector<ElementFeet> each = FeetOnElements(samples, o);
-        const double lineLength = LengthOf(line);
-        // Each run tried costs its samples times its elements: an outline of very many short
-        // elements (a digitised one) would ask for about the cube of them. Past this much work a
-        // line is not tried as a whole any further, and is given point by point instead.
-        constexpr double kMostRunWork = 4.0e7;
-        double work = 0.0;
-        // A run starts at an element one of the line's ends lies near.
-        for (int first = 0; first < n && work <= kMostRunWork; ++first) {
-            if (!free(first))
-                continue;
-            const ElementFeet& at = each[static_cast<size_t>(first)];
-            if (std::min(at.before.front().dist, at.before.back().dist) > kMaxWidth + farthestReach)
-                continue;
-            double length = 0.0;
-            for (int count = 1; count <= n && free(first + count - 1); ++count) {
-                length += o.lengths[static_cast<size_t>((first + count - 1) % n)];
-                // No run far longer than the line (a line cut back at both ends by its reach).
-                if (length > lineLength + 2.0 * farthestReach)
-                    break;
-                work += static_cast<double>(samples.size()) * count;
-                if (work > kMostRunWork)
-                    break;
-                const Run run{first, count};
-                const Against a = LineAgainstRun(each, samples.size(), o, run);
-                if (a.lies)
-                    candidates.push_back({l, run, a.mean});
-            }
-        }
-    }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.mean != b.mean)
-            return a.mean < b.mean;
-        return a.run.count < b.run.count;
-    });
-    std::vector<bool> lineTaken(loose.size(), false), elementTaken(static_cast<size_t>(n), false);
-    for (const Candidate& c : candidates) {
-        if (lineTaken[c.line])
-            continue;
-        bool clear = true;
-        for (int r = 0; r < c.run.count && clear; ++r)
-            clear = !elementTaken[static_cast<size_t>((c.run.first + r) % n)];
-        if (!clear)
-            continue;
-        lineTaken[c.line] = true;
-        for (int r = 0; r < c.run.count; ++r)
-            elementTaken[static_cast<size_t>((c.run.first + r) % n)] = true;
-        given.push_back({loose[c.line], c.run});
-    }
-    return given;
 }
 
 // The point at length s along a run (run on straight before and beyond it), with the direction of
@@ -454,20 +255,6 @@ bool AtLength(const Outline& o, Run run, double s, P2* at, P2* along)
     return false;
 }
 
-// ---- The stretches of the lines that bound the elements' allowances ----
-
-// A stretch of a line given to one element, in the outline's terms: its points in the outline's
-// way along the element, the part of the element its allowance runs along (from, to), and where
-// it lies in its line (first and last of its points there, for a stretch of a line taken point by
-// point).
-struct Stretch {
-    const CDrawObj* line = nullptr;
-    int element = -1;
-    Path points;
-    double from = 0.0, to = 0.0;
-    size_t first = 0, last = 0;
-};
-
 // The path with points put in so that none is more than a millimetre from the next (a straight
 // line's points are its ends only): where a line passes from one element to the next is found to
 // the millimetre. A line of more than 20 m is taken at 20,000 points.
@@ -494,317 +281,843 @@ double EndReach(double width)
     return std::max(kEndReach, width);
 }
 
-// The stretches of a line given to a run: its points go, in order, to the element of the run they
-// lie nearest (never back to one before). The allowance runs from element to element, and at the
-// run's ends to where the line ends.
-void SplitOverRun(const CDrawObj* lineEntity, const Outline& o, Run run, std::vector<Stretch>* out)
-{
-    const int n = static_cast<int>(o.paths.size());
-    Path points = Dense(PathOf(lineEntity));
-    std::vector<Foot> feet = FeetOnRun(points, o, run);
-    if (feet.empty())
-        return;
-    if (feet.back().s < feet.front().s) {
-        std::reverse(points.begin(), points.end());
-        std::reverse(feet.begin(), feet.end());
-    }
-    std::vector<Stretch> parts(static_cast<size_t>(run.count));
-    std::vector<size_t> firstFoot(parts.size(), 0), lastFoot(parts.size(), 0);
-    int at = 0;
-    for (size_t j = 0; j < points.size(); ++j) {
-        if (!std::isfinite(feet[j].dist))
-            continue;
-        at = std::max(at, feet[j].element);
-        Stretch& part = parts[static_cast<size_t>(at)];
-        if (part.points.empty())
-            firstFoot[static_cast<size_t>(at)] = j;
-        lastFoot[static_cast<size_t>(at)] = j;
-        part.points.push_back(points[j]);
-    }
-    double s0 = 0.0;
-    for (int r = 0; r < run.count; ++r) {
-        const size_t k = static_cast<size_t>((run.first + r) % n);
-        const double length = o.lengths[k];
-        Stretch& part = parts[static_cast<size_t>(r)];
-        part.line = lineEntity;
-        part.element = static_cast<int>(k);
-        part.from = 0.0;
-        part.to = length;
-        if (!part.points.empty()) {
-            if (r == 0) {
-                const Foot& f = feet[firstFoot[0]];
-                if (f.s - s0 > EndReach(f.dist))
-                    part.from = std::min(f.s - s0, length);
-            }
-            if (r + 1 == run.count) {
-                const Foot& f = feet[lastFoot[static_cast<size_t>(r)]];
-                if (length - (f.s - s0) > EndReach(f.dist))
-                    part.to = std::max(f.s - s0, part.from);
-            }
-            out->push_back(std::move(part));
-        }
-        s0 += length;
-    }
-}
+// ---- Where the points of a line lie against the outline ----
 
-struct Box {
-    double x0, y0, x1, y1;
+// The outline's steps in cells of a square grid over the outline's box (grown by kMaxWidth), so
+// that the nearest point of the outline to a point is found by looking at the cells around it only:
+// the work about linear in the points of the lines and the outline, whatever their number. The grid
+// holds at most kMostCells cells (its cells grow for a larger box, a damaged file's kilometre
+// element) and each step is entered in as many cells as it crosses; the steps looked at by all the
+// queries together are counted, and past kMostVisits the search gives up (Exhausted): the piece
+// is then cut on a line that holds all its lines (see GiveToElements), never waited on.
+class Steps {
+public:
+    struct Step {
+        P2 a, b;
+        int element = 0;
+        double s0 = 0.0;      // length along the element (the outline's way) to a
+        double length2 = 0.0; // its length squared
+    };
+    static constexpr double kFinestCell = 4.0;
+    static constexpr double kMostCells = 1 << 19; // (at most about three times as many)
+    static constexpr double kMostVisits = 3.0e7;
+    static constexpr double kMostEntries = 8.0e6;
+
+    Steps(const Outline& o, const std::vector<bool>& take) : m_o(o)
+    {
+        double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+        for (size_t k = 0; k < o.paths.size(); ++k) {
+            if (!take[k])
+                continue;
+            const Path& path = o.paths[k];
+            double s = 0.0;
+            for (size_t i = 0; i + 1 < path.size(); ++i) {
+                const double len = Dist(path[i], path[i + 1]);
+                if (len > 0.0 && std::isfinite(len)) {
+                    m_steps.push_back({path[i], path[i + 1], static_cast<int>(k), s, len * len});
+                    for (const P2& q : {path[i], path[i + 1]}) {
+                        x0 = std::min(x0, q.x), y0 = std::min(y0, q.y);
+                        x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+                    }
+                }
+                s += len;
+            }
+        }
+        if (m_steps.empty())
+            return;
+        const double margin = kMaxWidth + kFinestCell;
+        m_x0 = x0 - margin, m_y0 = y0 - margin;
+        const double w = x1 - x0 + 2.0 * margin, h = y1 - y0 + 2.0 * margin;
+        // (No side of more than kMostCells cells either: a long thin box.)
+        m_cell = std::max({kFinestCell, std::sqrt(w * h / kMostCells), w / kMostCells, h / kMostCells});
+        if (!std::isfinite(m_cell)) {
+            m_visits = std::numeric_limits<double>::infinity();
+            return;
+        }
+        m_nx = static_cast<long long>(std::ceil(w / m_cell)) + 1;
+        m_ny = static_cast<long long>(std::ceil(h / m_cell)) + 1;
+        // Each step in the cells it passes through (walked half a cell at a time; a query looks
+        // one cell further than it needs): counted first, and a grid of more than kMostEntries
+        // (thousands of long elements crossing the box) is not made.
+        double count = 0.0;
+        for (const Step& st : m_steps)
+            count += std::ceil(Dist(st.a, st.b) / (0.5 * m_cell)) + 2.0;
+        if (!(count <= kMostEntries)) {
+            m_visits = std::numeric_limits<double>::infinity();
+            return;
+        }
+        std::vector<std::pair<long long, int>> entries;
+        entries.reserve(static_cast<size_t>(count));
+        for (size_t i = 0; i < m_steps.size(); ++i) {
+            const Step& st = m_steps[i];
+            const double len = Dist(st.a, st.b);
+            const long long parts = static_cast<long long>(std::ceil(len / (0.5 * m_cell))) + 1;
+            long long last = -1;
+            for (long long t = 0; t <= parts; ++t) {
+                const double u = static_cast<double>(t) / static_cast<double>(parts);
+                const long long cell = CellOf({st.a.x + u * (st.b.x - st.a.x), st.a.y + u * (st.b.y - st.a.y)});
+                if (cell != last)
+                    entries.push_back({cell, static_cast<int>(i)});
+                last = cell;
+            }
+        }
+        // Each cell's steps in a row: where they start for each cell, one more at the end.
+        m_cellStart.assign(static_cast<size_t>(m_nx * m_ny) + 1, 0);
+        for (const auto& [cell, step] : entries)
+            ++m_cellStart[static_cast<size_t>(cell) + 1];
+        for (size_t c = 1; c < m_cellStart.size(); ++c)
+            m_cellStart[c] += m_cellStart[c - 1];
+        m_cellSteps.resize(entries.size());
+        std::vector<int> filled(m_cellStart.begin(), m_cellStart.end() - 1);
+        for (const auto& [cell, step] : entries)
+            m_cellSteps[static_cast<size_t>(filled[static_cast<size_t>(cell)]++)] = step;
+        m_seen.assign(m_steps.size(), 0);
+    }
+
+    // Whether the queries have looked at more steps than the search may take.
+    bool Exhausted() const { return m_visits > kMostVisits; }
+
+    // The nearest point of the outline's steps to p within reach (dist infinite for none): its
+    // element, the length along the element to it, and p's distance, signed positive on the
+    // outline's outer side.
+    Foot Nearest(P2 p, double reach) const
+    {
+        Foot best;
+        if (m_steps.empty() || Exhausted() || !std::isfinite(p.x) || !std::isfinite(p.y))
+            return best;
+        ++m_stamp;
+        long long cx = 0, cy = 0;
+        if (!CellXY(p, &cx, &cy))
+            return best;
+        const int rings = static_cast<int>(std::ceil(reach / m_cell)) + 1;
+        for (int r = 0; r <= rings; ++r) {
+            ForEachInRing(cx, cy, r, [&](int i) {
+                const Step& st = m_steps[static_cast<size_t>(i)];
+                // A step plainly farther than the best so far is passed over at the cost of a
+                // product or two (no root).
+                const double ux = st.b.x - st.a.x, uy = st.b.y - st.a.y;
+                const double t = std::clamp(((p.x - st.a.x) * ux + (p.y - st.a.y) * uy) / st.length2, 0.0, 1.0);
+                const double ex = st.a.x + t * ux - p.x, ey = st.a.y + t * uy - p.y;
+                if (std::isfinite(best.dist) && ex * ex + ey * ey > (best.dist + 1e-6) * (best.dist + 1e-6))
+                    return;
+                Foot f = OnStep(p, st.a, st.b, st.s0, false, false, m_o.anticlockwise);
+                // (Off a corner, where two steps' feet meet, the point lies on the outer side when
+                // it does of either: the convex corner's wedge is outside.)
+                if (f.dist < best.dist - 1e-9 ||
+                    (f.dist <= best.dist + 1e-9 && (f.d > best.d || (f.d == best.d && Before(st, best))))) {
+                    f.element = st.element;
+                    best = f;
+                }
+            });
+            // Whatever lies in the cells beyond this ring lies farther than r cells.
+            if (best.dist + 1e-9 < r * m_cell || r * m_cell > reach + m_cell)
+                break;
+        }
+        if (best.dist > reach)
+            return Foot{};
+        return best;
+    }
+
+    // The elements with a step within reach of p.
+    std::vector<int> ElementsNear(P2 p, double reach) const
+    {
+        std::vector<int> out;
+        if (m_steps.empty() || Exhausted())
+            return out;
+        ++m_stamp;
+        long long cx = 0, cy = 0;
+        if (!CellXY(p, &cx, &cy))
+            return out;
+        const int rings = static_cast<int>(std::ceil(reach / m_cell)) + 1;
+        for (int r = 0; r <= rings; ++r)
+            ForEachInRing(cx, cy, r, [&](int i) {
+                const Step& st = m_steps[static_cast<size_t>(i)];
+                if (OnStep(p, st.a, st.b, 0.0, false, false, true).dist <= reach)
+                    out.push_back(st.element);
+            });
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+private:
+    // Whether the step comes before the one the foot lies on (the element, then the length along
+    // it): of two feet alike, the first round the outline, whatever order the cells hold them in.
+    static bool Before(const Step& st, const Foot& f)
+    {
+        return st.element < f.element || (st.element == f.element && st.s0 < f.s);
+    }
+    // The cell of p (clamped into the grid), false for a point beyond it by more than reach can
+    // bring back (its cells are empty).
+    bool CellXY(P2 p, long long* cx, long long* cy) const
+    {
+        const double fx = std::floor((p.x - m_x0) / m_cell), fy = std::floor((p.y - m_y0) / m_cell);
+        if (!(fx > -2.0 * kMostCells && fx < 2.0 * kMostCells && fy > -2.0 * kMostCells && fy < 2.0 * kMostCells))
+            return false;
+        *cx = static_cast<long long>(fx);
+        *cy = static_cast<long long>(fy);
+        return true;
+    }
+    long long CellOf(P2 p) const
+    {
+        long long cx = 0, cy = 0;
+        CellXY(p, &cx, &cy);
+        return std::clamp(cx, 0LL, m_nx - 1) * m_ny + std::clamp(cy, 0LL, m_ny - 1);
+    }
+    // Calls visit with each step (once per query) of the cells of ring r round (cx, cy).
+    template <typename Visit> void ForEachInRing(long long cx, long long cy, int r, Visit&& visit) const
+    {
+        auto cell = [&](long long ix, long long iy) {
+            if (ix < 0 || iy < 0 || ix >= m_nx || iy >= m_ny)
+                return;
+            const size_t c = static_cast<size_t>(ix * m_ny + iy);
+            ++m_visits;
+            for (int at = m_cellStart[c]; at < m_cellStart[c + 1]; ++at) {
+                const int i = m_cellSteps[static_cast<size_t>(at)];
+                if (m_seen[static_cast<size_t>(i)] == m_stamp)
+                    continue;
+                m_seen[static_cast<size_t>(i)] = m_stamp;
+                ++m_visits;
+                visit(i);
+            }
+        };
+        if (r == 0) {
+            cell(cx, cy);
+            return;
+        }
+        for (long long d = -r; d <= r; ++d) {
+            cell(cx + d, cy - r);
+            cell(cx + d, cy + r);
+        }
+        for (long long d = -r + 1; d <= r - 1; ++d) {
+            cell(cx - r, cy + d);
+            cell(cx + r, cy + d);
+        }
+    }
+
+    const Outline& m_o;
+    std::vector<Step> m_steps;
+    double m_x0 = 0.0, m_y0 = 0.0, m_cell = kFinestCell;
+    long long m_nx = 1, m_ny = 1;
+    std::vector<int> m_cellStart; // where each cell's steps start in m_cellSteps (one more at the end)
+    std::vector<int> m_cellSteps;
+    mutable std::vector<unsigned> m_seen;
+    mutable unsigned m_stamp = 0;
+    mutable double m_visits = 0.0;
 };
 
-// The stretches of a line beside no run as a whole, taken point by point (see the header): each
-// point goes to the element mayTake allows whose nearest point it lies nearest (keeping the
-// element of the point before where that is as near), on its outer side within kMaxWidth; the
-// stretches that lie beside their element and overlap none of taken on it.
-std::vector<Stretch> StretchesOf(const CDrawObj* lineEntity, const Outline& o, const std::vector<bool>& mayTake,
-                                 const std::vector<Box>& boxes, const std::vector<Stretch>& taken)
+// The direction of a path's first (atEnd false) or last step of some length, as it runs.
+bool DirectionOf(const Path& path, bool atEnd, P2* d)
 {
-    std::vector<Stretch> accepted;
-    const int n = static_cast<int>(o.paths.size());
-    Path points = Dense(PathOf(lineEntity));
-    const bool closed = points.size() > 3 && Dist(points.front(), points.back()) < 0.05;
-    if (closed)
-        points.pop_back();
-    const size_t m = points.size();
-    if (m < 2)
-        return accepted;
-    auto nearest = [&](P2 p, int keep, Foot* best) {
-        int chosen = -1;
-        *best = Foot{};
-        Foot kept;
-        for (int k = 0; k < n; ++k) {
-            if (!mayTake[static_cast<size_t>(k)])
-                continue;
-            const Box& b = boxes[static_cast<size_t>(k)];
-            const double dx = std::max({b.x0 - p.x, 0.0, p.x - b.x1}), dy = std::max({b.y0 - p.y, 0.0, p.y - b.y1});
-            const double away = std::hypot(dx, dy);
-            if (k != keep && (away > kMaxWidth || away > best->dist))
-                continue;
-            const Foot f = OnPath(p, o.paths[static_cast<size_t>(k)], 0.0, false, false, o.anticlockwise);
-            if (k == keep)
-                kept = f;
-            if (f.dist < best->dist) {
-                *best = f;
-                chosen = k;
-            }
-        }
-        if (keep >= 0 && kept.dist <= best->dist + 1e-6) {
-            *best = kept;
-            chosen = keep;
-        }
-        return chosen;
-    };
-    std::vector<int> label(m, -1);
-    std::vector<Foot> feet(m);
-    int before = -1;
-    if (closed) {
-        Foot f;
-        before = nearest(points[m - 1], -1, &f);
-    }
-    for (size_t j = 0; j < m; ++j) {
-        Foot f;
-        const int k = nearest(points[j], before, &f);
-        const bool beside = k >= 0 && f.d >= -0.05 && f.dist <= kMaxWidth;
-        label[j] = beside ? k : -1;
-        feet[j] = f;
-        before = label[j];
-    }
-    // The stretches: points in a row of one element (round the end of a closed line).
-    size_t start = 0;
-    if (closed) {
-        for (size_t j = 0; j < m; ++j)
-            if (label[j] != label[(j + m - 1) % m]) {
-                start = j;
-                break;
-            }
-    }
-    struct Span {
-        size_t first, count;
-    };
-    std::vector<Span> spans;
-    for (size_t i = 0; i < m;) {
-        const size_t j = (start + i) % m;
-        size_t count = 1;
-        while (i + count < m && label[(start + i + count) % m] == label[j])
-            ++count;
-        if (label[j] >= 0)
-            spans.push_back({j, count});
-        i += count;
-    }
-    for (const Span& span : spans) {
-        const int k = label[span.first];
-        const double length = o.lengths[static_cast<size_t>(k)];
-        double dmin = std::numeric_limits<double>::infinity(), dmax = -dmin, from = dmin, to = -dmin;
-        double firstS = 0.0, lastS = 0.0;
-        int besides = 0;
-        for (size_t i = 0; i < span.count; ++i) {
-            const Foot& f = feet[(span.first + i) % m];
-            from = std::min(from, f.s);
-            to = std::max(to, f.s);
-            if (f.s <= 1e-6 || f.s >= length - 1e-6)
-                continue; // at an end of the element, not beside it
-            dmin = std::min(dmin, f.d);
-            dmax = std::max(dmax, f.d);
-            if (besides == 0)
-                firstS = f.s;
-            lastS = f.s;
-            ++besides;
-        }
-        if (besides < 2 || dmax - dmin > std::max(kWidthSlack, kWidthSpread * dmax))
-            continue;
-        const bool forward = lastS >= firstS;
-        // One way along the element.
-        double worst = 0.0, last = firstS;
-        for (size_t i = 0; i < span.count; ++i) {
-            const Foot& f = feet[(span.first + i) % m];
-            if (f.s <= 1e-6 || f.s >= length - 1e-6)
-                continue;
-            worst = std::max(worst, forward ? last - f.s : f.s - last);
-            last = f.s;
-        }
-        if (worst > kWidthSlack)
-            continue;
-        bool clear = true;
-        for (const Stretch& t : taken)
-            if (t.element == k && std::min(to, t.to) - std::max(from, t.from) > kWidthSlack)
-                clear = false;
-        for (const Stretch& t : accepted)
-            if (t.element == k && std::min(to, t.to) - std::max(from, t.from) > kWidthSlack)
-                clear = false;
-        if (!clear)
-            continue;
-        Stretch stretch;
-        stretch.line = lineEntity;
-        stretch.element = k;
-        for (size_t i = 0; i < span.count; ++i)
-            stretch.points.push_back(points[(span.first + i) % m]);
-        stretch.first = span.first;
-        stretch.last = (span.first + span.count - 1) % m;
-        const Foot& atFrom = feet[forward ? stretch.first : stretch.last];
-        const Foot& atTo = feet[forward ? stretch.last : stretch.first];
-        stretch.from = from > EndReach(atFrom.dist) ? from : 0.0;
-        stretch.to = length - to > EndReach(atTo.dist) ? to : length;
-        if (!forward)
-            std::reverse(stretch.points.begin(), stretch.points.end());
-        accepted.push_back(std::move(stretch));
-    }
-    // Where the line runs on from one element's stretch into its neighbour's, the allowance of
-    // each runs to the corner between them.
-    for (size_t i = 0; accepted.size() > 1 && i < accepted.size(); ++i) {
-        if (!closed && i + 1 == accepted.size())
-            break;
-        Stretch& a = accepted[i];
-        Stretch& b = accepted[(i + 1) % accepted.size()];
-        if ((a.last + 1) % m != b.first)
-            continue;
-        const int next = (a.element + 1) % n, previous = (a.element + n - 1) % n;
-        if (b.element == next) {
-            a.to = o.lengths[static_cast<size_t>(a.element)];
-            b.from = 0.0;
-        } else if (b.element == previous) {
-            a.from = 0.0;
-            b.to = o.lengths[static_cast<size_t>(b.element)];
+    const size_t n = path.size();
+    for (size_t i = 1; i < n; ++i) {
+        const P2 a = atEnd ? path[n - i - 1] : path[i - 1], b = atEnd ? path[n - i] : path[i];
+        const double len = Dist(a, b);
+        if (len > 1e-4) {
+            *d = {(b.x - a.x) / len, (b.y - a.y) / len};
+            return true;
         }
     }
-    return accepted;
+    return false;
 }
 
-// The run of elements a line taken point by point runs along: from its first stretch's element to
-// its last's, the way it runs round the outline (all of them for a line that goes round).
-Run RunOf(const std::vector<Stretch>& stretches, int n)
+double Cross(P2 a, P2 b)
 {
-    Run run{stretches.front().element, 1};
-    if (stretches.size() < 2)
-        return run;
-    int forwardSteps = 0, backwardSteps = 0;
-    std::vector<bool> seen(static_cast<size_t>(n), false);
-    for (size_t i = 0; i < stretches.size(); ++i) {
-        seen[static_cast<size_t>(stretches[i].element)] = true;
-        if (i == 0)
-            continue;
-        const int step = (stretches[i].element - stretches[i - 1].element + n) % n;
-        forwardSteps += step == 1;
-        backwardSteps += step == n - 1;
-    }
-    const bool forward = forwardSteps >= backwardSteps;
-    const int a = stretches.front().element, b = stretches.back().element;
-    if (std::count(seen.begin(), seen.end(), true) == n)
-        return {forward ? a : (a + 1) % n, n};
-    return forward ? Run{a, (b - a + n) % n + 1} : Run{b, (a - b + n) % n + 1};
+    return a.x * b.y - a.y * b.x;
 }
+
+// ---- Lines given whole to one element, as if they named it ----
+
+// The angle the outline turns by at the start of element k (from the step before it), positive
+// anticlockwise.
+double TurnAt(const Outline& o, int k)
+{
+    const int n = static_cast<int>(o.paths.size());
+    P2 before, after;
+    const int h = (k + n - 1) % n;
+    if (!DirectionOf(o.paths[static_cast<size_t>(h)], true, &before) ||
+        !DirectionOf(o.paths[static_cast<size_t>(k)], false, &after))
+        return 3.141592653589793;
+    return std::atan2(Cross(before, after), before.x * after.x + before.y * after.y);
+}
+
+// How well a loose line fits element k as its own seam line (see the header): how far its ends lie
+// from the normals at the element's ends, plus its mean distance from the element (the less the
+// better); negative when it is not drawn as k's own seam line would be.
+double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<double>& turn, const Steps& steps)
+{
+    const int n = static_cast<int>(o.paths.size());
+    const Path& e = o.paths[static_cast<size_t>(k)];
+    const double length = o.lengths[static_cast<size_t>(k)];
+    if (e.size() < 2 || line.size() < 2 || !(length > 0.0))
+        return -1.0;
+    // Nine points evenly along the line, its ends among them.
+    constexpr int kSamples = 9;
+    const double total = LengthOf(line);
+    Path samples{line.front()};
+    double walked = 0.0;
+    size_t i = 0;
+    for (int j = 1; j + 1 < kSamples; ++j) {
+        const double want = total * j / (kSamples - 1);
+        while (i + 2 < line.size() && walked + Dist(line[i], line[i + 1]) < want) {
+            walked += Dist(line[i], line[i + 1]);
+            ++i;
+        }
+        const double step = Dist(line[i], line[i + 1]);
+        const double t = step > 0.0 ? std::clamp((want - walked) / step, 0.0, 1.0) : 0.0;
+        samples.push_back({line[i].x + t * (line[i + 1].x - line[i].x), line[i].y + t * (line[i + 1].y - line[i].y)});
+    }
+    samples.push_back(line.back());
+    std::vector<Foot> feet;
+    for (const P2& p : samples)
+        feet.push_back(OnPath(p, e, 0.0, true, true, o.anticlockwise));
+    if (feet.back().s < feet.front().s) {
+        std::reverse(feet.begin(), feet.end());
+        std::reverse(samples.begin(), samples.end());
+    }
+    double dmax = 0.0;
+    for (size_t j = 0; j < feet.size(); ++j) {
+        const Foot& f = feet[j];
+        if (!std::isfinite(f.dist) || f.d < -0.05 || f.dist > kMaxWidth)
+            return -1.0;
+        if (j > 0 && f.s < feet[j - 1].s - 0.05)
+            return -1.0; // not one way along it
+        dmax = std::max(dmax, f.d);
+    }
+    // At one distance, or at one tapering evenly from end to end, beside the element itself (where
+    // it runs on past a corner it may turn to its neighbour's line, as the seam tools join a narrow
+    // seam line to a wide one's square end: that part lies beside the corner, below).
+    const double span = feet.back().s - feet.front().s;
+    if (!(span > 0.0))
+        return -1.0;
+    for (const Foot& f : feet) {
+        if (f.s < -0.05 || f.s > length + 0.05)
+            continue;
+        const double u = (f.s - feet.front().s) / span;
+        const double want = feet.front().d + u * (feet.back().d - feet.front().d);
+        if (std::fabs(f.d - want) > 0.5 + 0.1 * dmax)
+            return -1.0;
+    }
+    // Its ends on the normals at the element's ends, or run on past a corner (by its width, or as
+    // far as the corner turns), or cut back at a reflex corner (where its neighbour's seam line crosses it) by a few
+    // widths; one that stops short of a convex corner by more than its width (or kEndReach) is no
+    // element's own (the rest of the edge's line is drawn apart).
+    auto reach = [&](double runOn, int corner) {
+        const double angle = std::fabs(turn[static_cast<size_t>(corner)]);
+        const bool reflex = (turn[static_cast<size_t>(corner)] < 0.0) == o.anticlockwise;
+        if (runOn >= 0.0)
+            return runOn <= 0.05 + std::max(EndReach(dmax), 2.0 * kMaxWidth * std::min(1.0, angle / kCornerTurn));
+        return -runOn <= 0.05 + (reflex ? 4.0 * dmax + kEndReach : EndReach(dmax)) * std::min(1.0, angle / kCornerTurn);
+    };
+    const double atStart = std::fabs(feet.front().s), atEnd = std::fabs(feet.back().s - length);
+    if (!reach(-feet.front().s, k) || !reach(feet.back().s - length, (k + 1) % n))
+        return -1.0;
+    // Run on beyond a corner it lies beside the corner itself (as far as the neighbour's line),
+    // not along the outline beyond it (a line along several edges is no one element's): where its
+    // nearest point of the outline lies along the outline from the corner, it lies near the corner.
+    const double perimeter = o.perimeter, before = o.at[static_cast<size_t>(k)];
+    const std::vector<double>& at = o.at;
+    for (size_t j = 0; j < feet.size(); ++j) {
+        const Foot& f = feet[j];
+        // (Run on by no more than its width, it is at the corner.)
+        const double runOn = f.s < 0.0 ? -f.s : f.s - length;
+        if (runOn <= std::max(kEndReach, 2.0 * f.dist))
+            continue;
+        const Foot nearest = steps.Nearest(samples[j], kMaxWidth);
+        if (!std::isfinite(nearest.dist))
+            continue;
+        const double corner = f.s < 0.0 ? before : before + length;
+        double along = std::fabs(at[static_cast<size_t>(nearest.element)] + nearest.s - corner);
+        along = std::min(along, perimeter - along);
+        if (along > std::max(kEndReach, 2.0 * f.dist) && along < total + kMaxWidth)
+            return -1.0;
+    }
+    // The nearer the better: a line lies nearest its own element, wherever its ends.
+    double mean = 0.0;
+    for (const Foot& f : feet)
+        mean += f.d / static_cast<double>(feet.size());
+    return atStart + atEnd + mean;
+}
+
+// ---- The areas the other loose lines bound ----
+
+// Where a loose line lies beside the outline: each point's nearest point of an element that may
+// take it, when it lies on the outer side within kMaxWidth.
+struct Beside {
+    Path points;
+    std::vector<Foot> feet; // dist infinite where it lies beside none
+    bool closed = false;
+    std::vector<std::pair<size_t, size_t>> runs; // first and count of points beside, in a row
+};
+
+Beside BesideOf(const Path& line, const Steps& steps)
+{
+    Beside b;
+    b.points = Dense(line);
+    b.closed = b.points.size() > 3 && Dist(b.points.front(), b.points.back()) < 0.05;
+    if (b.closed)
+        b.points.pop_back();
+    const size_t m = b.points.size();
+    b.feet.resize(m);
+    std::vector<bool> beside(m, false);
+    for (size_t j = 0; j < m; ++j) {
+        const Foot f = steps.Nearest(b.points[j], kMaxWidth);
+        if (std::isfinite(f.dist) && f.d >= -0.05) {
+            b.feet[j] = f;
+            beside[j] = true;
+        }
+    }
+    if (m < 2)
+        return b;
+    // The points beside in a row (round the end of a closed line).
+    size_t start = 0;
+    if (b.closed) {
+        if (std::all_of(beside.begin(), beside.end(), [](bool x) { return x; })) {
+            b.runs.push_back({0, m});
+        } else {
+            for (size_t j = 0; j < m; ++j)
+                if (!beside[j] && beside[(j + 1) % m]) {
+                    start = (j + 1) % m;
+                    break;
+                }
+        }
+    }
+    if (b.runs.empty())
+        for (size_t i = 0; i < m;) {
+            const size_t j = (start + i) % m;
+            if (!beside[j]) {
+                ++i;
+                continue;
+            }
+            size_t count = 1;
+            while (i + count < m && beside[(start + i + count) % m])
+                ++count;
+            b.runs.push_back({j, count});
+            i += count;
+        }
+    // A row that runs along the outline: as long as twice how much nearer it comes to the outline
+    // (a line tapered fourfold along its edge), not a line drawn across it.
+    std::vector<std::pair<size_t, size_t>> along;
+    for (const auto& [first, count] : b.runs) {
+        if (count < 2)
+            continue;
+        double dmin = std::numeric_limits<double>::infinity(), dmax = -dmin, length = 0.0;
+        for (size_t i = 0; i < count; ++i) {
+            const size_t j = (first + i) % m;
+            dmin = std::min(dmin, b.feet[j].dist);
+            dmax = std::max(dmax, b.feet[j].dist);
+            if (i > 0)
+                length += Dist(b.points[(first + i - 1) % m], b.points[j]);
+        }
+        if (length >= 1.5 * (dmax - dmin) && length > 0.0)
+            along.push_back({first, count});
+    }
+    b.runs = std::move(along);
+    return b;
+}
+
+// Whether p lies inside the closed path (winding either way).
+bool Winds(const Path& loop, P2 p)
+{
+    int winding = 0;
+    const size_t m = loop.size();
+    for (size_t i = 0; i < m; ++i) {
+        const P2 a = loop[i], b = loop[(i + 1) % m];
+        if (a.y <= p.y) {
+            if (b.y > p.y && Cross({b.x - a.x, b.y - a.y}, {p.x - a.x, p.y - a.y}) > 0.0)
+                ++winding;
+        } else if (b.y <= p.y && Cross({b.x - a.x, b.y - a.y}, {p.x - a.x, p.y - a.y}) < 0.0) {
+            --winding;
+        }
+    }
+    return winding != 0;
+}
+
+std::vector<FloatPoint> InFloats(const Path& path)
+{
+    std::vector<FloatPoint> out;
+    out.reserve(path.size());
+    for (const P2& q : path) {
+        const FloatPoint f{static_cast<float>(q.x), static_cast<float>(q.y)};
+        if (out.empty() || out.back().x != f.x || out.back().y != f.y)
+            out.push_back(f);
+    }
+    return out;
+}
+
+// The end of a loose line at a corner of the outline: the corner (the start of element `at`), the
+// element it lies beside there (at or the one before it), the line's end, its foot, and the
+// direction the line runs in at its end, away from the rest of it.
+struct End {
+    int at = 0;
+    bool before = false; // beside the element before the corner
+    P2 point, foot, out;
+    double width = 0.0;
+    Path tail; // the line's points from its end inward, over a few widths
+};
 
 } // namespace
 
 void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>& of,
-                    std::vector<const CDrawObj*>& loose, std::vector<std::vector<Part>>* parts,
-                    std::vector<GivenLine>* given)
+                    std::vector<const CDrawObj*>& loose, Bounds* bounds, std::vector<GivenLine>* given)
 {
-    if (!outline || loose.empty() || of.size() != static_cast<size_t>(outline->GetChildCount()))
+    const size_t nk = of.size();
+    if (bounds) {
+        bounds->whole.assign(nk, false);
+        for (size_t k = 0; k < nk; ++k)
+            bounds->whole[k] = of[k] != nullptr;
+        bounds->reachedAtStart.assign(nk, false);
+        bounds->reachedAtEnd.assign(nk, false);
+        bounds->atStart.assign(nk, {});
+        bounds->atEnd.assign(nk, {});
+        bounds->areas.clear();
+        bounds->lines.clear();
+        bounds->gaveUp = false;
+    }
+    if (!outline || loose.empty() || nk != static_cast<size_t>(outline->GetChildCount()))
         return;
     const Outline o = ChainOf(outline);
-    const int n = static_cast<int>(of.size());
-    std::vector<bool> mayTake(of.size());
-    std::vector<Box> boxes(of.size());
-    for (size_t k = 0; k < of.size(); ++k) {
-        mayTake[k] = !of[k] && o.paths[k].size() >= 2;
-        Box b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-              -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-        for (const P2& q : o.paths[k])
-            b = {std::min(b.x0, q.x), std::min(b.y0, q.y), std::max(b.x1, q.x), std::max(b.y1, q.y)};
-        boxes[k] = b;
-    }
-    // Whole lines to runs first.
-    const std::vector<Given> runs = Assign(o, of, loose);
-    std::vector<Stretch> stretches;
-    std::vector<GivenLine> lines;
-    for (const Given& g : runs) {
-        for (int r = 0; r < g.run.count; ++r)
-            of[static_cast<size_t>((g.run.first + r) % n)] = g.line;
-        loose.erase(std::find(loose.begin(), loose.end(), g.line));
-        SplitOverRun(g.line, o, g.run, &stretches);
-        lines.push_back({g.line, g.run.first, g.run.count});
-    }
-    // Then the others point by point.
-    for (auto it = loose.begin(); it != loose.end();) {
-        std::vector<Stretch> own = StretchesOf(*it, o, mayTake, boxes, stretches);
-        if (own.empty()) {
-            ++it;
+    const int n = static_cast<int>(nk);
+    // The elements that name no seam line of their own take loose ones.
+    std::vector<bool> free(nk);
+    for (size_t k = 0; k < nk; ++k)
+        free[k] = !of[k] && o.paths[k].size() >= 2;
+    const Steps steps(o, free);
+    std::vector<double> turn(nk);
+    for (int k = 0; k < n; ++k)
+        turn[static_cast<size_t>(k)] = TurnAt(o, k);
+    std::vector<Path> paths;
+    for (const CDrawObj* line : loose)
+        paths.push_back(PathOf(line));
+
+    // Lines drawn as one element's own seam line: given to it whole, as if they named it. Each
+    // element takes one, each line goes to one: the nearest fits first (then by where they lie,
+    // so that the file's order does not matter).
+    struct Fit {
+        double off;
+        size_t line;
+        int element;
+    };
+    std::vector<Fit> fits;
+    for (size_t l = 0; l < paths.size(); ++l) {
+        const Path& line = paths[l];
+        if (line.size() < 2 || Dist(line.front(), line.back()) < 0.05)
             continue;
+        // Its element lies about as far from its points as the outline does (within twice the
+        // farthest of its ends' and middle's nearest distances, and half its length, at most
+        // kMaxWidth): looked for round its middle.
+        const P2 middle = line[line.size() / 2];
+        double reach = 0.0;
+        for (const P2& p : {line.front(), middle, line.back()}) {
+            const Foot f = steps.Nearest(p, kMaxWidth);
+            reach = std::max(reach, std::isfinite(f.dist) ? f.dist : kMaxWidth);
         }
-        const Run run = RunOf(own, n);
-        lines.push_back({*it, run.first, run.count});
-        stretches.insert(stretches.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
-        it = loose.erase(it);
-    }
-    // Each element is sewn on the line of its longest stretch (a line given to its run that has
-    // no stretch beside it stays).
-    std::vector<double> longest(of.size(), -1.0);
-    for (const Stretch& st : stretches) {
-        const size_t k = static_cast<size_t>(st.element);
-        if (mayTake[k] && st.to - st.from > longest[k]) {
-            of[k] = st.line;
-            longest[k] = st.to - st.from;
+        for (int k : steps.ElementsNear(middle, std::min(kMaxWidth, 1.0 + 2.0 * reach + 0.5 * LengthOf(line)))) {
+            const double off = AsOwnLine(line, o, k, turn, steps);
+            if (off >= 0.0)
+                fits.push_back({off, l, k});
         }
     }
-    if (parts) {
-        parts->assign(of.size(), {});
-        for (const Stretch& st : stretches) {
-            const size_t k = static_cast<size_t>(st.element);
-            Part part;
-            part.line = st.line;
-            const double length = o.lengths[k];
-            part.from = o.reversed[k] ? length - st.to : st.from;
-            part.to = o.reversed[k] ? length - st.from : st.to;
-            for (const P2& q : st.points)
-                part.points.push_back({static_cast<float>(q.x), static_cast<float>(q.y)});
-            if (o.reversed[k])
-                std::reverse(part.points.begin(), part.points.end());
-            (*parts)[k].push_back(std::move(part));
-        }
-        for (std::vector<Part>& own : *parts)
-            std::stable_sort(own.begin(), own.end(), [](const Part& a, const Part& b) { return a.from < b.from; });
+    auto placeOf = [&](size_t l) { return std::pair{paths[l].front().x + paths[l].back().x, paths[l].front().y + paths[l].back().y}; };
+    std::sort(fits.begin(), fits.end(), [&](const Fit& a, const Fit& b) {
+        if (a.off != b.off)
+            return a.off < b.off;
+        if (placeOf(a.line) != placeOf(b.line))
+            return placeOf(a.line) < placeOf(b.line);
+        return a.element < b.element;
+    });
+    std::vector<bool> lineWhole(paths.size(), false), elementWhole(nk, false);
+    std::vector<Given> lines;
+    for (const Fit& f : fits) {
+        if (lineWhole[f.line] || elementWhole[static_cast<size_t>(f.element)])
+            continue;
+        lineWhole[f.line] = true;
+        elementWhole[static_cast<size_t>(f.element)] = true;
+        of[static_cast<size_t>(f.element)] = loose[f.line];
+        if (bounds)
+            bounds->whole[static_cast<size_t>(f.element)] = true;
+        lines.push_back({loose[f.line], {f.element, 1}});
     }
-    if (given)
-        *given = std::move(lines);
+
+    // A line the seam tools drew down to one point (its neighbours' lines run on past it at an
+    // extended corner) goes to the element, beside which it lies, whose neighbour's line given
+    // whole or named ends at that point.
+    for (size_t l = 0; l < paths.size(); ++l) {
+        const Path& line = paths[l];
+        if (lineWhole[l] || line.empty() || LengthOf(line) > 0.05)
+            continue;
+        const P2 point = line.front();
+        for (const int k : steps.ElementsNear(point, kMaxWidth)) {
+            if (lineWhole[l])
+                break;
+            const size_t kk = static_cast<size_t>(k);
+            if (!free[kk] || elementWhole[kk] || o.paths[kk].size() < 2)
+                continue;
+            const Foot f = OnPath(point, o.paths[kk], 0.0, true, true, o.anticlockwise);
+            if (!(f.d >= -0.05 && f.dist <= kMaxWidth))
+                continue;
+            bool meets = false;
+            for (const int j : {(k + n - 1) % n, (k + 1) % n}) {
+                const CDrawObj* other = of[static_cast<size_t>(j)];
+                if (!other || j == k)
+                    continue;
+                const Path own = PathOf(other);
+                meets = meets || (!own.empty() && std::min(Dist(own.front(), point), Dist(own.back(), point)) < 0.05);
+            }
+            if (!meets)
+                continue;
+            lineWhole[l] = true;
+            elementWhole[kk] = true;
+            of[kk] = loose[l];
+            if (bounds)
+                bounds->whole[kk] = true;
+            lines.push_back({loose[l], {k, 1}});
+        }
+    }
+
+    // The others bound the area between themselves and the outline points they lie beside, each
+    // line's own (united with the piece and the rest): where one runs over another, the farther
+    // bounds; a closed line round the piece bounds all it holds.
+    // Per element: how many points of each line lie beside it within it, and how near.
+    struct LineBeside {
+        int count = 0;
+        double mean = 0.0;
+        size_t line = 0;
+    };
+    std::vector<std::vector<LineBeside>> feetOn(nk);
+    std::vector<int> count(nk, 0);
+    std::vector<double> nearness(nk, 0.0);
+    std::vector<End> ends;
+    std::vector<const CDrawObj*> beside;
+    for (size_t l = 0; l < paths.size(); ++l) {
+        if (lineWhole[l])
+            continue;
+        const Beside b = BesideOf(paths[l], steps);
+        if (b.runs.empty())
+            continue;
+        const size_t m = b.points.size();
+        beside.push_back(loose[l]);
+        if (bounds)
+            bounds->lines.push_back(InFloats(paths[l]));
+        std::vector<size_t> touched; // the elements count (and nearness) holds points for
+        std::vector<int> sequence; // the elements it runs along, in its order
+        for (const auto& [first, length] : b.runs) {
+            Path area;
+            Path feet;
+            for (size_t i = 0; i < length; ++i) {
+                const size_t j = (first + i) % m;
+                const Foot& f = b.feet[j];
+                area.push_back(b.points[j]);
+                if (feet.empty() || Dist(feet.back(), f.foot) > 1e-6)
+                    feet.push_back(f.foot);
+                const size_t k = static_cast<size_t>(f.element);
+                // (A foot at the element's very end may as well be the next one's.)
+                const bool within = f.s > 1e-6 && f.s < o.lengths[k] - 1e-6;
+                if (within) {
+                    if (count[k] == 0)
+                        touched.push_back(k);
+                    ++count[k];
+                    nearness[k] += f.dist;
+                }
+                if (sequence.empty() || sequence.back() != f.element)
+                    sequence.push_back(f.element);
+                if (bounds && within) {
+                    if (f.s <= EndReach(f.dist))
+                        bounds->reachedAtStart[k] = true;
+                    if (o.lengths[k] - f.s <= EndReach(f.dist))
+                        bounds->reachedAtEnd[k] = true;
+                }
+            }
+            area.insert(area.end(), feet.rbegin(), feet.rend());
+            if (bounds)
+                bounds->areas.push_back(InFloats(area));
+            // Its ends at corners (an open line's own ends only).
+            if (b.closed)
+                continue;
+            for (const size_t j : {first, first + length - 1}) {
+                if (j != 0 && j != m - 1)
+                    continue;
+                const Foot& f = b.feet[j];
+                const int k = f.element;
+                const double len = o.lengths[static_cast<size_t>(k)];
+                const bool nearStart = f.s <= EndReach(f.dist), nearEnd = len - f.s <= EndReach(f.dist);
+                if (!nearStart && !nearEnd)
+                    continue;
+                P2 out;
+                const Path tail = j == 0 ? Path(b.points.begin(), b.points.begin() + std::min<size_t>(m, 3))
+                                         : Path(b.points.end() - std::min<size_t>(m, 3), b.points.end());
+                if (!DirectionOf(tail, j != 0, &out))
+                    continue;
+                if (j == 0)
+                    out = {-out.x, -out.y};
+                End e;
+                e.point = b.points[j];
+                e.foot = f.foot;
+                e.width = f.dist;
+                e.out = out;
+                for (size_t i = 0; i < m; ++i) {
+                    const P2 q = b.points[j == 0 ? i : m - 1 - i];
+                    e.tail.push_back(q);
+                    if (Dist(q, e.point) >= 2.0 * f.dist + 2.0)
+                        break;
+                }
+                // The corner it lies at, and on which side: the side it runs along there.
+                bool atEnd = nearEnd && (!nearStart || len - f.s < f.s);
+                e.at = atEnd ? (k + 1) % n : k;
+                const int a = (e.at + n - 1) % n, c = e.at;
+                // The side is the element the line's points lie beside as it comes to its end
+                // (the first foot from the end that lies within either), else the element the
+                // line runs along the more nearly there.
+                int side = -1;
+                for (size_t i = 0; i < length && side < 0; ++i) {
+                    const Foot& g = b.feet[(j == 0 ? first + i : first + length - 1 - i) % m];
+                    if ((g.element == a || g.element == c) && g.s > 1e-6 &&
+                        g.s < o.lengths[static_cast<size_t>(g.element)] - 1e-6)
+                        side = g.element;
+                }
+                P2 da, dc;
+                const bool hasA = DirectionOf(o.paths[static_cast<size_t>(a)], true, &da);
+                const bool hasC = DirectionOf(o.paths[static_cast<size_t>(c)], false, &dc);
+                if (side >= 0 && a != c)
+                    e.before = side == a;
+                else if (hasA && hasC)
+                    e.before = out.x * da.x + out.y * da.y >= -(out.x * dc.x + out.y * dc.y);
+                else
+                    e.before = atEnd;
+                ends.push_back(e);
+            }
+        }
+        // A closed line round the piece bounds all it holds.
+        if (b.closed && bounds) {
+            int inside = 0, tried = 0;
+            for (int k = 0; k < n; k += std::max(1, n / 16)) {
+                const Path& e = o.paths[static_cast<size_t>(k)];
+                if (e.empty())
+                    continue;
+                ++tried;
+                inside += Winds(b.points, e[e.size() / 2]);
+            }
+            if (tried > 0 && 2 * inside > tried)
+                bounds->areas.push_back(InFloats(b.points));
+        }
+        for (const size_t k : touched) {
+            feetOn[k].push_back({count[k], nearness[k] / count[k], l});
+            count[k] = 0;
+            nearness[k] = 0.0;
+        }
+        // The run it runs along (all of them for a line that goes round), which grading moves it with.
+        Run run{sequence.front(), 1};
+        if (sequence.size() > 1) {
+            int forwardSteps = 0, backwardSteps = 0;
+            std::vector<int> seen = sequence;
+            std::sort(seen.begin(), seen.end());
+            seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+            for (size_t i = 0; i < sequence.size(); ++i) {
+                if (i == 0)
+                    continue;
+                const int step = (sequence[i] - sequence[i - 1] + n) % n;
+                forwardSteps += step == 1;
+                backwardSteps += step == n - 1;
+            }
+            const bool forward = forwardSteps >= backwardSteps;
+            const int a = sequence.front(), c = sequence.back();
+            if (b.closed || static_cast<int>(seen.size()) == n)
+                run = {forward ? a : (a + 1) % n, n};
+            else
+                run = forward ? Run{a, (c - a + n) % n + 1} : Run{c, (a - c + n) % n + 1};
+        }
+        lines.push_back({loose[l], run});
+    }
+    // Each element that names none and is given none whole is sewn on the line with most points
+    // beside it; of as many, the nearer (its points' mean distance); of lines alike in both, the
+    // one whose first point comes first (by x, then y): never by the file's order.
+    for (size_t k = 0; k < nk; ++k) {
+        if (!free[k] || elementWhole[k] || feetOn[k].empty())
+            continue;
+        const LineBeside* best = &feetOn[k].front();
+        for (const LineBeside& c : feetOn[k]) {
+            const P2 p = paths[c.line].front(), q = paths[best->line].front();
+            if (c.count != best->count ? c.count > best->count
+                : c.mean != best->mean ? c.mean < best->mean
+                                       : std::pair{p.x, p.y} < std::pair{q.x, q.y})
+                best = &c;
+        }
+        of[k] = loose[best->line];
+    }
+
+    // The corners a line ends at: the area from its end to its foot and on to the corner (a line
+    // that ends short of the corner, within its reach, bounds the allowance to it); and the line's
+    // end, for the cutting line's corners (the straight run to the seam line of the edge beyond,
+    // or at a convex corner beside an unsewn edge the bounded run-on to that edge's straight
+    // run-on, as a named seam line is). Where several end on one side of a corner, the widest.
+    if (bounds) {
+        std::vector<double> widthAtEnd(nk, -1.0), widthAtStart(nk, -1.0);
+        std::vector<P2> pointAtEnd(nk), pointAtStart(nk);
+        for (const End& e : ends) {
+            const int a = (e.at + n - 1) % n, c = e.at;
+            const int own = e.before ? a : c;
+            const size_t ko = static_cast<size_t>(own);
+            const Path& ownPath = o.paths[ko];
+            if (ownPath.size() < 2 || bounds->whole[ko])
+                continue;
+            const P2 corner = e.before ? ownPath.back() : ownPath.front();
+            bounds->areas.push_back(InFloats(Path{e.foot, corner, e.point}));
+            // The line's end as it runs the element's way (the outline's way, turned back for an
+            // element drawn against it).
+            Path tail = e.tail; // from the end inward
+            const bool endOfElement = e.before != o.reversed[ko];
+            if (endOfElement)
+                std::reverse(tail.begin(), tail.end());
+            std::vector<double>& widths = endOfElement ? widthAtEnd : widthAtStart;
+            std::vector<P2>& points = endOfElement ? pointAtEnd : pointAtStart;
+            std::vector<std::vector<FloatPoint>>& to = endOfElement ? bounds->atEnd : bounds->atStart;
+            const double width = Dist(e.point, corner);
+            if (width > widths[ko] || (width == widths[ko] && std::pair{e.point.x, e.point.y} <
+                                                                  std::pair{points[ko].x, points[ko].y})) {
+                widths[ko] = width;
+                points[ko] = e.point;
+                to[ko] = InFloats(tail);
+            }
+        }
+    }
+    // A search past its bound (a damaged file's outline: kilometres of elements, thousands
+    // crossing one another) found nothing it can stand by: every loose line is cut, on a line
+    // that holds them all with the piece (the cutting line's fallback), and none is sewn on.
+    if (steps.Exhausted()) {
+        for (size_t k = 0; k < nk; ++k)
+            if (free[k])
+                of[k] = nullptr;
+        if (bounds) {
+            bounds->gaveUp = true;
+            bounds->whole.assign(nk, false);
+            for (size_t k = 0; k < nk; ++k)
+                bounds->whole[k] = !free[k] && of[k];
+            bounds->areas.clear();
+            bounds->lines.clear();
+            for (const Path& line : paths)
+                bounds->lines.push_back(InFloats(line));
+            bounds->atStart.assign(nk, {});
+            bounds->atEnd.assign(nk, {});
+        }
+        loose.clear();
+        if (given)
+            given->clear();
+        return;
+    }
+    // The lines given whole or lying beside some element are cut; those beside none stay, but for
+    // a line drawn down to one point that no element takes (it bounds nothing, cut or not).
+    std::vector<const CDrawObj*> cut = beside;
+    for (size_t l = 0; l < paths.size(); ++l)
+        if (lineWhole[l] || LengthOf(paths[l]) <= 0.05)
+            cut.push_back(loose[l]);
+    loose.erase(std::remove_if(loose.begin(), loose.end(),
+                               [&](const CDrawObj* line) { return std::find(cut.begin(), cut.end(), line) != cut.end(); }),
+                loose.end());
+    if (given) {
+        given->clear();
+        for (const Given& g : lines)
+            given->push_back({g.line, g.run.first, g.run.count});
+    }
 }
 
 void Follow(const CDrawPiece& base, CDrawPiece& piece)
@@ -839,14 +1152,30 @@ void Follow(const CDrawPiece& base, CDrawPiece& piece)
         for (int i = 0; i < count; ++i)
             points.push_back({g.line->GetPointX(i), g.line->GetPointY(i)});
         const std::vector<Foot> feet = FeetOnRun(points, from, g.run);
+        // Where each of the run's elements starts along it, in the base and in the piece.
+        std::vector<double> at1{0.0}, at2{0.0};
+        for (int r = 0; r < g.run.count; ++r) {
+            const size_t k = static_cast<size_t>((g.run.first + r) % n);
+            at1.push_back(at1.back() + from.lengths[k]);
+            at2.push_back(at2.back() + to.lengths[k]);
+        }
         for (int i = 0; i < count; ++i) {
             const Foot& f = feet[static_cast<size_t>(i)];
-            if (!std::isfinite(f.dist))
+            if (!std::isfinite(f.dist) || f.element < 0)
                 continue;
-            // The same share of the run's length; beyond an end, as far on.
-            const double s = f.s < 0.0 ? f.s : f.s > L ? L2 + (f.s - L) : f.s * L2 / L;
+            // The same share of the length of the element its foot lies on (a point off a corner
+            // stays off that corner); beyond the run's ends, as far on.
+            const size_t r = static_cast<size_t>(f.element);
+            const double own1 = at1[r + 1] - at1[r], own2 = at2[r + 1] - at2[r];
+            double s = f.s < 0.0 ? f.s : f.s > L ? L2 + (f.s - L) : at2[r];
+            if (f.s >= 0.0 && f.s <= L && own1 > 0.0)
+                s += std::clamp(f.s - at1[r], 0.0, own1) * own2 / own1;
             P2 at, along;
-            if (!AtLength(to, g.run, s, &at, &along))
+            // Within the run, on the element itself (its direction there, not its neighbour's at
+            // a corner); beyond it, on the run's straight run-on.
+            const bool within = f.s >= 0.0 && f.s <= L;
+            if (within ? !AtLength(to, Run{(g.run.first + f.element) % n, 1}, s - at2[r], &at, &along)
+                       : !AtLength(to, g.run, s, &at, &along))
                 continue;
             // The point's offset from its foot, turned as the run turned there.
             const P2 v{points[static_cast<size_t>(i)].x - f.foot.x, points[static_cast<size_t>(i)].y - f.foot.y};

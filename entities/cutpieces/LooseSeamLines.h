@@ -1,40 +1,34 @@
 // Seam lines that name no element of the outline (members of the seam outline that no seam-line
-// row ties to an outline element), as a piece file from elsewhere may hold them.
+// row ties to an outline element), as a piece file from elsewhere may hold them. Each bounds the
+// allowance between itself and the outline it lies beside, as if it named its edges:
 //
-// A loose seam line lies beside a run of consecutive outline elements (one element, or several
-// that one seam line runs along, as two halves of a straight edge) when, the elements' points
-// taken in order as one path run on straight beyond its two ends:
-//   - every element of the run names no seam line of its own;
-//   - the line lies on the outer side of the run, or on it, nowhere farther than kMaxWidth;
-//   - it runs along the run at a roughly constant distance: its nearest and its farthest point
-//     differ by at most kWidthSpread of the farthest, or kWidthSlack, whichever is more (a seam
-//     line tapered from 10 to 20 lies beside its edge; one drawn across it does not);
-//   - it runs one way along the run, and its two ends lie within kEndReach (or kEndReachPerWidth
-//     times its largest width, whichever is more) of the normals at the run's two ends, before
-//     or beyond them (a seam line run on at a convex corner or cut back at a concave one);
-//   - at least half of its points lie beside the run itself (not beside the run-on of its ends),
-//     some beside each element of it, and along a run of several elements it runs along at least
-//     half of each.
-// Of all the runs a loose line lies beside, it is given to the one it lies nearest: its mean
-// distance, plus half of how far its two ends lie from the normals at the run's ends (a run of
-// fewer elements first where that is the same); each element takes one line, the nearest first.
+//   - a line drawn as one element's own seam line (the seam tools' offset of the element, at one
+//     width or tapered beside the element itself, its ends on the normals at the element's ends,
+//     run on past a corner or cut back at a reflex one, the run-on lying beside the corner and not
+//     along the outline beyond it; not one that stops short of a convex corner) is given to
+//     that element whole and bounds its allowance as a named one does, corners included. An
+//     element names no seam line of its own to take one; each takes one, each line goes to one,
+//     the best fit first (ends nearest the normals, line nearest the element; where they fit
+//     alike, by where they lie, never by the file's order). A line drawn down to one point goes to
+//     the element whose neighbour's line ends at that point;
+//   - any other line (a closed line round the piece, halves of a seam outline, a line along several
+//     edges, over a notch or a dart, a line that ends mid-edge) bounds the area between each of its
+//     points and the nearest point of the outline, where that lies on the outline's outer side
+//     within kMaxWidth (points in a row that run along the outline, not across it). A closed line
+//     round the piece bounds all it holds. Its end at a corner is handed to the cutting line's
+//     corners (Bounds::atStart, atEnd) and joined or run on there by the named seam line's own
+//     rule.
 //
-// A loose line beside no run as a whole (a closed line round the piece, a line that turns round a
-// corner and ends mid-edge, as the halves of a seam outline split mid-edge) is taken in stretches:
-// each of its points goes to the element whose nearest point it lies nearest (an element that names
-// no seam line of its own), when it lies on the element's outer side within kMaxWidth; the points
-// in a row that go to one element are a stretch, which lies beside the element when its points
-// whose nearest point lies within the element (not at its ends) are two or more, run one way along
-// it and lie at roughly one distance (as above), and the element is not bounded there already.
+// The search is bounded (cells of the grid, the steps entered and looked at): past the bound (a
+// damaged file's outline) it gives up (Bounds::gaveUp) and the piece is cut on the hull of its
+// outline and all its lines.
 //
-// A line bounds the allowance of each element it lies beside: a line given to a run of several
-// elements, the stretch of it beside each (its points going, in order, to the element of the run
-// they lie nearest), so that the allowance between two of them is closed by the line itself. The
-// allowance beside a stretch runs between the stretch and the feet of its ends on the element, on
-// to the element's end where the line runs on into the next element's stretch, or where its end
-// lies beyond that end or short of it by no more than its width there (or kEndReach). An element
-// is sewn on (its notches are cut into) the line of its longest stretch. A loose line beside no
-// element is drawn and not cut.
+// All of these are united with the piece (the cutting line), so that where lines meet or overlap
+// the farther bounds, whatever their order. An element is sewn on (its notches are cut into) the
+// line it is given whole, else the line with most points beside it (then the nearer, then by
+// where it lies: never by the file's order). A loose line beside no
+// element is drawn and not cut. Each point is looked up among the outline's steps near it only:
+// the work is about linear in the points of the lines and the outline.
 #pragma once
 
 #include "base/DrawObj.h"
@@ -49,18 +43,24 @@ class CEntityRelationTable;
 namespace loose_seam_lines {
 
 constexpr double kMaxWidth = 80.0;
-constexpr double kWidthSpread = 0.6;
-constexpr double kWidthSlack = 2.0;
 constexpr double kEndReach = 5.0;
 constexpr double kEndReachPerWidth = 4.0;
 
-// A stretch of a loose line that bounds the allowance of one element: its points (the line's,
-// one millimetre apart) in the element's own direction, and the part of the element the allowance
-// runs along, as lengths along the element in its own direction.
-struct Part {
-    const CDrawObj* line = nullptr;
-    std::vector<FloatPoint> points;
-    double from = 0.0, to = 0.0;
+// What the loose lines bound, beside the elements they are given whole: areas (closed paths) to
+// unite with the piece, whether an element's start (end) is reached by such an area (its corner
+// is closed by the line's own areas), and the points of the lines that bound.
+struct Bounds {
+    std::vector<bool> whole; // the element's seam line (named or given whole) bounds it as a named one
+    std::vector<std::vector<FloatPoint>> areas;
+    std::vector<bool> reachedAtStart, reachedAtEnd;
+    // A loose line that ends at element k's start (end), its points from there on over a few
+    // widths, running the element's own way: the cutting line's corner there runs it on or joins it
+    // as it does a named seam line's end (none: no points).
+    std::vector<std::vector<FloatPoint>> atStart, atEnd;
+    std::vector<std::vector<FloatPoint>> lines;
+    // The search gave up (its work bound: a damaged file's outline): the piece is cut on the hull
+    // of its outline and all its seam lines, every loose line among them.
+    bool gaveUp = false;
 };
 
 // A loose line given to elements, and the run of them it runs along (first, count around the
@@ -70,12 +70,12 @@ struct GivenLine {
     int first = 0, count = 0;
 };
 
-// Gives each loose line to the elements it lies beside (see above): of[k] is set to the line
-// element k is sewn on (only where of[k] is null), parts[k] to the stretches of loose lines that
-// bound its allowance, in their order along the element. The lines beside no element stay in
-// loose, in their order; the others are taken out of it and listed in given.
+// Gives each loose line to the elements it lies beside (see above): of[k] (the line element k
+// names, or null) is set to the line it is sewn on; bounds, when asked for, to what the lines
+// bound. The lines beside no element stay in loose, in their order; the others are taken out of
+// it and listed in given with the run of elements they lie beside.
 void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>& of,
-                    std::vector<const CDrawObj*>& loose, std::vector<std::vector<Part>>* parts = nullptr,
+                    std::vector<const CDrawObj*>& loose, Bounds* bounds = nullptr,
                     std::vector<GivenLine>* given = nullptr);
 
 // The seam line each outline element is sewn on (null for none): the one it names, else the
@@ -90,8 +90,9 @@ PieceSeamLines Find(const CDrawComposite* outline, const CDrawComposite* seam, c
 // A loose seam line follows the elements it lies beside as they are graded: each loose line of
 // piece (a size of base's group) is put where base's line of the same place in the seam outline
 // stands to base's run of elements, on the piece's run of the same elements: each point at the
-// same share of the run's length, at the same distance across it (beyond an end, as far on along
-// the run's end). Nothing changes for a piece whose outline or seam outline holds another number
+// same share of the length of the element its foot lies on, at the same offset turned as that
+// element turned (a point off a corner stays off that corner; beyond the run's ends, as far on
+// along them). Nothing changes for a piece whose outline or seam outline holds another number
 // of members than base's, or for a line the piece ties to an element or shapes otherwise.
 void Follow(const CDrawPiece& base, CDrawPiece& piece);
 

@@ -1161,6 +1161,110 @@ TEST_F(GradingPrintTest, APieceSewnOnSomeEdgesIsPrintedAndPlottedOnItsCuttingLin
     }
 }
 
+// A 100 × 60 rectangle sewn 10 mm along its bottom edge alone, in a piece file of sizes S, M and L
+// all alike, opened in Gradora, the group brought into the view and plotted (打印到绘图仪 at 20 %,
+// 缝边 on, 净边 off); with a digitising hook at its bottom right corner, an element of 1 or 1.5 mm
+// turning back 170° before the right side, (0, 0) (100, 0) (99.02, 0.17) (100, 60) (0, 60). Each plot is
+// measured from its own lower left corner and scaled by the rectangle's: no point the hooked
+// piece plots lies farther from the rectangle's plot than the run-on's bound, four allowance
+// widths, nor does it reach farther right or up than that beyond it.
+TEST_F(GradingPrintTest, AHookAtASewnCornerIsPlottedWithoutAHorn)
+{
+    auto open = [this](const std::vector<FloatPoint>& path) {
+        Start();
+        Frame()->resize(QSize(1000, 700));
+        PieceFileSpec spec;
+        const std::pair<const char*, COLORREF> sizes[] = {{"S", 0x0000FF}, {"M", 0x808000}, {"L", 0x00FFFF}};
+        for (const auto& [size, colour] : sizes) {
+            // Sewn by the seam tool as Velmora sews it, 10 mm at both ends of the bottom edge.
+            auto pattern = cut_test::SewnPiece(cut_test::Lines(path), {}, 0.0f);
+            {
+                const Deliverable was = CurrentDeliverable();
+                SetCurrentDeliverable(Deliverable::Velmora);
+                CDrawObj* bottom = pattern->GetOutlineElement(0);
+                CDrawObj* both[2] = {bottom, bottom};
+                const int ends[2] = {0, 1};
+                const float widths[2] = {10.0f, 10.0f};
+                pattern->SetSeamAllowance(both, ends, widths, 2);
+                SetCurrentDeliverable(was);
+            }
+            pattern->m_strName = "a";
+            pattern->m_strSize = size;
+            pattern->m_strMaterial = "fabric";
+            auto piece = std::make_unique<CDrawCutPiece>(*pattern, 0);
+            piece->m_info.SetText(CutPieceInfo::kName, "a");
+            piece->m_info.SetText(CutPieceInfo::kSizeName, size);
+            piece->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
+            piece->m_info.SetColour(colour);
+            piece->m_crColor = colour;
+            spec.pieces.push_back(std::move(piece));
+        }
+        spec.groups.push_back(piece_file_test::GroupBytes("a", "fabric", 0));
+        spec.sizes = {piece_file_test::SizeBytes("S", 0x0000FF, false), piece_file_test::SizeBytes("M", 0x808000, true),
+                      piece_file_test::SizeBytes("L", 0x00FFFF, false)};
+        ASSERT_TRUE(Open(Write("style.pie", spec.File())));
+        ShowOpenedDocument();
+        ClickBar(0);
+    };
+    struct Plotted {
+        std::vector<std::pair<double, double>> points; // from the plot's lower left corner
+        double width = 0, height = 0;
+    };
+    auto plot = [&](const std::vector<FloatPoint>& path) {
+        Plotted out;
+        open(path);
+        QImage page;
+        std::string job;
+        PreviewAndPlot(true, false, &page, &job);
+        const hpglread::ReadPlot read = hpglread::ReadHpgl(job, 10000, 9000);
+        EXPECT_TRUE(read.wellFormed);
+        EXPECT_FALSE(read.strokes.empty());
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const hpglread::Stroke& s : read.strokes) {
+            x0 = std::min({x0, 1.0 * s.x0, 1.0 * s.x1}), x1 = std::max({x1, 1.0 * s.x0, 1.0 * s.x1});
+            y0 = std::min({y0, 1.0 * s.y0, 1.0 * s.y1}), y1 = std::max({y1, 1.0 * s.y0, 1.0 * s.y1});
+        }
+        // Each stroke sampled every unit.
+        for (const hpglread::Stroke& s : read.strokes) {
+            const int steps = std::max(1, static_cast<int>(std::hypot(s.x1 - s.x0, s.y1 - s.y0)));
+            for (int k = 0; k <= steps; ++k)
+                out.points.emplace_back(s.x0 + (s.x1 - s.x0) * static_cast<double>(k) / steps - x0,
+                                        s.y0 + (s.y1 - s.y0) * static_cast<double>(k) / steps - y0);
+        }
+        out.width = x1 - x0;
+        out.height = y1 - y0;
+        TearDown();
+        SetUp();
+        return out;
+    };
+    UseGradePaper(210, 297);
+    const Plotted rectangle = plot({{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}});
+    // The rectangle is cut as 100 × 70 (its bottom allowance below it): the plot's units a
+    // millimetre, whichever way the plotter's axes run.
+    ASSERT_GT(rectangle.width, 0.0);
+    ASSERT_GT(rectangle.height, 0.0);
+    const double unit = std::max(rectangle.width, rectangle.height) / 100.0;
+    EXPECT_NEAR(std::min(rectangle.width, rectangle.height) / unit, 70.0, 1.0);
+    constexpr double kBound = 4 * 10.0; // four widths of the 10 mm allowance
+    // The hook of a millimetre, and one of a millimetre and a half, each turning back 170°.
+    for (const FloatPoint hook : {FloatPoint{99.02f, 0.17f}, FloatPoint{98.52f, 0.26f}}) {
+        SCOPED_TRACE(hook.x);
+        const Plotted hooked = plot({{0, 0}, {100, 0}, hook, {100, 60}, {0, 60}, {0, 0}});
+        EXPECT_LE((hooked.width - rectangle.width) / unit, kBound);
+        EXPECT_LE((hooked.height - rectangle.height) / unit, kBound);
+        double farthest = 0;
+        for (const auto& [x, y] : hooked.points) {
+            double nearest = INFINITY;
+            for (const auto& [u, v] : rectangle.points)
+                nearest = std::min(nearest, std::hypot(x - u, y - v));
+            farthest = std::max(farthest, nearest / unit);
+        }
+        EXPECT_LE(farthest, kBound);
+        // And no more than a millimetre or so, as the rectangle itself is cut.
+        EXPECT_LE(farthest, 2.0);
+    }
+}
+
 // A 60 high rectangle whose seam lines name no edge (as a file from elsewhere may hold them): one
 // 10 below its bottom edge (its two bottom elements), and one across its inside beside no edge,
 // with a notch group on its first bottom element. Under 缝边 (净边 off) each size is plotted and
@@ -1297,6 +1401,55 @@ TEST_F(GradingPrintTest, SeamLinesNamingNoEdgeAreCutBesideTheirEdgeAndCarryItsNo
 
 // A grain line pointing left is labelled as the same line pointing right (left to right, the
 // same strokes); a piece's texts come before its lines.
+// A piece whose only seam line names no edge and lies beside none (across its inside): the print
+// preview and 打印到绘图仪 each say, before the output, that its sizes are not cut on seam lines
+// (the line drawn all the same); a piece whose loose line bounds its bottom edge is output without
+// a word.
+TEST_F(GradingPrintTest, SeamLinesNamingNoEdgeAndBesideNoneAreToldBeforePrintAndPlot)
+{
+    UseGradePaper(210, 297);
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "a line beside the bottom edge" : "a line beside no edge");
+        OpenGroups({{"a"}}, {}, {1000, 700}, true, [beside](CDrawCutPiece& piece, float) {
+            const CDrawRect box = piece.CDrawPiece::GetBounds();
+            const float x0 = box.GetPointX(0), y0 = box.GetPointY(0), x1 = box.GetPointX(1);
+            piece.m_pSeamOutline = new CDrawComposite;
+            piece.m_pSeamOutline->AddChild(beside ? new CDrawLine(x0, y0 - 10, x1, y0 - 10)
+                                                  : new CDrawLine(x0 + 20, y0 + 20, x0 + 60, y0 + 50));
+            piece.MarkMembers();
+        });
+        ClickBar(0);
+        const std::string notice = "的缝边线没有标明所属的边，也不在任何边旁";
+        for (const bool plot : {false, true}) {
+            SCOPED_TRACE(plot ? "plotted" : "previewed");
+            GradePrintChoice choice;
+            choice.scale = QStringLiteral("Small");
+            std::string said;
+            {
+                CMessageBoxCapture boxes;
+                if (plot) {
+                    choice.scale = QStringLiteral("20.0%");
+                    Plot(choice);
+                } else {
+                    Route(ID_FILE_PRINT_PREVIEW, choice);
+                    CMyPreviewView* preview = View().GetPrintPreview();
+                    ASSERT_NE(preview, nullptr);
+                    preview->OnPreviewClose();
+                    shelltest::ProcessEvents();
+                }
+                for (const auto& box : boxes.m_requests)
+                    said += box.text + "\n";
+            }
+            EXPECT_EQ(said.find(notice) != std::string::npos, !beside) << said;
+            if (!beside) {
+                EXPECT_NE(said.find("3 个裁片"), std::string::npos) << said; // S, M and L
+            }
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GradingPrintTest, LabelsOfALeftwardGrainLineReadLeftToRightAndTextsComeBeforeLines)
 {
     struct Case {

@@ -199,6 +199,9 @@ public:
     using OutputNests = std::vector<OutputNest>;
     // The nests' pieces copied for a print or a plot, the nest frames recomputed.
     std::shared_ptr<OutputNests> CopyPiecesForOutput();
+    // Tells the user, before a print or a plot, of the pieces whose seam lines name no edge and
+    // are not cut (beside no edge), or are cut on the hull of the piece (a damaged outline).
+    void TellSeamLinesNotCut();
     // The plot's page grid over the nests (their pieces copied for it into info's job); the pages
     // into info.
     void LayoutPlotPages(CPrintInfo* info);

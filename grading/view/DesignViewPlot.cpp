@@ -87,6 +87,7 @@ void CDesignView::OnPlotToPlotter()
     CPrintPresetDlg preset(false, true, PlotterErrorX, PlotterErrorY, this);
     if (preset.DoModal() != IDOK)
         return;
+    TellSeamLinesNotCut();
     const int options[8] = {preset.m_bSeamLines, preset.m_bNetOutline, preset.m_bAnnotations, preset.m_bStyleNo,
                             preset.m_bPieceName, preset.m_bMaterial,   preset.m_bSizeName,    preset.m_bSetCount};
     std::copy(std::begin(options), std::end(options), m_anPrintOptions);

@@ -274,16 +274,56 @@ bool TakeGradePrintSettings(CDesignView& view)
 
 } // namespace
 
+void CDesignView::TellSeamLinesNotCut()
+{
+    std::vector<std::string> notCut, onHull;
+    for (const auto& nest : m_nests)
+        for (int k = 0; k < theGradingSpace.SizeCount(); ++k) {
+            const CDrawCutPiece* piece = GetGroupPieceAt(nest->name, nest->material, k, &theGradingSpace);
+            if (!piece)
+                continue;
+            const std::string text = GbToUtf8(piece->m_strName) + "（号型 " + GbToUtf8(piece->m_strSize) + "）";
+            switch (piece->LooseSeamLinesFateOf()) {
+            case CDrawCutPiece::LooseSeamLinesFate::BesideNoEdge:
+                notCut.push_back(text);
+                break;
+            case CDrawCutPiece::LooseSeamLinesFate::GaveUp:
+                onHull.push_back(text);
+                break;
+            case CDrawCutPiece::LooseSeamLinesFate::Used:
+                break;
+            }
+        }
+    std::string told;
+    auto pieces = [&told](const std::vector<std::string>& names, const std::string& what) {
+        if (names.empty())
+            return;
+        constexpr size_t kNamedAtMost = 20;
+        told += (told.empty() ? "" : "\n") + std::to_string(names.size()) + " 个裁片" + what;
+        for (size_t i = 0; i < names.size() && i < kNamedAtMost; ++i)
+            told += "\n  " + names[i];
+        if (names.size() > kNamedAtMost)
+            told += "\n  ……另有 " + std::to_string(names.size() - kNamedAtMost) + " 个";
+    };
+    pieces(notCut, "的缝边线没有标明所属的边，也不在任何边旁，未按缝边输出裁剪线（缝边线照画）：");
+    pieces(onHull, "的缝边线没有标明所属的边，外形过于复杂无法判断，按裁片与缝边线的外包线输出：");
+    if (!told.empty())
+        ShowMessageBox(told, MB_OK | MB_ICONEXCLAMATION);
+}
+
 void CDesignView::OnPrintPreviewSettings()
 {
-    if (TakeGradePrintSettings(*this))
-        OnFilePrintPreview();
+    if (!TakeGradePrintSettings(*this))
+        return;
+    TellSeamLinesNotCut();
+    OnFilePrintPreview();
 }
 
 void CDesignView::OnPrintSettings()
 {
     if (!TakeGradePrintSettings(*this))
         return;
+    TellSeamLinesNotCut();
     OnFilePrintPreview();
     OnFilePrint();
 }

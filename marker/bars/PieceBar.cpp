@@ -78,10 +78,15 @@ bool CPieceBar::CountsInRange(const CDrawCutPiece& piece)
     return true;
 }
 
+std::string CPieceBar::PieceText(const CDrawCutPiece& piece)
+{
+    return GbToUtf8(PieceName(piece)) + "（号型 " + GbToUtf8(PieceSize(piece)) + "，" + GbToUtf8(PieceMaterial(piece)) +
+           "）";
+}
+
 std::string CPieceBar::RefusedPieceText(const CDrawCutPiece& piece)
 {
-    std::string text = GbToUtf8(PieceName(piece)) + "（号型 " + GbToUtf8(PieceSize(piece)) + "，" +
-                       GbToUtf8(PieceMaterial(piece)) + "）";
+    std::string text = PieceText(piece);
     const std::pair<size_t, const char*> counts[] = {{CutPieceInfo::kPieceCount, "套内片数"},
                                                      {CutPieceInfo::kFlippedCount, "翻转片数"},
                                                      {CutPieceInfo::kToLay, "套中片数"},
@@ -130,6 +135,16 @@ bool CPieceBar::ReadPiecesToLay(const std::string& path, std::vector<std::unique
         piece->OpenPleat(nullptr);
         piece->m_info.StartLayCounts();
         KeepFlippedWithin(*piece, fixes);
+        switch (piece->LooseSeamLinesFateOf()) {
+        case CDrawCutPiece::LooseSeamLinesFate::BesideNoEdge:
+            fixes.seamNotCut.push_back(PieceText(*piece));
+            break;
+        case CDrawCutPiece::LooseSeamLinesFate::GaveUp:
+            fixes.cutOnHull.push_back(PieceText(*piece));
+            break;
+        case CDrawCutPiece::LooseSeamLinesFate::Used:
+            break;
+        }
         pieces.push_back(std::move(piece));
     }
     return true;
@@ -173,6 +188,19 @@ std::string CPieceBar::CountFixes::Text() const
         if (refusedPieces.size() > kNamedAtMost)
             line("  ……另有 " + std::to_string(refusedPieces.size() - kNamedAtMost) + " 个");
     }
+    // Each piece named, a long list cut, as above.
+    auto pieces = [&](const std::vector<std::string>& names, const std::string& what) {
+        if (names.empty())
+            return;
+        constexpr size_t kNamedAtMost = 20;
+        line(std::to_string(names.size()) + " 个裁片" + what);
+        for (size_t i = 0; i < names.size() && i < kNamedAtMost; ++i)
+            line("  " + names[i]);
+        if (names.size() > kNamedAtMost)
+            line("  ……另有 " + std::to_string(names.size() - kNamedAtMost) + " 个");
+    };
+    pieces(seamNotCut, "的缝边线没有标明所属的边，也不在任何边旁，未按缝边裁剪（缝边线照画）：");
+    pieces(cutOnHull, "的缝边线没有标明所属的边，外形过于复杂无法判断，按裁片与缝边线的外包线裁剪：");
     if (flippedCut > 0)
         line(std::to_string(flippedCut) + " 个裁片的反转片数多于套中片数，已减为套中片数。");
     if (merged > 0)

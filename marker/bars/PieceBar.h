@@ -58,9 +58,19 @@ public:
         // Each piece refused as the user knows it: its name, size and material and the count
         // past the bound (UTF-8), in the file's order.
         std::vector<std::string> refusedPieces;
-        bool Any() const { return refused > 0 || flippedCut > 0 || merged > 0; }
+        // Pieces taken whose seam lines name no edge and lie beside none (drawn, not cut: the
+        // piece is cut on its outline there), and pieces whose seam lines naming no edge could
+        // not be told apart on a damaged outline (cut on the hull of the piece and its lines),
+        // as the user knows them.
+        std::vector<std::string> seamNotCut, cutOnHull;
+        bool Any() const
+        {
+            return refused > 0 || flippedCut > 0 || merged > 0 || !seamNotCut.empty() || !cutOnHull.empty();
+        }
         void Add(const CountFixes& other)
         {
+            seamNotCut.insert(seamNotCut.end(), other.seamNotCut.begin(), other.seamNotCut.end());
+            cutOnHull.insert(cutOnHull.end(), other.cutOnHull.begin(), other.cutOnHull.end());
             refused += other.refused;
             refusedPieces.insert(refusedPieces.end(), other.refusedPieces.begin(), other.refusedPieces.end());
             flippedCut += other.flippedCut;
@@ -76,6 +86,8 @@ public:
     // A piece refused for its counts as the message names it: "前片（号型 M，面料1）套内片数 198"
     // (UTF-8), the first of its counts past the bound.
     static std::string RefusedPieceText(const CDrawCutPiece& piece);
+    // A piece as the user knows it: its name, size and material (UTF-8).
+    static std::string PieceText(const CDrawCutPiece& piece);
     // Brings the piece's mirrored copies to lay down to its copies to lay, counted in fixes.
     static void KeepFlippedWithin(CDrawCutPiece& piece, CountFixes& fixes);
     // The counts of FROM added to INTO (a piece of the same name, size and material). With fixes the

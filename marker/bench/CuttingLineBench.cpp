@@ -10,6 +10,8 @@
 #include "cutpieces/CutPieceInfo.h"
 #include "curves/DrawCurve.h"
 #include "base/PointList.h"
+#include "base/EntityRelationTable.h"
+#include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
 #include "view/MarkView.h"
 #include "MarkerBenchView.h"
@@ -96,10 +98,12 @@ void BM_RepaintOf30LargeCopies(benchmark::State& state)
     BenchView lay(doc, 0.1f, {1000, 600}); // the whole lay in sight at a tenth of full size
     CMarkView& view = lay.view;
     QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    // The view's whole repaint: the fabric, the lay (the drawing view's OnDraw, which it calls)
+    // and the figures.
     for (auto _ : state) {
         CPainterDC dc(&image);
         view.OnPrepareDC(&dc);
-        view.CDrawView::OnDraw(&dc);
+        view.OnDraw(&dc);
     }
     state.counters["seam_shown"] = view.GetSwitch(CMarkView::ShowSeamAllowance) ? 1 : 0;
 }
@@ -156,5 +160,72 @@ void BM_CuttingLineOfAToothedPiece(benchmark::State& state)
     state.counters["points"] = made;
 }
 BENCHMARK(BM_CuttingLineOfAToothedPiece)->Arg(1000)->Arg(2000)->Arg(6000)->Unit(benchmark::kMillisecond);
+
+// The bench piece of MarkFileBench.cpp: 100 straight lines round 300 × 200 mm and 100 seam lines
+// 10 mm outside them (each corner's two meeting), naming no edge.
+std::unique_ptr<CDrawCutPiece> LoosePiece()
+{
+    std::vector<FloatPoint> path;
+    for (int i = 0; i < 25; ++i)
+        path.push_back({12.0f * static_cast<float>(i), 0.0f});
+    for (int i = 0; i < 25; ++i)
+        path.push_back({300.0f, 8.0f * static_cast<float>(i)});
+    for (int i = 25; i > 0; --i)
+        path.push_back({12.0f * static_cast<float>(i), 200.0f});
+    for (int i = 25; i >= 0; --i)
+        path.push_back({0.0f, 8.0f * static_cast<float>(i)});
+    auto p = cut_test::CutPath(path);
+    if (!p->m_pSeamOutline)
+        p->m_pSeamOutline = new CDrawComposite;
+    FloatPoint prev{-10.0f, -10.0f};
+    auto seam = [&](FloatPoint next) {
+        p->m_pSeamOutline->AddChild(new CDrawLine(prev.x, prev.y, next.x, next.y));
+        prev = next;
+    };
+    for (int i = 1; i <= 25; ++i)
+        seam({-10.0f + 12.8f * static_cast<float>(i), -10.0f});
+    for (int i = 1; i <= 25; ++i)
+        seam({310.0f, -10.0f + 8.8f * static_cast<float>(i)});
+    for (int i = 24; i >= 0; --i)
+        seam({-10.0f + 12.8f * static_cast<float>(i), 210.0f});
+    for (int i = 24; i >= 0; --i)
+        seam({-10.0f, -10.0f + 8.8f * static_cast<float>(i)});
+    p->MarkMembers();
+    return p;
+}
+
+// What the bench piece is cut on (range 0) and one copy's cutting line (range 1).
+void BM_LooseSeamLinesOfTheBenchPiece(benchmark::State& state)
+{
+    const auto piece = LoosePiece();
+    int made = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            made = static_cast<int>(
+                CCutPieceData::DecideCutOn(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations));
+        } else {
+            CPointList points;
+            CCutPieceData::CollectCuttingOutline(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations, &points);
+            made = points.GetSize();
+        }
+    }
+    state.counters["made"] = made;
+}
+BENCHMARK(BM_LooseSeamLinesOfTheBenchPiece)->ArgName("line")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A cut piece made of the long piece of BM_CuttingLineOfALongPiece (500 m: its top a curve), its
+// seam lines' names removed, and its cutting line.
+void BM_CutPieceOfALongPieceWithLooseSeamLines(benchmark::State& state)
+{
+    auto pattern = cut_test::LongPatternPiece(static_cast<float>(state.range(0)));
+    pattern->m_pRelations->RemoveType(CCutPieceData::kSeamLineRelation);
+    int made = 0;
+    for (auto _ : state) {
+        const CDrawCutPiece cut(*pattern, 0);
+        made = static_cast<int>(cut.CuttingPoints().size());
+    }
+    state.counters["points"] = made;
+}
+BENCHMARK(BM_CutPieceOfALongPieceWithLooseSeamLines)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -297,6 +297,86 @@ TEST_F(AutoLayOutlineTest, APieceWhoseRegionCannotBeMadeIsRefusedAndTheMessageSa
     EXPECT_EQ(Bar().FindPiece("L", "M", "A")->m_info.GetInt(CutPieceInfo::kToLay), 1);
 }
 
+// The points a laid copy is cut on (its outline here: none is sewn), in model millimetres.
+std::vector<FloatPoint> CutPoints(const CDrawCutPiece& piece)
+{
+    CPointList points;
+    CCutPieceData::CollectCuttingOutline(piece.m_pOutline, piece.m_pSeamOutline, piece.m_pRelations, &points);
+    std::vector<FloatPoint> out;
+    for (int i = 0; i < points.GetSize(); ++i)
+        out.push_back(points[i]);
+    return out;
+}
+
+TEST_F(AutoLayOutlineTest, ASliversTipKeepsItsBandAgainstTheFabricsStartAndAPieceLaidBefore)
+{
+    // Slivers, triangles folded nearly flat whose tip turns back by a few millionths of a turn
+    // (on the region's 0.1 mm grid: the tip at the origin, its sides to A and B nearly on one
+    // line), in a piece file, 调入裁片, and 取下所有裁片 with no turn allowed. The lay engine's outline
+    // holds a band of 0.15 mm round the tip as round every edge, so the copy's tip lies at least
+    // that far from the fabric's start, and, beside a piece laid by hand across the band before
+    // (a fabric 1 cm wide), at least that and the gap (0.2 mm) and the other's band from it: 0.5 mm, less the
+    // hundredth a copy's place is rounded to. Measured on the copies' own points.
+    struct Sliver {
+        FloatPoint a, b;
+    };
+    const Sliver slivers[] = {
+        {{97.7f, 0.3f}, {293.6f, 0.9f}},
+        {{25.6f, 0.2f}, {234.7f, 1.8f}},
+        {{261.1f, 0.5f}, {101.2f, 0.2f}},
+    };
+    for (const Sliver& s : slivers) {
+        SCOPED_TRACE(std::to_string(s.a.x) + ", " + std::to_string(s.b.x));
+        auto sliver = StyledMarkerPiece(cut_test::CutPath({s.a, {0, 0}, s.b, s.a}), "R", 1, 0);
+        {
+            // The fixture makes a region, the sliver's tip its corner at the region's origin.
+            CDrawCutPiece probe(*sliver);
+            const Ring region = RegionRing(probe);
+            ASSERT_GE(region.size(), 3u);
+        }
+        // Across the 10 mm band but for 0.3 mm either side, too little for the sliver.
+        auto wall = MarkerPiece("W", "M", "A", 1, 0, nullptr, 50, 9.4f);
+        for (const bool besideAPiece : {false, true}) {
+            SCOPED_TRACE(besideAPiece ? "beside a piece laid by hand" : "at the fabric's start");
+            StartWithFabric(1, 200, 3);
+            LoadPieces(besideAPiece ? WritePieceFile("style.pie", {sliver.get(), wall.get()})
+                                    : WritePieceFile("style.pie", {sliver.get()}));
+            View().m_layBudget.iterations = 50;
+            float wallEnd = 0.0f;
+            if (besideAPiece) {
+                // The wall's copy at the pointer, dropped with its left side near the fabric's start.
+                markertest::GridUser(Bar().Grid()).ClickCell(2, 2);
+                ASSERT_TRUE(View().IsPlacing());
+                ClickAt(26, 5);
+                ASSERT_EQ(Laid().size(), 1u) << Frame()->GetPaneText(0).toStdString();
+                for (const FloatPoint& p : CutPoints(*Laid()[0]))
+                    wallEnd = std::max(wallEnd, p.x);
+                ASSERT_LT(wallEnd, 60.0f);
+            }
+            {
+                CMessageBoxCapture boxes;
+                Command(ID_TAKE_DOWN_ALL);
+                for (const auto& box : boxes.m_requests)
+                    ADD_FAILURE() << box.text;
+            }
+            CDrawCutPiece* laid = nullptr;
+            for (CDrawCutPiece* p : Laid())
+                if (p->m_info.GetText(CutPieceInfo::kName) == "R")
+                    laid = p;
+            ASSERT_NE(laid, nullptr) << Frame()->GetPaneText(0).toStdString();
+            float tip = INFINITY;
+            for (const FloatPoint& p : CutPoints(*laid))
+                tip = std::min(tip, p.x);
+            if (besideAPiece)
+                EXPECT_GE(tip - wallEnd, 0.5f - 0.011f);
+            else
+                EXPECT_GE(tip, 0.15f - 0.011f);
+            EXPECT_TRUE(Doc()->GetFabric()->HoldsPiece(*laid));
+            EndProgramAndSettings();
+        }
+    }
+}
+
 // ---- Random outlines ----
 
 // A random outline on the 0.1 mm grid, of one of several kinds: star-shaped (simple), star-shaped

@@ -107,7 +107,7 @@ TEST_F(AutoLayTest, FourRectanglesFillTwoColumnsAndATooWidePieceStaysInTheBar)
     for (const bool withWide : {false, true}) {
         SCOPED_TRACE(withWide ? "with a piece too wide" : "the rectangles alone");
         auto rect = Rect("R", 4, 100, 49.5f);
-        auto wide = Rect("W", 1, 100, 120);
+        auto wide = Rect("W", 1, 110, 120);
         std::vector<CDrawCutPiece*> pieces{rect.get()};
         if (withWide)
             pieces.push_back(wide.get());
@@ -142,24 +142,36 @@ TEST_F(AutoLayTest, FourRectanglesFillTwoColumnsAndATooWidePieceStaysInTheBar)
 
 TEST_F(AutoLayTest, APieceAsWideAsTheBandIsLaidOrNamedWithWhy)
 {
-    // A 100 mm piece across nearly all of a 60 cm fabric, no turn allowed, one copy laid by hand,
-    // then afresh 取下所有裁片: up to the band less its edges it is laid as the hand lays it; a piece
-    // the engine cannot lay (as wide as the band, or wider) stays in the bar and the message names
-    // it and says why.
+    // A 100 mm piece across nearly all of a 60 cm fabric, no turn allowed: first one copy laid by
+    // hand, then afresh 取下所有裁片. Every piece the hand lay takes is laid, or stays in the bar and
+    // the message names it and says why: up to the band less its edges it is laid as the hand lays
+    // it; within the edges' clearance of the band the hand lay takes it and the message says to lay
+    // it by hand; wider than the band, neither takes it.
     struct Case {
         float across;
-        bool laid;
+        bool byHand, laid;
+        const char* said;
     };
-    const Case cases[] = {{599.5f, true}, {599.6f, true}, {599.7f, true}, {599.8f, true}, {600.0f, false}, {610.0f, false}};
+    const Case cases[] = {
+        {599.5f, true, true, ""},
+        {599.6f, true, true, ""},
+        {599.7f, true, true, ""},
+        {599.8f, true, true, ""},
+        {599.9f, true, false, "裁片W(M)与布料可用宽度几乎同宽，不能自动排入，可手工排料，留在裁片栏中"},
+        {600.0f, true, false, "裁片W(M)与布料可用宽度几乎同宽，不能自动排入，可手工排料，留在裁片栏中"},
+        {600.1f, false, false, "裁片W(M)比布料可用宽度宽，不能排入，留在裁片栏中"},
+        {610.0f, false, false, "裁片W(M)比布料可用宽度宽，不能排入，留在裁片栏中"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.across);
         auto piece = Rect("W", 1, 100, c.across);
-        if (c.laid) {
+        {
+            CMessageBoxCapture boxes;
             StartWith(60, 100, 3, {piece.get()});
             markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
             ASSERT_TRUE(View().IsPlacing());
             Click({300, 300}); // the copy centred on the pointer
-            EXPECT_EQ(Laid().size(), 1u) << Pane(0);
+            EXPECT_EQ(Laid().size(), c.byHand ? 1u : 0u) << Pane(0);
             EndProgramAndSettings();
         }
         StartWith(60, 100, 3, {piece.get()});
@@ -170,14 +182,52 @@ TEST_F(AutoLayTest, APieceAsWideAsTheBandIsLaidOrNamedWithWhy)
         std::string said;
         for (const auto& box : boxes.m_requests)
             said += box.text;
-        if (c.laid) {
-            EXPECT_EQ(said, "");
+        EXPECT_EQ(said, c.said);
+        // No copy goes back unnamed.
+        EXPECT_EQ(Pane(0).find("排料程序未能排入"), std::string::npos) << Pane(0);
+        if (c.laid)
             ExpectSoundLay();
-        } else {
-            EXPECT_EQ(said, "裁片W(M)比布料可用宽度宽，不能排入，留在裁片栏中");
-        }
         EndProgramAndSettings();
     }
+}
+
+TEST_F(AutoLayTest, ADetailedPieceAsWideAsTheBandLessTwoTenthsIsLaidAsByHand)
+{
+    // A round piece 5999.85 mm across traced in 18,000 points on a 6 m fabric, no turn allowed:
+    // its outline grown for the engine holds more points than the engine takes and is simplified,
+    // which may reach a tenth of a millimetre beyond it; the piece fits the strip as grown, and so
+    // it is laid, as the hand lays it, not refused for what the simplification added.
+    const double radius = 5999.85 / 2;
+    const int points = 18000;
+    std::vector<FloatPoint> path;
+    for (int i = 0; i < points; ++i)
+        path.push_back({static_cast<float>(radius * (1 + std::cos(2 * M_PI * i / points))),
+                        static_cast<float>(radius * (1 + std::sin(2 * M_PI * i / points)))});
+    path.push_back(path.front());
+    auto round = StyledMarkerPiece(cut_test::CutPath(path), "O", 1, 0);
+    {
+        CMessageBoxCapture boxes;
+        StartWith(600, 1000, 3, {round.get()});
+        CDrawCutPiece* bar = Bar().FindPiece("O", "M", "A");
+        ASSERT_NE(bar, nullptr);
+        const double across = Height(*bar);
+        ASSERT_GT(across, 5999.7);
+        ASSERT_LE(across, 6000.0);
+        markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+        ASSERT_TRUE(View().IsPlacing());
+        Click({3500, 3000}); // the copy centred on the pointer
+        EXPECT_EQ(Laid().size(), 1u) << Pane(0);
+        EndProgramAndSettings();
+    }
+    StartWith(600, 1000, 3, {round.get()});
+    CMessageBoxCapture boxes;
+    Command(ID_TAKE_DOWN_ALL);
+    for (const auto& box : boxes.m_requests)
+        ADD_FAILURE() << box.text;
+    EXPECT_EQ(Laid().size(), 1u) << Pane(0);
+    EXPECT_EQ(ToLay("O"), 0);
+    EXPECT_EQ(Pane(0).find("排料程序未能排入"), std::string::npos) << Pane(0);
+    ExpectSoundLay();
 }
 
 TEST_F(AutoLayTest, TheViewShowsTheLayAndANewMarkerWithoutAnotherRepaint)

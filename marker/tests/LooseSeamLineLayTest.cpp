@@ -204,5 +204,189 @@ TEST_F(LooseSeamLineLayTest, SeamLinesTurningRoundCornersAreCutAndCarryTheNotche
     }
 }
 
+// Seam lines from elsewhere as a new user meets them: one closed line round a fine outline (1,000
+// lines round a circle, the line offset point by point); one straight line over a notch, a V or a
+// dart drawn in the outline (and one closed line round the piece); a line tapered along its edge;
+// two halves overlapping where they meet, and two closed lines, in either order. Taken in by 调入
+// 裁片 and laid by 取下所有裁片 (turned and mirrored as the lay takes them): each copy is cut on the
+// whole allowance the lines bound, and on nothing beyond them.
+TEST_F(LooseSeamLineLayTest, SeamLinesFromElsewhereBoundTheWholeAllowanceWhateverTheyLieBeside)
+{
+    const std::vector<FloatPoint> rectangle{{0, 0}, {200, 0}, {200, 100}, {0, 100}};
+    auto cutInto = [](float depth, float half) {
+        return std::vector<FloatPoint>{{0, 0}, {100 - half, 0}, {100, depth}, {100 + half, 0}, {200, 0}, {200, 100}, {0, 100}};
+    };
+    // Under a straight seam line 10 below the bottom: the notch's mouth is cut, nothing below the line.
+    const std::vector<Probe> underNotch{{{100, -5}, true}, {{97, -3}, true}, {{103, -3}, true}, {{100, -13}, false},
+                                        {{50, -5}, true},  {{50, -13}, false}};
+    const std::vector<FloatPoint> roundLine{{-10, -10}, {210, -10}, {210, 110}, {-10, 110}, {-10, -10}};
+    struct Case {
+        const char* name;
+        std::vector<FloatPoint> outline;
+        std::vector<std::vector<FloatPoint>> lines;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"a notch", cutInto(5, 5), {{{0, -10}, {200, -10}}}, underNotch},
+        {"a V 1 mm deep", cutInto(1, 2), {{{0, -10}, {200, -10}}}, underNotch},
+        {"a dart 30 mm deep", cutInto(30, 5), {{{0, -10}, {200, -10}}}, underNotch},
+        {"a notch, one closed line round the piece",
+         cutInto(5, 5),
+         {roundLine},
+         {{{100, -5}, true}, {{100, -13}, false}, {{205, 50}, true}, {{213, 50}, false}, {{100, 105}, true}}},
+        {"tapered 10 to 30", rectangle, {{{0, -10}, {200, -30}}}, {{{100, -17}, true}, {{190, -26}, true}, {{100, -23}, false}}},
+        {"tapered 10 to 40", rectangle, {{{200, -40}, {0, -10}}}, {{{100, -22}, true}, {{100, -28}, false}}},
+        {"tapered 5 to 20", rectangle, {{{0, -5}, {200, -20}}}, {{{100, -10}, true}, {{150, -14}, true}, {{100, -15}, false}}},
+        {"halves overlapping where they meet",
+         rectangle,
+         {{{95, -10}, {210, -10}, {210, 110}, {95, 110}}, {{105, 110}, {-10, 110}, {-10, -10}, {105, -10}}},
+         {{{50, -5}, true}, {{150, -5}, true}, {{50, 105}, true}, {{150, 105}, true}, {{100, -7}, true}, {{100, -13}, false},
+          {{100, 113}, false}}},
+        {"the halves the other way round",
+         rectangle,
+         {{{105, 110}, {-10, 110}, {-10, -10}, {105, -10}}, {{95, -10}, {210, -10}, {210, 110}, {95, 110}}},
+         {{{50, -5}, true}, {{150, -5}, true}, {{50, 105}, true}, {{150, 105}, true}, {{100, -13}, false}}},
+        {"closed lines 10 and 15 out",
+         rectangle,
+         {roundLine, {{-15, -15}, {215, -15}, {215, 115}, {-15, 115}, {-15, -15}}},
+         {{{50, -12}, true}, {{212, 50}, true}, {{50, -18}, false}, {{218, 50}, false}}},
+        {"closed lines 15 and 10 out",
+         rectangle,
+         {{{-15, -15}, {215, -15}, {215, 115}, {-15, 115}, {-15, -15}}, roundLine},
+         {{{50, -12}, true}, {{212, 50}, true}, {{50, -18}, false}, {{218, 50}, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWithFabric(60, 300, 0);
+        std::vector<FloatPoint> path = c.outline;
+        path.push_back(path.front());
+        auto piece = std::make_unique<CDrawCutPiece>(*cut_test::PathPiece(path), 0);
+        piece->m_pSeamOutline = new CDrawComposite;
+        for (const std::vector<FloatPoint>& line : c.lines)
+            piece->m_pSeamOutline->AddChild(Chain(line));
+        piece->MarkMembers();
+        auto styled = StyledMarkerPiece(std::move(piece), "P", 2, 1);
+        LoadPieces(WritePieceFile("loose.pie", {styled.get()}));
+        {
+            CMessageBoxCapture refusals;
+            Command(ID_TAKE_DOWN_ALL);
+            for (const auto& box : refusals.m_requests)
+                ADD_FAILURE() << box.text;
+        }
+        ASSERT_EQ(Laid().size(), 2u) << Frame()->GetPaneText(0).toStdString();
+        for (const CDrawCutPiece* copy : Laid()) {
+            FloatPoint o, ex, ey;
+            ASSERT_TRUE(MapOnto(*copy, c.outline, &o, &ex, &ey));
+            EXPECT_TRUE(copy->UncutSeamLines().empty());
+            const std::vector<FloatPoint> line = CuttingPolygonOf(*copy);
+            for (const Probe& probe : c.probes) {
+                const FloatPoint q{o.x + probe.p.x * ex.x + probe.p.y * ey.x, o.y + probe.p.x * ex.y + probe.p.y * ey.y};
+                const double depth = cut_test::Inside(line, q);
+                if (probe.inside)
+                    EXPECT_GE(depth, 2.0) << "(" << probe.p.x << ", " << probe.p.y << ") not cut";
+                else
+                    EXPECT_LE(depth, -2.0) << "(" << probe.p.x << ", " << probe.p.y << ") cut";
+            }
+        }
+        EndProgramAndSettings();
+    }
+}
+
+// 调入裁片 tells, as it tells of the pieces it refuses, which pieces have seam lines that name no
+// edge and lie beside none (drawn, not cut: the piece is cut on its outline there); a piece one of
+// whose loose lines bounds an allowance, or whose lines name their edges, is not named. The pieces
+// are taken all the same and laid by 取下所有裁片.
+TEST_F(LooseSeamLineLayTest, TakingInAPieceWhoseLooseSeamLinesLieBesideNoEdgeSaysSo)
+{
+    const std::vector<FloatPoint> rectangle{{0, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<FloatPoint>> lines;
+        bool told;
+    };
+    const Case cases[] = {
+        {"a line across the inside", {{{20, 30}, {80, 30}}}, true},
+        {"a line far beyond the piece", {{{0, 400}, {100, 400}}}, true},
+        {"one beside the bottom, one beside none", {{{0, -10}, {100, -10}}, {{20, 30}, {80, 30}}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWithFabric(60, 300, 0);
+        auto piece = std::make_unique<CDrawCutPiece>(*cut_test::PathPiece(rectangle), 0);
+        piece->m_pSeamOutline = new CDrawComposite;
+        for (const std::vector<FloatPoint>& line : c.lines)
+            piece->m_pSeamOutline->AddChild(Chain(line));
+        piece->MarkMembers();
+        auto styled = StyledMarkerPiece(std::move(piece), "P", 2, 1);
+        const std::string file = WritePieceFile("loose.pie", {styled.get()});
+        std::string said;
+        {
+            CMessageBoxCapture boxes;
+            LoadPieces(file);
+            for (const auto& box : boxes.m_requests)
+                said += box.text;
+        }
+        const bool told = said.find("的缝边线没有标明所属的边，也不在任何边旁，未按缝边裁剪") != std::string::npos;
+        EXPECT_EQ(told, c.told) << said;
+        if (c.told) {
+            EXPECT_NE(said.find("1 个裁片"), std::string::npos) << said;
+        }
+        {
+            CMessageBoxCapture refusals;
+            Command(ID_TAKE_DOWN_ALL);
+            for (const auto& box : refusals.m_requests)
+                ADD_FAILURE() << box.text;
+        }
+        EXPECT_EQ(Laid().size(), 2u);
+        EndProgramAndSettings();
+    }
+}
+
+// One closed seam line 10 mm outside an outline of 1,000 straight lines round a circle of radius
+// 300 (elements of 1.9 mm), offset point by point as other systems make it: each laid copy is cut
+// on it all round.
+TEST_F(LooseSeamLineLayTest, AClosedLineRoundAFineOutlineIsCutOnAllRound)
+{
+    constexpr int kElements = 1000;
+    constexpr double kRadius = 300.0, kWidth = 10.0, kPi = 3.141592653589793;
+    std::vector<FloatPoint> path, loop;
+    for (int i = 0; i <= kElements; ++i) {
+        const double a = 2.0 * kPi * (i % kElements) / kElements;
+        path.push_back({static_cast<float>(kRadius * std::cos(a)), static_cast<float>(kRadius * std::sin(a))});
+        const double r = (kRadius + kWidth) / std::cos(kPi / kElements);
+        loop.push_back({static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))});
+    }
+    StartWithFabric(80, 400, 0);
+    auto piece = std::make_unique<CDrawCutPiece>(*cut_test::PathPiece(path), 0);
+    piece->m_pSeamOutline = new CDrawComposite;
+    piece->m_pSeamOutline->AddChild(Chain(loop));
+    piece->MarkMembers();
+    auto styled = StyledMarkerPiece(std::move(piece), "P", 2, 1);
+    LoadPieces(WritePieceFile("fine.pie", {styled.get()}));
+    Command(ID_TAKE_DOWN_ALL);
+    ASSERT_EQ(Laid().size(), 2u) << Frame()->GetPaneText(0).toStdString();
+    for (const CDrawCutPiece* copy : Laid()) {
+        EXPECT_TRUE(copy->UncutSeamLines().empty());
+        // Round the copy's centre (wherever it lies, turned or mirrored).
+        const std::vector<FloatPoint> outline = OutlinePolygonOf(*copy);
+        double cx = 0.0, cy = 0.0;
+        for (const FloatPoint& p : outline) {
+            cx += p.x / static_cast<double>(outline.size());
+            cy += p.y / static_cast<double>(outline.size());
+        }
+        const std::vector<FloatPoint> line = CuttingPolygonOf(*copy);
+        for (int i = 0; i < 24; ++i) {
+            const double a = 2.0 * kPi * (i + 0.37) / 24;
+            for (const auto& [r, inside] : {std::pair{kRadius + kWidth - 2.5, true}, std::pair{kRadius + kWidth + 2.5, false}}) {
+                const FloatPoint q{static_cast<float>(cx + r * std::cos(a)), static_cast<float>(cy + r * std::sin(a))};
+                if (inside)
+                    EXPECT_GT(cut_test::Inside(line, q), 1.0) << "at " << i;
+                else
+                    EXPECT_LT(cut_test::Inside(line, q), -1.0) << "at " << i;
+            }
+        }
+    }
+}
+
 } // namespace loose_lay_test
 } // namespace layora_test

@@ -1259,4 +1259,81 @@ TEST_F(MarkerOutputTest, SeamLinesNamingNoEdgeAreCutBesideTheirEdgesAndTheOthers
     }
 }
 
+// A piece from elsewhere whose outline has a notch (95,0) (100,5) (105,0) in its bottom edge, a
+// V 1 mm deep or a dart 30 mm deep, under one seam line naming no edge 10 below it: laid by 取下所有
+// 裁片 and plotted, the pen runs straight along the seam line under the notch's mouth and never
+// into the notch.
+TEST_F(MarkerOutputTest, ANotchUnderASeamLineNamingNoEdgeIsNotCut)
+{
+    for (const auto& [depth, half] : {std::pair{5.0f, 5.0f}, std::pair{1.0f, 2.0f}, std::pair{30.0f, 5.0f}}) {
+        SCOPED_TRACE(depth);
+        StartWithFabric(40, 200, 0);
+        const std::vector<FloatPoint> corners{{0, 0}, {100 - half, 0}, {100, depth}, {100 + half, 0}, {200, 0}, {200, 100}, {0, 100}};
+        std::vector<FloatPoint> path = corners;
+        path.push_back(path.front());
+        auto piece = std::make_unique<CDrawCutPiece>(*cut_test::PathPiece(path), 0);
+        piece->m_pSeamOutline = new CDrawComposite;
+        piece->m_pSeamOutline->AddChild(new CDrawLine(0, -10, 200, -10));
+        piece->MarkMembers();
+        auto styled = StyledMarkerPiece(std::move(piece), "N", 1, 0);
+        LoadPieces(WritePieceFile("notch.pie", {styled.get()}));
+        {
+            CMessageBoxCapture refusals;
+            Command(ID_TAKE_DOWN_ALL);
+            for (const auto& box : refusals.m_requests)
+                ADD_FAILURE() << box.text;
+        }
+        const std::vector<CDrawCutPiece*> laid = Laid();
+        ASSERT_EQ(laid.size(), 1u) << Frame()->GetPaneText(0).toStdString();
+        const hpglread::ReadPlot plot = PlotOnALongSheet();
+        EXPECT_TRUE(plot.wellFormed);
+        // The copy's corners as laid (turned or mirrored): the map from the drawn ones.
+        const CDrawCutPiece& copy = *laid.front();
+        std::vector<FloatPoint> own;
+        for (int i = 0; i < copy.m_pOutline->GetPointCount(); ++i)
+            own.push_back({copy.m_pOutline->GetPointX(i), copy.m_pOutline->GetPointY(i)});
+        own.resize(corners.size());
+        const int n = static_cast<int>(corners.size());
+        FloatPoint o{}, ex{}, ey{};
+        bool found = false;
+        for (int first = 0; first < n && !found; ++first)
+            for (const int way : {1, -1}) {
+                auto corner = [&](int k) { return own[static_cast<size_t>(((first + way * k) % n + n) % n)]; };
+                o = corner(0);
+                ex = {(corner(1).x - o.x) / corners[1].x, (corner(1).y - o.y) / corners[1].x};
+                ey = {(corner(n - 1).x - o.x) / 100, (corner(n - 1).y - o.y) / 100};
+                found = true;
+                for (int k = 0; k < n; ++k) {
+                    const FloatPoint c = corners[static_cast<size_t>(k)];
+                    found = found && std::hypot(o.x + c.x * ex.x + c.y * ey.x - corner(k).x,
+                                                o.y + c.x * ex.y + c.y * ey.y - corner(k).y) < 0.05;
+                }
+                if (found)
+                    break;
+            }
+        ASSERT_TRUE(found);
+        auto at = [&](float x, float y) { return FloatPoint{o.x + x * ex.x + y * ey.x, o.y + x * ex.y + y * ey.y}; };
+        // No stroke near the notch, and the seam line under its mouth plotted.
+        auto near = [&](FloatPoint q, double within) {
+            int count = 0;
+            for (const hpglread::Stroke& t : plot.strokes) {
+                const double x0 = t.x0 / 10.0, y0 = t.y0 / 10.0, dx = (t.x1 - t.x0) / 10.0, dy = (t.y1 - t.y0) / 10.0;
+                const double l2 = dx * dx + dy * dy;
+                const double u = l2 > 0.0 ? std::clamp(((q.x - x0) * dx + (q.y - y0) * dy) / l2, 0.0, 1.0) : 0.0;
+                count += std::hypot(x0 + u * dx - q.x, y0 + u * dy - q.y) <= within;
+            }
+            return count;
+        };
+        EXPECT_EQ(near(at(100, 0.5f * depth), 0.4 * std::min(depth, half)), 0) << "the pen runs into the notch";
+        EXPECT_EQ(near(at(100 - half, 0), 2.0), 0) << "the pen runs to the notch's corner";
+        EXPECT_GT(near(at(100, -10), 0.5), 0) << "the seam line under the notch not plotted";
+        const std::vector<FloatPoint> line = CuttingPolygonOf(copy);
+        const FloatPoint mouth = at(100, -5);
+        EXPECT_GT(DepthIn(line, mouth.x, mouth.y), 2.0) << "the notch's mouth not cut";
+        m_app.reset();
+        shelltest::ProcessEvents();
+        CloseSingleInstanceMutex();
+    }
+}
+
 } // namespace layora_test

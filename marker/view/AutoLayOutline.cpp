@@ -9,6 +9,8 @@
 // The library works on integers: the outline is put on a grid of 0.0001 mm.
 #include "view/AutoLayOutline.h"
 
+#include "base/PathGeometry.h"
+
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
@@ -41,83 +43,10 @@ nest::SPoint FromGrid(const ClipperLib::IntPoint& p)
     return {static_cast<double>(p.X) / kScale, static_cast<double>(p.Y) / kScale};
 }
 
-Wide Cross(const ClipperLib::IntPoint& o, const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b)
-{
-    return static_cast<Wide>(a.X - o.X) * (b.Y - o.Y) - static_cast<Wide>(a.Y - o.Y) * (b.X - o.X);
-}
-
+// The dot product of a - o and b - o, exact.
 Wide Dot(const ClipperLib::IntPoint& o, const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b)
 {
     return static_cast<Wide>(a.X - o.X) * (b.X - o.X) + static_cast<Wide>(a.Y - o.Y) * (b.Y - o.Y);
-}
-
-int Sign(Wide v)
-{
-    return (v > 0) - (v < 0);
-}
-
-// Whether q, on the line through a and b, lies on the closed segment ab.
-bool OnSegment(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& q)
-{
-    return std::min(a.X, b.X) <= q.X && q.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= q.Y &&
-           q.Y <= std::max(a.Y, b.Y);
-}
-
-// Whether the closed segments ab and cd share a point.
-bool SegmentsTouch(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& c,
-                   const ClipperLib::IntPoint& d)
-{
-    const int o1 = Sign(Cross(a, b, c)), o2 = Sign(Cross(a, b, d));
-    const int o3 = Sign(Cross(c, d, a)), o4 = Sign(Cross(c, d, b));
-    if (o1 * o2 < 0 && o3 * o4 < 0)
-        return true;
-    return (o1 == 0 && OnSegment(a, b, c)) || (o2 == 0 && OnSegment(a, b, d)) || (o3 == 0 && OnSegment(c, d, a)) ||
-           (o4 == 0 && OnSegment(c, d, b));
-}
-
-// Whether the closed path on the grid is simple (see IsSimpleOutline). The edges are swept along
-// x: each is tested against those whose x range it shares, so an outline that few vertical lines
-// cross many times costs little more than its length.
-bool IsSimplePath(const ClipperLib::Path& path)
-{
-    const size_t n = path.size();
-    if (n < 3)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (path[i] == path[(i + 1) % n])
-            return false;
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t{0});
-    auto lowX = [&](size_t i) { return std::min(path[i].X, path[(i + 1) % n].X); };
-    auto highX = [&](size_t i) { return std::max(path[i].X, path[(i + 1) % n].X); };
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lowX(a) < lowX(b); });
-    std::vector<size_t> active;
-    for (const size_t i : order) {
-        const Int x = lowX(i);
-        std::erase_if(active, [&](size_t j) { return highX(j) < x; });
-        const ClipperLib::IntPoint& a = path[i];
-        const ClipperLib::IntPoint& b = path[(i + 1) % n];
-        const Int y0 = std::min(a.Y, b.Y), y1 = std::max(a.Y, b.Y);
-        for (const size_t j : active) {
-            const ClipperLib::IntPoint& c = path[j];
-            const ClipperLib::IntPoint& d = path[(j + 1) % n];
-            if (std::max(c.Y, d.Y) < y0 || std::min(c.Y, d.Y) > y1)
-                continue;
-            if ((i + 1) % n == j) {
-                // b == c: they meet there only, unless d runs back along ab.
-                if (Cross(a, b, d) == 0 && Dot(b, a, d) > 0)
-                    return false;
-            } else if ((j + 1) % n == i) {
-                // d == a: likewise.
-                if (Cross(c, d, b) == 0 && Dot(a, c, b) > 0)
-                    return false;
-            } else if (SegmentsTouch(a, b, c, d)) {
-                return false;
-            }
-        }
-        active.push_back(i);
-    }
-    return true;
 }
 
 // The path without points on a straight run between their neighbours (exactly, on the grid).
@@ -133,7 +62,7 @@ ClipperLib::Path WithoutStraightRuns(const ClipperLib::Path& path)
             const ClipperLib::IntPoint& p = kept.empty() ? out[(i + n - 1) % n] : kept.back();
             const ClipperLib::IntPoint& q = out[i];
             const ClipperLib::IntPoint& r = out[(i + 1) % n];
-            if (q == p || (Cross(p, q, r) == 0 && Dot(q, p, r) < 0)) {
+            if (q == p || (path_geometry::Side(p, q, r) == 0 && Dot(q, p, r) < 0)) {
                 dropped = true;
                 continue;
             }
@@ -144,30 +73,6 @@ ClipperLib::Path WithoutStraightRuns(const ClipperLib::Path& path)
         out = std::move(kept);
     }
     return out;
-}
-
-// The convex hull of the points, counter-clockwise, without points on its edges.
-ClipperLib::Path Hull(ClipperLib::Path points)
-{
-    std::sort(points.begin(), points.end(),
-              [](const auto& a, const auto& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    if (points.size() < 3)
-        return points;
-    ClipperLib::Path hull(2 * points.size());
-    size_t k = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
-            --k;
-        hull[k++] = points[i];
-    }
-    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0)
-            --k;
-        hull[k++] = points[i];
-    }
-    hull.resize(k - 1);
-    return hull;
 }
 
 // The offset of a closed line takes a corner whose turn differs from a half turn by a sine under a
@@ -256,8 +161,6 @@ ClipperLib::Paths OuterContoursOfBand(const ClipperLib::Paths& paths, double del
 // optimised build; an ordinary piece's asks for some ten thousand steps and pairs.
 constexpr double kMostSweepSteps = 2.0e7;
 constexpr double kMostNearPairsSquared = 1.0e11;
-// The most steps of the simplicity test's sweep along x (the edges each stop meets).
-constexpr double kMostSimplicitySteps = 5.0e7;
 // The most corners a contour is made strictly simple with, a step whose time grows with their
 // square.
 constexpr size_t kMostStrictlySimple = 4096;
@@ -274,76 +177,72 @@ bool GrowthTooCostly(const ClipperLib::Paths& paths, double delta)
     for (const ClipperLib::Path& path : paths)
         for (size_t i = 0; i < path.size(); ++i)
             edges.push_back({path[i], path[(i + 1) % path.size()]});
-    for (const bool alongY : {true, false}) {
-        auto along = [alongY](const ClipperLib::IntPoint& p) { return alongY ? p.Y : p.X; };
-        std::vector<Int> stops;
-        for (const Edge& e : edges)
-            stops.push_back(along(e.a));
-        std::sort(stops.begin(), stops.end());
-        stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
-        auto at = [&stops](Int v) {
-            return static_cast<size_t>(std::lower_bound(stops.begin(), stops.end(), v) - stops.begin());
-        };
-        // The steps first, by differences: how many edges each stretch between two stops meets,
-        // each edge reaching the distance beyond its ends and standing for both sides of its band.
-        std::vector<double> meets(stops.size() + 1, 0.0);
-        for (const Edge& e : edges) {
-            meets[at(std::min(along(e.a), along(e.b)) - d)] += 2.0;
-            meets[at(std::max(along(e.a), along(e.b)) + d)] -= 2.0;
+    std::vector<Int> stops;
+    for (const Edge& e : edges)
+        stops.push_back(e.a.Y);
+    std::sort(stops.begin(), stops.end());
+    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    auto at = [&stops](Int v) {
+        return static_cast<size_t>(std::lower_bound(stops.begin(), stops.end(), v) - stops.begin());
+    };
+    // The steps first, by differences: how many edges each stretch between two stops meets,
+    // each edge reaching the distance beyond its ends and standing for both sides of its band.
+    std::vector<double> meets(stops.size() + 1, 0.0);
+    for (const Edge& e : edges) {
+        meets[at(std::min(e.a.Y, e.b.Y) - d)] += 2.0;
+        meets[at(std::max(e.a.Y, e.b.Y) + d)] -= 2.0;
+    }
+    std::vector<double> corners(stops.size(), 0.0);
+    for (const Edge& e : edges)
+        corners[at(e.a.Y)] += 1.0;
+    double steps = 0.0, running = 0.0;
+    for (size_t k = 0; k < stops.size(); ++k) {
+        running += meets[k];
+        steps += (1.0 + corners[k]) * (running + 1.0);
+    }
+    if (steps > kMostSweepSteps)
+        return true;
+    // Then, stretch by stretch between two stops, the pairs of edges whose reach across it
+    // (their extent there, widened by the distance) overlaps; the squares of those counts
+    // summed up to the bound.
+    std::vector<size_t> order(edges.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    auto low = [&](size_t i) { return std::min(edges[i].a.Y, edges[i].b.Y) - d; };
+    auto high = [&](size_t i) { return std::max(edges[i].a.Y, edges[i].b.Y) + d; };
+    std::sort(order.begin(), order.end(), [&](size_t u, size_t v) { return low(u) < low(v); });
+    std::vector<size_t> active;
+    std::vector<std::pair<double, double>> reach;
+    double pairs = 0.0;
+    size_t next = 0;
+    for (size_t k = 0; k + 1 < stops.size(); ++k) {
+        const double y0 = static_cast<double>(stops[k]), y1 = static_cast<double>(stops[k + 1]);
+        std::erase_if(active, [&](size_t i) { return static_cast<double>(high(i)) <= y0; });
+        while (next < order.size() && static_cast<double>(low(order[next])) < y1)
+            active.push_back(order[next++]);
+        reach.clear();
+        for (const size_t i : active) {
+            const Edge& e = edges[i];
+            auto xAt = [&e](double y) {
+                if (e.a.Y == e.b.Y)
+                    return static_cast<double>(e.a.X);
+                const double t =
+                    std::clamp((y - static_cast<double>(e.a.Y)) / static_cast<double>(e.b.Y - e.a.Y), 0.0, 1.0);
+                return static_cast<double>(e.a.X) + t * static_cast<double>(e.b.X - e.a.X);
+            };
+            const double u = xAt(y0), v = xAt(y1);
+            reach.emplace_back(std::min(u, v) - static_cast<double>(d), std::max(u, v) + static_cast<double>(d));
         }
-        std::vector<double> corners(stops.size(), 0.0);
-        for (const Edge& e : edges)
-            corners[at(along(e.a))] += 1.0;
-        double steps = 0.0, running = 0.0;
-        for (size_t k = 0; k < stops.size(); ++k) {
-            running += meets[k];
-            steps += (1.0 + corners[k]) * (running + 1.0);
-        }
-        if (steps > (alongY ? kMostSweepSteps : kMostSimplicitySteps))
-            return true;
-        if (!alongY)
-            break;
-        // Then, stretch by stretch between two stops, the pairs of edges whose reach across it
-        // (their extent there, widened by the distance) overlaps; the squares of those counts
-        // summed up to the bound.
-        std::vector<size_t> order(edges.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        auto low = [&](size_t i) { return std::min(edges[i].a.Y, edges[i].b.Y) - d; };
-        auto high = [&](size_t i) { return std::max(edges[i].a.Y, edges[i].b.Y) + d; };
-        std::sort(order.begin(), order.end(), [&](size_t u, size_t v) { return low(u) < low(v); });
-        std::vector<size_t> active;
-        std::vector<std::pair<double, double>> reach;
-        double pairs = 0.0;
-        size_t next = 0;
-        for (size_t k = 0; k + 1 < stops.size(); ++k) {
-            const double y0 = static_cast<double>(stops[k]), y1 = static_cast<double>(stops[k + 1]);
-            std::erase_if(active, [&](size_t i) { return static_cast<double>(high(i)) <= y0; });
-            while (next < order.size() && static_cast<double>(low(order[next])) < y1)
-                active.push_back(order[next++]);
-            reach.clear();
-            for (const size_t i : active) {
-                const Edge& e = edges[i];
-                auto xAt = [&e](double y) {
-                    if (e.a.Y == e.b.Y)
-                        return static_cast<double>(e.a.X);
-                    const double t = std::clamp((y - static_cast<double>(e.a.Y)) / static_cast<double>(e.b.Y - e.a.Y), 0.0, 1.0);
-                    return static_cast<double>(e.a.X) + t * static_cast<double>(e.b.X - e.a.X);
-                };
-                const double u = xAt(y0), v = xAt(y1);
-                reach.emplace_back(std::min(u, v) - static_cast<double>(d), std::max(u, v) + static_cast<double>(d));
+        std::sort(reach.begin(), reach.end());
+        double here = 0.0;
+        for (size_t r = 0; r < reach.size(); ++r)
+            for (size_t q = r + 1; q < reach.size() && reach[q].first <= reach[r].second; ++q) {
+                here += 1.0;
+                if (here * here > kMostNearPairsSquared)
+                    return true;
             }
-            std::sort(reach.begin(), reach.end());
-            double here = 0.0;
-            for (size_t r = 0; r < reach.size(); ++r)
-                for (size_t q = r + 1; q < reach.size() && reach[q].first <= reach[r].second; ++q) {
-                    here += 1.0;
-                    if (here * here > kMostNearPairsSquared)
-                        return true;
-                }
-            pairs += here * here;
-            if (pairs > kMostNearPairsSquared)
-                return true;
-        }
+        pairs += here * here;
+        if (pairs > kMostNearPairsSquared)
+            return true;
     }
     return false;
 }
@@ -359,7 +258,7 @@ ClipperLib::Path GrownHull(const ClipperLib::Paths& paths, double delta)
             for (const Int dx : {-d, d})
                 for (const Int dy : {-d, d})
                     all.push_back({p.X + dx, p.Y + dy});
-    return Hull(std::move(all));
+    return path_geometry::ConvexHull(std::move(all));
 }
 
 // The outer contour of the band within `delta` (grid steps) of the closed paths, simple and
@@ -385,7 +284,7 @@ ClipperLib::Path GrowPaths(const ClipperLib::Paths& paths, double delta)
         ClipperLib::Path contour = WithoutStraightRuns(outer.front());
         if (!ClipperLib::Orientation(contour))
             std::reverse(contour.begin(), contour.end());
-        if (!IsSimplePath(contour))
+        if (!path_geometry::IsSimplePath(contour))
             continue;
         // Corners closer than kClean to their neighbours, or to the line through them, are
         // dropped: the engine's own widening of an outline for the gap is not sure of itself on
@@ -393,7 +292,7 @@ ClipperLib::Path GrowPaths(const ClipperLib::Paths& paths, double delta)
         // edges cross at a shallow angle. What is dropped moves the outline by at most kClean.
         ClipperLib::Path cleaned;
         ClipperLib::CleanPolygon(contour, cleaned, kClean);
-        grown = cleaned.size() >= 3 && IsSimplePath(cleaned) ? std::move(cleaned) : std::move(contour);
+        grown = cleaned.size() >= 3 && path_geometry::IsSimplePath(cleaned) ? std::move(cleaned) : std::move(contour);
     }
     if (grown.empty())
         grown = GrownHull(paths, delta);
@@ -401,17 +300,6 @@ ClipperLib::Path GrowPaths(const ClipperLib::Paths& paths, double delta)
 }
 
 } // namespace
-
-bool IsSimpleOutline(const nest::COutline& outline)
-{
-    ClipperLib::Path path;
-    for (const nest::SPoint& p : outline) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > kLargest || std::fabs(p.y) > kLargest)
-            return false;
-        path.push_back(ToGrid(p));
-    }
-    return IsSimplePath(path);
-}
 
 nest::COutline GrowOutline(const nest::COutline& given, double distance, const nest::COutline& alsoHeld)
 {
@@ -449,34 +337,6 @@ nest::COutline GrowOutline(const nest::COutline& given, double distance, const n
     return out;
 }
 
-namespace {
-
-// Douglas-Peucker on the closed outline's points first..last (indices into `in`), keeping those
-// farther than tol from the chord: from the segment, not the line through it, so that every point
-// dropped lies within tol of what is kept (a point beyond the chord's end near its line does not).
-void DouglasPeucker(const nest::COutline& in, size_t first, size_t last, double tol, std::vector<char>& keep)
-{
-    if (last <= first + 1)
-        return;
-    const nest::SPoint a = in[first], b = in[last % in.size()];
-    double worst = -1;
-    size_t at = first;
-    for (size_t i = first + 1; i < last; ++i) {
-        const double d = nest::SegmentDistance(in[i], a, b);
-        if (d > worst) {
-            worst = d;
-            at = i;
-        }
-    }
-    if (worst <= tol)
-        return;
-    keep[at] = 1;
-    DouglasPeucker(in, first, at, tol, keep);
-    DouglasPeucker(in, at, last, tol, keep);
-}
-
-} // namespace
-
 // The points within half the allowance of a simpler outline are dropped (Douglas-Peucker); every
 // point dropped lies within that half of what is left, so what is left grown by the half holds
 // the outline, and its corners (mitred, or cut across where sharp) reach at most the allowance
@@ -499,13 +359,48 @@ nest::COutline SimplifyOutlineOutward(const nest::COutline& outline, double allo
     }
     std::vector<char> keep(n, 0);
     keep[0] = keep[far] = 1;
-    DouglasPeucker(outline, 0, far, half, keep);
-    DouglasPeucker(outline, far, n, half, keep);
+    // An outline that would take too long to simplify is kept as it is.
+    if (!path_geometry::DouglasPeucker(outline, 0, far, half, keep) ||
+        !path_geometry::DouglasPeucker(outline, far, n, half, keep))
+        return outline;
     nest::COutline kept;
     for (size_t i = 0; i < n; ++i)
         if (keep[i])
             kept.push_back(outline[i]);
     if (kept.size() < 3)
         return outline;
-    return GrowOutline(kept, half);
+    const nest::COutline grown = GrowOutline(kept, half);
+    // Cut to the outline's own box: it holds the outline still, and reaches no farther along or
+    // across than the outline did, but for a grid step (a piece that fits the strip with a
+    // thousandth of a millimetre to spare still fits it simplified).
+    ClipperLib::Path box(4), path;
+    {
+        Int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const ClipperLib::IntPoint q = ToGrid(outline[i]);
+            x0 = i == 0 ? q.X : std::min(x0, q.X), x1 = i == 0 ? q.X : std::max(x1, q.X);
+            y0 = i == 0 ? q.Y : std::min(y0, q.Y), y1 = i == 0 ? q.Y : std::max(y1, q.Y);
+        }
+        // A grid step wider either way: the corners the cut makes are rounded to the grid.
+        box = {{x0 - 1, y0 - 1}, {x1 + 1, y0 - 1}, {x1 + 1, y1 + 1}, {x0 - 1, y1 + 1}};
+    }
+    for (const nest::SPoint& p : grown)
+        path.push_back(ToGrid(p));
+    ClipperLib::Clipper clipper;
+    clipper.AddPath(path, ClipperLib::ptSubject, true);
+    clipper.AddPath(box, ClipperLib::ptClip, true);
+    ClipperLib::Paths cut;
+    if (!clipper.Execute(ClipperLib::ctIntersection, cut, ClipperLib::pftNonZero, ClipperLib::pftNonZero) ||
+        cut.size() != 1)
+        return grown;
+    ClipperLib::Path contour = WithoutStraightRuns(cut.front());
+    if (!ClipperLib::Orientation(contour))
+        std::reverse(contour.begin(), contour.end());
+    if (contour.size() < 3 || !path_geometry::IsSimplePath(contour))
+        return grown;
+    nest::COutline out;
+    out.reserve(contour.size());
+    for (const ClipperLib::IntPoint& q : contour)
+        out.push_back(FromGrid(q));
+    return out;
 }

@@ -15,11 +15,7 @@
 // lies beyond the engine's range.
 nest::COutline GrowOutline(const nest::COutline& outline, double distance, const nest::COutline& alsoHeld = {});
 
-// An outline with fewer points that holds the piece's and reaches at most `allowance` beyond it
-// (for outlines too detailed for the lay engine); simple, as GrowOutline.
+// An outline with fewer points that holds the piece's and reaches at most `allowance` beyond it,
+// and never beyond the box of the outline given (for outlines too detailed for the lay engine);
+// simple, as GrowOutline. The outline as given where the simplification would take too long.
 nest::COutline SimplifyOutlineOutward(const nest::COutline& outline, double allowance);
-
-// Whether the outline (closed implicitly) is simple: at least three points, no point repeated, no
-// two edges meeting except neighbours at their shared corner, and no edge running back along the
-// one before it. Exact for coordinates on the 0.0001 mm grid the growth gives.
-bool IsSimpleOutline(const nest::COutline& outline);

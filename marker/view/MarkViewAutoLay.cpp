@@ -573,37 +573,56 @@ void CMarkView::AutoLay(int firstNew)
         outlines = std::move(simpler);
         return true;
     };
-    // Whether the item's outline is wider than the strip at every turn it may be laid at (the
-    // engine would leave its copies unlaid without a word).
-    auto tooWide = [&](const AutoLayItem& item) {
+    // How the item's grown outline meets the strip at the turns it may be laid at (the engine
+    // would leave its copies unlaid without a word): it fits at one of them, or at none while the
+    // piece itself (its outline without the growth) is as wide as the band at most, or it is wider
+    // than the band at every turn. Judged on the outlines as grown: a simplified outline reaches
+    // no farther than the outline it stands for.
+    enum class Width { Fits, AtTheEdge, Wider };
+    auto widthOf = [&](const AutoLayItem& item) {
+        double least = INFINITY;
         for (size_t t = 0; t < item.turns.size(); ++t) {
             const nest::COutline& outline = item.engineTurns ? item.outlines.front() : item.outlines[t];
             const nest::COutline turned =
                 item.engineTurns ? nest::TurnOutline(outline, item.turns[t], false) : outline;
-            if (nest::BoundingBox(turned).Height() <= stripWidth)
-                return false;
+            least = std::min(least, nest::BoundingBox(turned).Height());
         }
-        return true;
+        // A thousandth of a millimetre inside: the engine turns and moves the outline to its own
+        // coordinates, which may round it a hair taller, and leaves a copy that does not fit
+        // unlaid; a simplified outline reaches a grid step beyond the grown one's box.
+        if (least <= stripWidth - 1e-3)
+            return Width::Fits;
+        // The piece's bounds, which the hand lay holds to the band, across at the turns allowed.
+        const CDrawRect& r = item.pieces.front()->m_bounds;
+        const double w = std::fabs(r.GetPointX(1) - r.GetPointX(0)), h = std::fabs(r.GetPointY(1) - r.GetPointY(0));
+        double across = INFINITY;
+        for (const double turn : item.turns)
+            across = std::min(across, std::fmod(turn, 180.0) == 0 ? h : w);
+        return across <= bandEnd - bandStart + 1e-3 ? Width::AtTheEdge : Width::Wider;
     };
     // A piece is refused only for a reason the message gives: its region cannot be made (as the hand
-    // lay cannot drop it), it is wider than the band at every turn it may take, or the engine
-    // refuses its outline, grown into one simple outline, in every form it is offered (then the
-    // engine's own words say why).
+    // lay cannot drop it), it is wider than the strip at every turn it may take (wider than the
+    // band, or within the edges' clearance of it), or the engine refuses its outline, grown into one
+    // simple outline, in every form it is offered (then the engine's own words say why).
     std::vector<std::string> refused;
     for (size_t k = 0; k < items.size(); ++k) {
         AutoLayItem& item = items[k];
-        for (nest::COutline& outline : item.outlines)
-            if (outline.size() > nest::kMaxOutlinePoints)
-                outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
+        const Width width = item.noRegion ? Width::Fits : widthOf(item);
+        const bool wide = width != Width::Fits;
+        if (!wide)
+            for (nest::COutline& outline : item.outlines)
+                if (outline.size() > nest::kMaxOutlinePoints)
+                    outline = SimplifyOutlineOutward(outline, kAutoLaySimplify);
         std::string why;
-        const bool wide = !item.noRegion && tooWide(item);
         if (item.noRegion || wide || !acceptedAlone(item.outlines, item.turns, item.engineTurns, &why)) {
             item.refused = true;
             const std::string name = AutoLayPieceName(item, mainFrame ? mainFrame->m_wndPieceBar : nullptr);
             refused.push_back("裁片" + name +
-                              (item.noRegion ? std::string("的区域不能建立")
-                               : wide        ? std::string("比布料可用宽度宽，不能排入")
-                                             : "的轮廓不能自动排料（" + RefusalReason(why) + "）"));
+                              (item.noRegion           ? std::string("的区域不能建立")
+                               : width == Width::Wider ? std::string("比布料可用宽度宽，不能排入")
+                               : width == Width::AtTheEdge
+                                   ? std::string("与布料可用宽度几乎同宽，不能自动排入，可手工排料")
+                                   : "的轮廓不能自动排料（" + RefusalReason(why) + "）"));
             for (CDrawCutPiece* p : item.pieces)
                 backToBar(p);
         }

@@ -478,3 +478,152 @@ TEST(LooseSeamLine, AClosedLineRoundAnOutlineOfManyElementsIsCutOnAllRound)
 }
 
 } // namespace loose_seam_line_many_test
+
+namespace {
+
+// The farthest a corner or a side's middle of either polygon lies from the other's sides.
+double Apart(const Polygon& a, const Polygon& b)
+{
+    double worst = 0.0;
+    for (const auto& [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}})
+        for (size_t i = 0; i < from->size(); ++i) {
+            const FloatPoint p = (*from)[i], q = (*from)[(i + 1) % from->size()];
+            for (const FloatPoint x : {p, FloatPoint{0.5f * (p.x + q.x), 0.5f * (p.y + q.y)}}) {
+                double nearest = 1e9;
+                for (size_t j = 0; j < to->size(); ++j)
+                    nearest = std::min(nearest, SegmentDistance(x, (*to)[j], (*to)[(j + 1) % to->size()]));
+                worst = std::max(worst, nearest);
+            }
+        }
+    return worst;
+}
+
+} // namespace
+
+TEST(LooseSeamLine, AnEndAtAConvexCornerBesideAnUnsewnEdgeRunsOnAsANamedLineDoes)
+{
+    // Pieces sewn on one edge by the seam tool (a sharp tip, a collar point, a 1.5 mm hook at the
+    // corner, a flattened tip, a taper at a 20° tip), cut once with the seam line naming its edge
+    // and once with the name removed and the line drawn in two halves (so that no half is the
+    // edge's own line and each bounds the area between itself and the outline): the run-on at the
+    // corner is the named line's (at most four widths along the unsewn edge's run-on, its way
+    // taken over the stretch it reaches, not from a millimetre at the corner), within 0.05 mm.
+    struct Case {
+        const char* name;
+        std::vector<FloatPoint> path;
+        int sewn;
+        float w0, w1;
+    };
+    const double pi = std::acos(-1.0);
+    auto triangle = [pi](double degrees) {
+        const float h = static_cast<float>(100.0 * std::tan(degrees * pi / 180.0));
+        return std::vector<FloatPoint>{{0, 0}, {100, 0}, {0, h}, {0, 0}};
+    };
+    const Case cases[] = {
+        {"10° tip", triangle(10), 0, 10, 10},
+        {"14° tip", triangle(14), 0, 10, 10},
+        {"20° tip", triangle(20), 0, 10, 10},
+        {"30° tip", triangle(30), 0, 10, 10},
+        {"collar point 12°", triangle(12), 1, 10, 10},
+        {"hook", {{0, 0}, {100, 0}, {98.52f, 0.26f}, {100, 60}, {0, 60}, {0, 0}}, 0, 10, 10},
+        {"flat tip", {{0, -20}, {200, -0.25f}, {200, 0.25f}, {0, 20}, {0, -20}}, 0, 10, 10},
+        {"tapered seam at a 20° tip", {{0, 0}, {100, 0}, {6.03f, 34.2f}, {0, 0}}, 0, 5, 30},
+    };
+    for (const Case& c : cases)
+        for (const Placing& placing : kPlacings) {
+            SCOPED_TRACE(std::string(c.name) + ", " + placing.name);
+            auto piece = cut_test::SewnPiece(Lines(c.path), {}, 0.0f);
+            const Deliverable was = CurrentDeliverable();
+            SetCurrentDeliverable(Deliverable::Velmora);
+            CDrawObj* e = piece->GetOutlineElement(c.sewn);
+            CDrawObj* both[2] = {e, e};
+            const int ends[2] = {0, 1};
+            const float widths[2] = {c.w0, c.w1};
+            piece->SetSeamAllowance(both, ends, widths, 2);
+            SetCurrentDeliverable(was);
+            CDrawCutPiece named(*piece, 0);
+            placing.apply(named);
+            ASSERT_EQ(named.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            // The seam line's points, drawn again as two halves naming no edge.
+            const CDrawObj* line = piece->GetSeamLine(e);
+            ASSERT_NE(line, nullptr);
+            const Polygon points = cut_test::PointsOf(line);
+            ASSERT_GE(points.size(), 2u);
+            std::vector<FloatPoint> first, second;
+            for (size_t i = 0; i < points.size(); ++i) {
+                if (i <= points.size() / 2)
+                    first.push_back(points[i]);
+                if (i >= points.size() / 2)
+                    second.push_back(points[i]);
+            }
+            if (points.size() == 2) {
+                const FloatPoint m{0.5f * (points[0].x + points[1].x), 0.5f * (points[0].y + points[1].y)};
+                first = {points[0], m};
+                second = {m, points[1]};
+            }
+            std::vector<CDrawObj*> halves{Chain(first), Chain(second)};
+            auto unnamed = cut_test::SewnPiece(Lines(c.path), {}, 0.0f);
+            unnamed->m_pSeamOutline = new CDrawComposite;
+            for (CDrawObj* half : halves)
+                unnamed->m_pSeamOutline->AddChild(half);
+            unnamed->MarkMembers();
+            CDrawCutPiece cut(*unnamed, 0);
+            placing.apply(cut);
+            ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            EXPECT_TRUE(cut.UncutSeamLines().empty());
+            EXPECT_LE(Apart(CuttingPolygon(named), CuttingPolygon(cut)), 0.05);
+        }
+}
+
+TEST(LooseSeamLine, ADamagedOutlineTooLargeToSearchIsCutOnItsHullAndSaysSo)
+{
+    // A damaged file's outline: 3,000 straight lines 200 m long zigzagging across one another
+    // 0.1 mm apart, with one seam line naming no edge beside it. The search for what the line lies
+    // beside stops at its bound (not waited on): the piece is cut on the hull of its outline and
+    // the line, which holds both, and it says so. The same outline with its line 10 mm below a
+    // 200 mm rectangle is searched as always.
+    std::vector<FloatPoint> path;
+    for (int i = 0; i < 3000; ++i)
+        path.push_back({(i % 2) ? 200000.0f : 0.0f, 0.1f * static_cast<float>(i)});
+    path.push_back({0.0f, 400.0f});
+    path.push_back(path.front());
+    auto cut = WithLooseLines(Lines(path), {{{0, -10}, {200000, -10}}});
+    ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+    EXPECT_EQ(cut->LooseSeamLinesFateOf(), CDrawCutPiece::LooseSeamLinesFate::GaveUp);
+    const Polygon line = CuttingPolygon(*cut);
+    ASSERT_GE(line.size(), 3u);
+    for (const FloatPoint p : {FloatPoint{100000, -5}, FloatPoint{100000, 200}, FloatPoint{5, 390}})
+        EXPECT_GT(Inside(line, p), 0.0) << p.x << ", " << p.y;
+    EXPECT_TRUE(cut->UncutSeamLines().empty());
+
+    auto plain = WithLooseLines(Lines({{0, 0}, {200, 0}, {200, 100}, {0, 100}, {0, 0}}), {{{0, -10}, {200, -10}}});
+    EXPECT_EQ(plain->LooseSeamLinesFateOf(), CDrawCutPiece::LooseSeamLinesFate::Used);
+    auto none = WithLooseLines(Lines({{0, 0}, {200, 0}, {200, 100}, {0, 100}, {0, 0}}), {{{20, 50}, {180, 50}}});
+    EXPECT_EQ(none->LooseSeamLinesFateOf(), CDrawCutPiece::LooseSeamLinesFate::BesideNoEdge);
+}
+
+TEST(LooseSeamLine, AnEdgeBesideTwoLinesAlikeIsSewnOnTheNearerInEitherOrder)
+{
+    // A rectangle whose bottom is two elements, (0,0)-(60,0) and (60,0)-(100,0), with two lines
+    // naming no edge that each lie beside 50 mm of the first (as many points beside it each), one
+    // 10 below from x 10 to 70, one 12 below from 0 to 50: the first element is sewn on (its
+    // notches are cut into) the nearer, whichever the file lists first. Two lines alike in both
+    // (4 below, from -10 to 50 and from 10 to 70): the one whose first point comes first.
+    struct Case {
+        const char* name;
+        std::pair<FloatPoint, FloatPoint> a, b; // a: the one the element is sewn on
+    };
+    const Case cases[] = {
+        {"the nearer", {{10, -10}, {70, -10}}, {{0, -12}, {50, -12}}},
+        {"the one first by where it lies", {{-10, -4}, {50, -4}}, {{10, -4}, {70, -4}}},
+    };
+    for (const Case& c : cases)
+        for (const bool aFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (aFirst ? ", listed first" : ", listed second"));
+            auto cut = WithLooseLines(Lines({{0, 0}, {60, 0}, {100, 0}, {100, 60}, {0, 60}, {0, 0}}),
+                                      aFirst ? std::vector{c.a, c.b} : std::vector{c.b, c.a});
+            const CDrawObj* on = cut->SewnOn(cut->GetOutlineElement(0));
+            ASSERT_NE(on, nullptr);
+            EXPECT_EQ(cut->m_pSeamOutline->FindChild(on), aFirst ? 0 : 1);
+        }
+}

@@ -1,0 +1,450 @@
+// Seam lines that name no edge are cut as if they named their edges: random pieces drawn and sewn
+// as the pattern program sews them (straight and curved edges, edges divided into elements of
+// 0.5-3 mm, notches and darts drawn in the outline, widths tapered up to four times, plain and
+// extended corners), sewn on some of their edges, each cut once with its seam lines naming their
+// edges and once with the names removed: the lines in the file's order, reversed, shuffled, and
+// the lines of each run of sewn edges joined into one line (as a seam outline from elsewhere holds
+// them). The two cutting lines lie within 0.05 mm of each other.
+#include "CutPieceTestSupport.h"
+
+#include "base/EntityRelationTable.h"
+#include "chains/DrawPoly.h"
+#include "curves/DrawCurve.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace loose_seam_line_property_test {
+
+using Poly = std::vector<FloatPoint>;
+
+constexpr double kTolerance = 0.05;
+
+// The segments of a closed polygon in cells of a grid, for the distance of a point to it.
+class Boundary {
+public:
+    explicit Boundary(const Poly& poly) : m_poly(poly)
+    {
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const FloatPoint a = poly[i], b = poly[(i + 1) % poly.size()];
+            const long long x0 = Cell(std::min(a.x, b.x)), x1 = Cell(std::max(a.x, b.x));
+            const long long y0 = Cell(std::min(a.y, b.y)), y1 = Cell(std::max(a.y, b.y));
+            for (long long x = x0; x <= x1; ++x)
+                for (long long y = y0; y <= y1; ++y)
+                    m_cells[Key(x, y)].push_back(i);
+        }
+    }
+    // The distance of p to the boundary, when it is below kCell (else kCell).
+    double Distance(FloatPoint p) const
+    {
+        double best = kCell;
+        const long long cx = Cell(p.x), cy = Cell(p.y);
+        for (long long x = cx - 1; x <= cx + 1; ++x)
+            for (long long y = cy - 1; y <= cy + 1; ++y) {
+                const auto it = m_cells.find(Key(x, y));
+                if (it == m_cells.end())
+                    continue;
+                for (size_t i : it->second)
+                    best = std::min(best, cut_test::SegmentDistance(p, m_poly[i], m_poly[(i + 1) % m_poly.size()]));
+            }
+        return best;
+    }
+
+private:
+    static constexpr double kCell = 2.0;
+    static long long Cell(double v) { return static_cast<long long>(std::floor(v / kCell)); }
+    static long long Key(long long x, long long y) { return x * 1000003LL + y; }
+    const Poly& m_poly;
+    std::unordered_map<long long, std::vector<size_t>> m_cells;
+};
+
+// The farthest a point of either polygon (its corners and the middles of its sides) lies from the
+// other's boundary (at most 2 mm), and that point.
+double Apart(const Poly& a, const Poly& b, FloatPoint* where = nullptr, bool* ofB = nullptr)
+{
+    const Boundary ba(a), bb(b);
+    double worst = 0.0;
+    for (const auto& [from, to] : {std::pair{&a, &bb}, std::pair{&b, &ba}})
+        for (size_t i = 0; i < from->size(); ++i) {
+            const FloatPoint p = (*from)[i], q = (*from)[(i + 1) % from->size()];
+            for (const FloatPoint x : {p, FloatPoint{0.5f * (p.x + q.x), 0.5f * (p.y + q.y)}}) {
+                const double d = to->Distance(x);
+                if (d > worst) {
+                    worst = d;
+                    if (where)
+                        *where = x;
+                    if (ofB)
+                        *ofB = from == &b;
+                }
+            }
+        }
+    return worst;
+}
+
+// An edge of the random piece as drawn: straight or bowed, divided into short elements or not, a
+// notch or a dart drawn in its middle; sewn with widths w0 to w1 along it.
+struct Edge {
+    FloatPoint a, b;
+    float bow = 0.0f;
+    float divide = 0.0f;       // the elements' length (0.5 to 3 mm), 0: one element
+    float cutDepth = 0.0f;     // a notch or dart drawn in it, this deep into the piece
+    float cutHalfWidth = 0.0f; // and half as wide at its mouth
+    bool sewn = false;
+    float w0 = 0.0f, w1 = 0.0f;
+};
+
+struct Shape {
+    std::vector<Edge> edges;
+    bool extended = false; // the corners made extended, as the tool makes them in one run
+};
+
+// The points of the edge as its elements run, each element's points.
+std::vector<Poly> ElementsOf(const Edge& e)
+{
+    const float dx = e.b.x - e.a.x, dy = e.b.y - e.a.y, len = std::hypot(dx, dy);
+    if (e.cutDepth > 0.0f) {
+        const FloatPoint u{dx / len, dy / len}, in{-u.y, u.x};
+        const FloatPoint m{0.5f * (e.a.x + e.b.x), 0.5f * (e.a.y + e.b.y)};
+        const FloatPoint p{m.x - e.cutHalfWidth * u.x, m.y - e.cutHalfWidth * u.y};
+        const FloatPoint q{m.x + e.cutHalfWidth * u.x, m.y + e.cutHalfWidth * u.y};
+        const FloatPoint tip{m.x + e.cutDepth * in.x, m.y + e.cutDepth * in.y};
+        return {{e.a, p}, {p, tip}, {tip, q}, {q, e.b}};
+    }
+    if (e.divide <= 0.0f) {
+        if (e.bow == 0.0f)
+            return {{e.a, e.b}};
+        return {{}}; // a curve, made by MakeElements
+    }
+    // Along the (bowed) edge, every `divide` mm.
+    Poly along;
+    const int steps = 400;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / steps, h = 4.0f * e.bow * t * (1.0f - t);
+        along.push_back({e.a.x + t * dx - h * dy, e.a.y + t * dy + h * dx});
+    }
+    std::vector<Poly> out;
+    FloatPoint last = along.front();
+    float walked = 0.0f;
+    for (size_t i = 1; i < along.size(); ++i) {
+        walked += std::hypot(along[i].x - along[i - 1].x, along[i].y - along[i - 1].y);
+        if (walked >= e.divide || i + 1 == along.size()) {
+            out.push_back({last, along[i]});
+            last = along[i];
+            walked = 0.0f;
+        }
+    }
+    return out;
+}
+
+std::vector<CDrawObj*> MakeElements(const Edge& e)
+{
+    std::vector<CDrawObj*> out;
+    if (e.bow != 0.0f && e.divide <= 0.0f && e.cutDepth <= 0.0f) {
+        const float dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;
+        auto* curve = new CDrawCurve;
+        curve->AppendNode(e.a.x, e.a.y, 1.0f, true);
+        curve->AppendNode(0.5f * (e.a.x + e.b.x) - e.bow * dy, 0.5f * (e.a.y + e.b.y) + e.bow * dx, 1.0f, true);
+        curve->AppendNode(e.b.x, e.b.y, 1.0f, true);
+        out.push_back(curve);
+        return out;
+    }
+    for (const Poly& p : ElementsOf(e))
+        out.push_back(new CDrawLine(p.front().x, p.front().y, p.back().x, p.back().y));
+    return out;
+}
+
+// The pattern piece, sewn by the seam-allowance tool element by element (the widths of an edge of
+// several elements tapered along it), its corners made extended in one run when asked.
+std::unique_ptr<CDrawPiece> MakePiece(const Shape& shape)
+{
+    std::vector<CDrawObj*> elements;
+    std::vector<std::pair<float, float>> widths;
+    for (const Edge& e : shape.edges) {
+        const std::vector<CDrawObj*> own = MakeElements(e);
+        double total = 0.0;
+        std::vector<double> lengths;
+        for (CDrawObj* x : own) {
+            const Poly p = cut_test::PointsOf(x);
+            double l = 0.0;
+            for (size_t i = 1; i < p.size(); ++i)
+                l += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+            lengths.push_back(l);
+            total += l;
+        }
+        double walked = 0.0;
+        for (size_t i = 0; i < own.size(); ++i) {
+            const double f0 = walked / total, f1 = (walked + lengths[i]) / total;
+            walked += lengths[i];
+            elements.push_back(own[i]);
+            widths.push_back(e.sewn ? std::pair{static_cast<float>(e.w0 + f0 * (e.w1 - e.w0)),
+                                                static_cast<float>(e.w0 + f1 * (e.w1 - e.w0))}
+                                    : std::pair{0.0f, 0.0f});
+        }
+    }
+    auto piece = cut_test::SewnPiece(elements, {}, 0.0f);
+    const Deliverable was = CurrentDeliverable();
+    SetCurrentDeliverable(Deliverable::Velmora);
+    std::vector<CDrawObj*> sewn;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (widths[i].first <= 0.0f)
+            continue;
+        CDrawObj* e = piece->GetOutlineElement(static_cast<int>(i));
+        CDrawObj* both[2] = {e, e};
+        const int ends[2] = {0, 1};
+        const float w[2] = {widths[i].first, widths[i].second};
+        piece->SetSeamAllowance(both, ends, w, 2);
+        sewn.push_back(e);
+    }
+    if (shape.extended && !sewn.empty()) {
+        const std::vector<int> sides(sewn.size(), 0);
+        piece->SetExtendedCorners(sewn.data(), sides.data(), static_cast<int>(sewn.size()));
+    }
+    SetCurrentDeliverable(was);
+    return piece;
+}
+
+float Round(float v)
+{
+    return std::round(v * 100.0f) / 100.0f;
+}
+
+// A star-shaped polygon of three to seven corners round the origin, wound anticlockwise; each edge
+// straight or bowed, now and then divided into short elements or given a notch or a dart; about
+// half of them sewn (not all), widths 4 to 25 mm tapered up to four times.
+Shape RandomShape(std::mt19937& random, bool cuts)
+{
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    Shape shape;
+    const int n = 3 + static_cast<int>(random() % 5);
+    std::vector<float> angles;
+    for (int i = 0; i < n; ++i)
+        angles.push_back(unit(random) * 6.2831853f);
+    std::sort(angles.begin(), angles.end());
+    float gap = angles.front() + 6.2831853f - angles.back();
+    for (size_t i = 1; i < angles.size(); ++i)
+        gap = std::max(gap, angles[i] - angles[i - 1]);
+    if (gap >= 2.6f)
+        return {};
+    std::vector<FloatPoint> corners;
+    for (float a : angles) {
+        const float r = 60.0f + 140.0f * unit(random);
+        corners.push_back({Round(r * std::cos(a)), Round(r * std::sin(a))});
+    }
+    int sewn = 0;
+    for (int i = 0; i < n; ++i) {
+        Edge e;
+        e.a = corners[static_cast<size_t>(i)];
+        e.b = corners[static_cast<size_t>((i + 1) % n)];
+        const float len = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y);
+        if (len < 20.0f)
+            return {};
+        const float kind = unit(random);
+        if (kind < 0.25f)
+            e.bow = (unit(random) - 0.5f) * 0.3f;
+        if (kind >= 0.25f && kind < 0.45f) {
+            e.divide = 0.5f + 2.5f * unit(random);
+            e.bow = (unit(random) - 0.5f) * 0.3f * (unit(random) < 0.5f);
+        }
+        if (cuts && kind >= 0.45f && kind < 0.6f && len > 40.0f) {
+            const bool dart = unit(random) < 0.4f;
+            e.cutDepth = dart ? 15.0f + 20.0f * unit(random) : 1.0f + 5.0f * unit(random);
+            e.cutHalfWidth = dart ? 3.0f + 6.0f * unit(random) : 1.0f + 4.0f * unit(random);
+        }
+        e.sewn = unit(random) < 0.55f;
+        e.w0 = Round(4.0f + 21.0f * unit(random));
+        const float taper = unit(random) < 0.4f ? std::pow(4.0f, 2.0f * unit(random) - 1.0f) : 1.0f;
+        e.w1 = Round(std::clamp(e.w0 * taper, 2.0f, 40.0f));
+        sewn += e.sewn;
+        shape.edges.push_back(e);
+    }
+    if (sewn == 0 || sewn == n)
+        return {};
+    shape.extended = unit(random) < 0.5f;
+    return shape;
+}
+
+std::string Describe(const Shape& s)
+{
+    std::ostringstream out;
+    out << (s.extended ? "extended" : "plain");
+    for (const Edge& e : s.edges) {
+        out << " | (" << e.a.x << ", " << e.a.y << ")-(" << e.b.x << ", " << e.b.y << ")";
+        if (e.bow != 0.0f)
+            out << " bow " << e.bow;
+        if (e.divide > 0.0f)
+            out << " divided " << e.divide;
+        if (e.cutDepth > 0.0f)
+            out << " cut " << e.cutDepth << "/" << e.cutHalfWidth;
+        if (e.sewn)
+            out << " sewn " << e.w0 << "-" << e.w1;
+    }
+    return out.str();
+}
+
+Poly CuttingPolygon(const CDrawCutPiece& cut)
+{
+    Poly line(cut.CuttingPoints().begin(), cut.CuttingPoints().end());
+    if (line.size() > 1 && line.front().x == line.back().x && line.front().y == line.back().y)
+        line.pop_back();
+    return line;
+}
+
+enum class Order { File, Reversed, Shuffled, Joined };
+
+// The piece with its seam lines' names removed (the seam-line rows), its seam outline's members
+// in the order asked for, or each run of members of consecutive sewn elements joined into one
+// line (each turned to run its element's way, one's end joined straight to the next one's start).
+std::unique_ptr<CDrawCutPiece> Unnamed(const Shape& shape, Order order, std::mt19937& random)
+{
+    auto piece = MakePiece(shape);
+    const int n = piece->m_pOutline->GetChildCount();
+    std::vector<CDrawObj*> of(static_cast<size_t>(n), nullptr);
+    for (int i = 0; i < n; ++i)
+        of[static_cast<size_t>(i)] = piece->GetSeamLine(piece->GetOutlineElement(i));
+    piece->m_pRelations->RemoveType(CCutPieceData::kSeamLineRelation);
+    CDrawComposite* seam = piece->m_pSeamOutline;
+    switch (order) {
+    case Order::File:
+        break;
+    case Order::Reversed:
+        seam->ReverseChildOrder();
+        break;
+    case Order::Shuffled:
+        for (int i = seam->GetChildCount() - 1; i > 0; --i)
+            seam->SwapChildren(i, static_cast<int>(random() % static_cast<unsigned>(i + 1)));
+        break;
+    case Order::Joined: {
+        // The runs, started after an unsewn element.
+        int start = 0;
+        while (start < n && of[static_cast<size_t>(start)])
+            ++start;
+        auto* fresh = new CDrawComposite;
+        Poly run;
+        auto close = [&]() {
+            if (run.size() >= 2) {
+                auto* chain = new CDrawPoly;
+                for (size_t i = 0; i + 1 < run.size(); ++i)
+                    chain->CDrawComposite::AddChild(new CDrawLine(run[i].x, run[i].y, run[i + 1].x, run[i + 1].y));
+                fresh->AddChild(chain);
+            }
+            run.clear();
+        };
+        for (int r = 1; r <= n; ++r) {
+            const int i = (start + r) % n;
+            const CDrawObj* line = of[static_cast<size_t>(i)];
+            if (!line) {
+                close();
+                continue;
+            }
+            Poly p = cut_test::PointsOf(line);
+            const Poly e = cut_test::PointsOf(piece->GetOutlineElement(i));
+            auto d = [](FloatPoint a, FloatPoint b) { return std::hypot(a.x - b.x, a.y - b.y); };
+            if (d(p.front(), e.back()) + d(p.back(), e.front()) < d(p.front(), e.front()) + d(p.back(), e.back()))
+                std::reverse(p.begin(), p.end());
+            for (const FloatPoint q : p)
+                if (run.empty() || q.x != run.back().x || q.y != run.back().y)
+                    run.push_back(q);
+        }
+        close();
+        for (int j = 0; j < seam->GetChildCount(); ++j)
+            piece->m_pRelations->RemoveEntity(seam->GetChild(j));
+        delete seam;
+        piece->m_pSeamOutline = fresh;
+        break;
+    }
+    }
+    piece->MarkMembers();
+    return std::make_unique<CDrawCutPiece>(*piece, 0);
+}
+
+// Checks `wanted` random shapes: each cut with its lines named and with the names removed in each
+// order asked for. The lines in file order, reversed and shuffled are cut alike (within 0.001 mm:
+// the order does not count); at most `mostOff` shapes' unnamed cut lies more than kTolerance from
+// the named one anywhere, and at most `mostUncut` leave a line uncut (a seam line the tools drew
+// for a notch's or a dart's leg, inside the piece: it lies beside no edge's outer side) (those are
+// listed on the output, not failed).
+void CheckShapes(unsigned seed, int wanted, bool cuts, const std::vector<Order>& orders, int mostOff, int mostUncut)
+{
+    std::mt19937 random(seed);
+    int checked = 0, notched = 0, divided = 0, tapered = 0, extended = 0, off = 0, uncut = 0;
+    double worst = 0.0;
+    for (int round = 0; checked < wanted && round < 50 * wanted; ++round) {
+        const Shape shape = RandomShape(random, cuts);
+        if (shape.edges.empty())
+            continue;
+        auto named = MakePiece(shape);
+        const CDrawCutPiece cut(*named, 0);
+        if (cut.CutsOn() != CCutPieceData::CutOn::CuttingLine)
+            continue; // (the tool left no seam line)
+        const Poly want = CuttingPolygon(cut);
+        ASSERT_GE(want.size(), 3u);
+        ++checked;
+        extended += shape.extended;
+        for (const Edge& e : shape.edges) {
+            notched += e.sewn && e.cutDepth > 0.0f;
+            divided += e.sewn && e.divide > 0.0f;
+            tapered += e.sewn && std::max(e.w0, e.w1) > 1.5f * std::min(e.w0, e.w1);
+        }
+        bool shapeOff = false, shapeUncut = false;
+        Poly first;
+        for (const Order order : orders) {
+            const auto unnamed = Unnamed(shape, order, random);
+            ASSERT_EQ(unnamed->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            if (!unnamed->UncutSeamLines().empty() && !shapeUncut) {
+                shapeUncut = true;
+                std::printf("round %d, order %d: a seam line left uncut: %s\n", round, static_cast<int>(order),
+                            Describe(shape).c_str());
+            }
+            const Poly got = CuttingPolygon(*unnamed);
+            if (first.empty()) {
+                first = got;
+            } else if (order != Order::Joined) {
+                EXPECT_LE(Apart(first, got), 0.001) << "round " << round << ", order " << static_cast<int>(order)
+                                                    << " cut otherwise than the file's order: " << Describe(shape);
+            }
+            FloatPoint where{};
+            bool ofUnnamed = false;
+            const double apart = Apart(want, got, &where, &ofUnnamed);
+            worst = std::max(worst, apart);
+            if (apart > kTolerance && !shapeOff) {
+                shapeOff = true;
+                std::printf("round %d, order %d: %.3f mm apart at (%.2f, %.2f) of the %s line: %s\n", round,
+                            static_cast<int>(order), apart, where.x, where.y, ofUnnamed ? "unnamed" : "named",
+                            Describe(shape).c_str());
+            }
+        }
+        off += shapeOff;
+        uncut += shapeUncut;
+    }
+    EXPECT_EQ(checked, wanted);
+    std::printf("%d of %d shapes cut more than %.2f mm from their named cut (at most %.2f mm); %d with a line "
+                "left uncut\n",
+                off, checked, kTolerance, worst, uncut);
+    EXPECT_LE(off, mostOff);
+    EXPECT_LE(uncut, mostUncut);
+    // The draw meets what it is for.
+    EXPECT_TRUE(!cuts || notched > wanted / 20);
+    EXPECT_GT(divided, wanted / 10);
+    EXPECT_GT(tapered, wanted / 10);
+    EXPECT_GT(extended, wanted / 4);
+}
+
+const std::vector<Order> kEachLine{Order::File, Order::Reversed, Order::Shuffled};
+
+// Not yet held everywhere: some corners where the seam tools ran lines on far past a sharp corner
+// (extended, a dart beside it) or joined them past a short element, and more where each run of
+// sewn edges is one line, still differ from the named cut by more than 0.05 mm; the bounds below
+// are what holds today (the shapes are listed on the output), not the aim.
+TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 2, 3); }
+TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 12, 11); }
+TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 45, 0); }
+
+} // namespace loose_seam_line_property_test
