@@ -3,6 +3,7 @@
 // sewn on some edges only (cut on one line made from their seam lines and outline) and for the
 // same copies sewn all round (cut on their seam lines); the bounds of a copy sewn all round; and the
 // cutting line of long pieces.
+#include "BenchPieces.h"
 #include "CutPieceTestSupport.h"
 #include "PainterDC.h"
 #include "app/ClothInfo.h"
@@ -161,35 +162,10 @@ void BM_CuttingLineOfAToothedPiece(benchmark::State& state)
 }
 BENCHMARK(BM_CuttingLineOfAToothedPiece)->Arg(1000)->Arg(2000)->Arg(6000)->Unit(benchmark::kMillisecond);
 
-// The bench piece of MarkFileBench.cpp: 100 straight lines round 300 × 200 mm and 100 seam lines
-// 10 mm outside them (each corner's two meeting), naming no edge.
+// The bench piece (BenchPieces.h), its members marked as a piece read from a file has them.
 std::unique_ptr<CDrawCutPiece> LoosePiece()
 {
-    std::vector<FloatPoint> path;
-    for (int i = 0; i < 25; ++i)
-        path.push_back({12.0f * static_cast<float>(i), 0.0f});
-    for (int i = 0; i < 25; ++i)
-        path.push_back({300.0f, 8.0f * static_cast<float>(i)});
-    for (int i = 25; i > 0; --i)
-        path.push_back({12.0f * static_cast<float>(i), 200.0f});
-    for (int i = 25; i >= 0; --i)
-        path.push_back({0.0f, 8.0f * static_cast<float>(i)});
-    auto p = cut_test::CutPath(path);
-    if (!p->m_pSeamOutline)
-        p->m_pSeamOutline = new CDrawComposite;
-    FloatPoint prev{-10.0f, -10.0f};
-    auto seam = [&](FloatPoint next) {
-        p->m_pSeamOutline->AddChild(new CDrawLine(prev.x, prev.y, next.x, next.y));
-        prev = next;
-    };
-    for (int i = 1; i <= 25; ++i)
-        seam({-10.0f + 12.8f * static_cast<float>(i), -10.0f});
-    for (int i = 1; i <= 25; ++i)
-        seam({310.0f, -10.0f + 8.8f * static_cast<float>(i)});
-    for (int i = 24; i >= 0; --i)
-        seam({-10.0f + 12.8f * static_cast<float>(i), 210.0f});
-    for (int i = 24; i >= 0; --i)
-        seam({-10.0f, -10.0f + 8.8f * static_cast<float>(i)});
+    auto p = BenchPieceWithLooseSeamLines();
     p->MarkMembers();
     return p;
 }

@@ -3,6 +3,7 @@
 // (one frame of a 60 Hz screen is 16.7 ms); writing and opening a mark file of three fabrics of
 // 400 laid pieces each; switching between two fabrics of 400 laid pieces.
 #include "AtomicFile.h"
+#include "BenchPieces.h"
 #include "CutPieceTestSupport.h"
 #include "DC.h"
 #include "PainterDC.h"
@@ -37,31 +38,7 @@ constexpr int kPieces = 400;
 // allowance of as many lines 10 mm outside it, and a grain line with its two-line label.
 std::unique_ptr<CDrawCutPiece> BenchPiece(const std::string& name, const std::string& material)
 {
-    std::vector<FloatPoint> path;
-    for (int i = 0; i < 25; ++i)
-        path.push_back({12.0f * static_cast<float>(i), 0.0f});
-    for (int i = 0; i < 25; ++i)
-        path.push_back({300.0f, 8.0f * static_cast<float>(i)});
-    for (int i = 25; i > 0; --i)
-        path.push_back({12.0f * static_cast<float>(i), 200.0f});
-    for (int i = 25; i >= 0; --i)
-        path.push_back({0.0f, 8.0f * static_cast<float>(i)});
-    auto p = cut_test::CutPath(path);
-    if (!p->m_pSeamOutline)
-        p->m_pSeamOutline = new CDrawComposite;
-    FloatPoint prev{-10.0f, -10.0f};
-    auto seam = [&](FloatPoint next) {
-        p->m_pSeamOutline->AddChild(new CDrawLine(prev.x, prev.y, next.x, next.y));
-        prev = next;
-    };
-    for (int i = 1; i <= 25; ++i)
-        seam({-10.0f + 12.8f * static_cast<float>(i), -10.0f});
-    for (int i = 1; i <= 25; ++i)
-        seam({310.0f, -10.0f + 8.8f * static_cast<float>(i)});
-    for (int i = 24; i >= 0; --i)
-        seam({-10.0f + 12.8f * static_cast<float>(i), 210.0f});
-    for (int i = 24; i >= 0; --i)
-        seam({-10.0f, -10.0f + 8.8f * static_cast<float>(i)});
+    auto p = BenchPieceWithLooseSeamLines();
     p->m_info.SetText(CutPieceInfo::kName, name);
     p->m_info.SetText(CutPieceInfo::kSizeName, "M");
     p->m_info.SetText(CutPieceInfo::kMaterial, material);

@@ -1,0 +1,41 @@
+// The benches' own piece: 300 × 200 mm in 100 straight lines (25 a side) and a seam allowance of
+// as many lines 10 mm outside them, each corner's two meeting, naming no edge (as a piece file
+// from elsewhere holds them).
+#pragma once
+
+#include "CutPieceTestSupport.h"
+#include "lines/DrawComposite.h"
+#include "lines/DrawLine.h"
+
+#include <memory>
+#include <vector>
+
+inline std::unique_ptr<CDrawCutPiece> BenchPieceWithLooseSeamLines()
+{
+    std::vector<FloatPoint> path;
+    for (int i = 0; i < 25; ++i)
+        path.push_back({12.0f * static_cast<float>(i), 0.0f});
+    for (int i = 0; i < 25; ++i)
+        path.push_back({300.0f, 8.0f * static_cast<float>(i)});
+    for (int i = 25; i > 0; --i)
+        path.push_back({12.0f * static_cast<float>(i), 200.0f});
+    for (int i = 25; i >= 0; --i)
+        path.push_back({0.0f, 8.0f * static_cast<float>(i)});
+    auto p = cut_test::CutPath(path);
+    if (!p->m_pSeamOutline)
+        p->m_pSeamOutline = new CDrawComposite;
+    FloatPoint prev{-10.0f, -10.0f};
+    auto seam = [&](FloatPoint next) {
+        p->m_pSeamOutline->AddChild(new CDrawLine(prev.x, prev.y, next.x, next.y));
+        prev = next;
+    };
+    for (int i = 1; i <= 25; ++i)
+        seam({-10.0f + 12.8f * static_cast<float>(i), -10.0f});
+    for (int i = 1; i <= 25; ++i)
+        seam({310.0f, -10.0f + 8.8f * static_cast<float>(i)});
+    for (int i = 24; i >= 0; --i)
+        seam({-10.0f + 12.8f * static_cast<float>(i), 210.0f});
+    for (int i = 24; i >= 0; --i)
+        seam({-10.0f, -10.0f + 8.8f * static_cast<float>(i)});
+    return p;
+}
