@@ -22,6 +22,25 @@
 
 namespace cut_test {
 
+// The turns (radians) of a star-shaped piece's corners round its middle, each drawn by `draw`, in
+// order; and the widest step between two neighbours, the last round to the first. The outline goes
+// round its middle without crossing itself while that step stays under a half turn.
+struct StarTurns {
+    std::vector<float> angles;
+    float widestStep = 0.0f;
+};
+template <typename Draw> StarTurns DrawStarTurns(int n, Draw&& draw)
+{
+    StarTurns star;
+    for (int i = 0; i < n; ++i)
+        star.angles.push_back(draw());
+    std::sort(star.angles.begin(), star.angles.end());
+    star.widestStep = star.angles.front() + 6.2831853f - star.angles.back();
+    for (size_t i = 1; i < star.angles.size(); ++i)
+        star.widestStep = std::max(star.widestStep, star.angles[i] - star.angles[i - 1]);
+    return star;
+}
+
 // The points of a line-like element 1 mm apart, as a piece's outline and cutting line sample it.
 inline std::vector<FloatPoint> PointsOf(const CDrawObj* e)
 {

@@ -90,13 +90,9 @@ Piece RandomPiece(std::mt19937& rng)
         // Star-shaped round its middle, counter-clockwise, no step of a half turn or more.
         piece.kind = kind <= 2 ? "polygon with a spike" : kind == 3 ? "polygon with loose seam lines" : "polygon";
         const int n = std::uniform_int_distribution<int>(3, 9)(rng);
-        std::vector<float> angles;
-        for (int i = 0; i < n; ++i)
-            angles.push_back(uniform(0, 6.2831853f));
-        std::sort(angles.begin(), angles.end());
-        float gap = angles.front() + 6.2831853f - angles.back();
-        for (size_t i = 1; i < angles.size(); ++i)
-            gap = std::max(gap, angles[i] - angles[i - 1]);
+        const cut_test::StarTurns star = cut_test::DrawStarTurns(n, [&] { return uniform(0, 6.2831853f); });
+        const std::vector<float>& angles = star.angles;
+        const float gap = star.widestStep;
         if (gap >= 3.0f)
             return {};
         for (float a : angles) {

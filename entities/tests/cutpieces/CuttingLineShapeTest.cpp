@@ -155,14 +155,10 @@ TEST(CuttingLineShape, RandomPiecesSewnOnSomeEdgesAreCutOnOneSimpleLineAroundThe
     int checked = 0, shortAfterUnsewn = 0;
     for (int round = 0; round < 4000; ++round) {
         const int n = 4 + static_cast<int>(random() % 8);
-        std::vector<float> angles;
-        for (int i = 0; i < n; ++i)
-            angles.push_back(unit(random) * 6.2831853f);
-        std::sort(angles.begin(), angles.end());
         // Round the centre in steps below a half turn: the outline does not cross itself.
-        float gap = angles.front() + 6.2831853f - angles.back();
-        for (size_t i = 1; i < angles.size(); ++i)
-            gap = std::max(gap, angles[i] - angles[i - 1]);
+        const cut_test::StarTurns star = cut_test::DrawStarTurns(n, [&] { return unit(random) * 6.2831853f; });
+        const std::vector<float>& angles = star.angles;
+        const float gap = star.widestStep;
         if (gap >= 3.1f)
             continue;
         std::vector<FloatPoint> path;

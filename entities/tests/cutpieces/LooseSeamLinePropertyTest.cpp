@@ -224,13 +224,9 @@ Shape RandomShape(std::mt19937& random, bool cuts)
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     Shape shape;
     const int n = 3 + static_cast<int>(random() % 5);
-    std::vector<float> angles;
-    for (int i = 0; i < n; ++i)
-        angles.push_back(unit(random) * 6.2831853f);
-    std::sort(angles.begin(), angles.end());
-    float gap = angles.front() + 6.2831853f - angles.back();
-    for (size_t i = 1; i < angles.size(); ++i)
-        gap = std::max(gap, angles[i] - angles[i - 1]);
+    const cut_test::StarTurns star = cut_test::DrawStarTurns(n, [&] { return unit(random) * 6.2831853f; });
+    const std::vector<float>& angles = star.angles;
+    const float gap = star.widestStep;
     if (gap >= 2.6f)
         return {};
     std::vector<FloatPoint> corners;

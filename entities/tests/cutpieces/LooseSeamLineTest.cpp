@@ -291,14 +291,10 @@ TEST(LooseSeamLine, RandomPiecesGiveEachLooseLineToItsOwnEdge)
     int lines = 0;
     for (int round = 0; round < 300; ++round) {
         const int n = 4 + static_cast<int>(unit(random) * 6.0f);
-        std::vector<float> angles;
-        for (int i = 0; i < n; ++i)
-            angles.push_back(unit(random) * 6.2831853f);
-        std::sort(angles.begin(), angles.end());
         // Around the centre: no gap of half a turn.
-        float gap = angles.front() + 6.2831853f - angles.back();
-        for (size_t i = 1; i < angles.size(); ++i)
-            gap = std::max(gap, angles[i] - angles[i - 1]);
+        const cut_test::StarTurns star = cut_test::DrawStarTurns(n, [&] { return unit(random) * 6.2831853f; });
+        const std::vector<float>& angles = star.angles;
+        const float gap = star.widestStep;
         if (gap > 2.8f)
             continue;
         std::vector<FloatPoint> path;
