@@ -696,21 +696,40 @@ Beside BesideOf(const Path& line, const Steps& steps)
             i += count;
         }
     // A row that runs along the outline: as long as twice how much nearer it comes to the outline
-    // (a line tapered fourfold along its edge), not a line drawn across it.
+    // (a line tapered fourfold along its edge), not a line drawn across it. Where a row does not,
+    // its ends that run across (each step nearer or farther by more than two thirds of its length:
+    // a seam line that runs on into a reflex corner, past its neighbour's line, to the outline
+    // there) are left out and the rest is judged so.
     std::vector<std::pair<size_t, size_t>> along;
-    for (const auto& [first, count] : b.runs) {
+    const auto steep = [&](size_t i, size_t j) {
+        return std::abs(b.feet[j].dist - b.feet[i].dist) > (2.0 / 3.0) * Dist(b.points[i], b.points[j]);
+    };
+    for (const auto& run : b.runs) {
+        size_t first = run.first, count = run.second;
         if (count < 2)
             continue;
-        double dmin = std::numeric_limits<double>::infinity(), dmax = -dmin, length = 0.0;
-        for (size_t i = 0; i < count; ++i) {
-            const size_t j = (first + i) % m;
-            dmin = std::min(dmin, b.feet[j].dist);
-            dmax = std::max(dmax, b.feet[j].dist);
-            if (i > 0)
-                length += Dist(b.points[(first + i - 1) % m], b.points[j]);
+        const auto alongRow = [&]() {
+            double dmin = std::numeric_limits<double>::infinity(), dmax = -dmin, length = 0.0;
+            for (size_t i = 0; i < count; ++i) {
+                const size_t j = (first + i) % m;
+                dmin = std::min(dmin, b.feet[j].dist);
+                dmax = std::max(dmax, b.feet[j].dist);
+                if (i > 0)
+                    length += Dist(b.points[(first + i - 1) % m], b.points[j]);
+            }
+            return length >= 1.5 * (dmax - dmin) && length > 0.0;
+        };
+        if (!alongRow()) {
+            while (count >= 2 && steep((first + count - 2) % m, (first + count - 1) % m))
+                --count;
+            while (count >= 2 && steep(first, (first + 1) % m)) {
+                first = (first + 1) % m;
+                --count;
+            }
+            if (count < 2 || !alongRow())
+                continue;
         }
-        if (length >= 1.5 * (dmax - dmin) && length > 0.0)
-            along.push_back({first, count});
+        along.push_back({first, count});
     }
     b.runs = std::move(along);
     return b;

@@ -207,7 +207,8 @@ TEST_F(LooseSeamLineLayTest, SeamLinesTurningRoundCornersAreCutAndCarryTheNotche
 // Seam lines from elsewhere as a new user meets them: one closed line round a fine outline (1,000
 // lines round a circle, the line offset point by point); one straight line over a notch, a V or a
 // dart drawn in the outline (and one closed line round the piece); a line tapered along its edge;
-// two halves overlapping where they meet, and two closed lines, in either order. Taken in by 调入
+// two halves overlapping where they meet, and two closed lines, in either order; a short edge's line
+// run on into a reflex corner and joined to the next edge's. Taken in by 调入
 // 裁片 and laid by 取下所有裁片 (turned and mirrored as the lay takes them): each copy is cut on the
 // whole allowance the lines bound, and on nothing beyond them.
 TEST_F(LooseSeamLineLayTest, SeamLinesFromElsewhereBoundTheWholeAllowanceWhateverTheyLieBeside)
@@ -254,6 +255,14 @@ TEST_F(LooseSeamLineLayTest, SeamLinesFromElsewhereBoundTheWholeAllowanceWhateve
          rectangle,
          {{{-15, -15}, {215, -15}, {215, 115}, {-15, 115}, {-15, -15}}, roundLine},
          {{{50, -12}, true}, {{212, 50}, true}, {{50, -18}, false}, {{218, 50}, false}}},
+        // A short edge's line drawn down to the normal at its end, past a reflex corner into the
+        // wider allowance of the edge beyond (and on to the outline there), then joined straight
+        // to that edge's line: the short edge is cut on its run-on to the unsewn edge before it
+        // (the spike above the wider allowance), the edge beyond on its own line.
+        {"a short edge's line run on into a reflex corner, joined to the next edge's",
+         {{0, 0}, {226.92f, 0}, {117.54f, 200.9f}, {110.62f, 181.4f}, {0, 226.92f}},
+         {{{102.64f, 206.2f}, {95.71f, 186.7f}, {119.98f, 204.16f}, {9.37f, 249.68f}}},
+         {{{107.95f, 212.32f}, true}, {{107.07f, 223.55f}, false}, {{59.88f, 215.26f}, true}, {{65.97f, 230.05f}, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -439,8 +439,8 @@ const std::vector<Order> kEachLine{Order::File, Order::Reversed, Order::Shuffled
 // (extended, a dart beside it) or joined them past a short element, and more where each run of
 // sewn edges is one line, still differ from the named cut by more than 0.05 mm; the bounds below
 // are what holds today (the shapes are listed on the output), not the aim.
-TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 2, 3); }
-TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 12, 11); }
+TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 2, 1); }
+TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 12, 10); }
 TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 45, 0); }
 
 } // namespace loose_seam_line_property_test
