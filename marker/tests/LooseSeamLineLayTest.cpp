@@ -106,6 +106,25 @@ struct Probe {
     bool inside; // inside the cutting line by 2 mm or more; else outside by 2 mm or more
 };
 
+// A laid copy of the piece with this outline: found where it lies, its loose seam lines all cut,
+// and each probe (on the piece as drawn) inside or outside its cutting line as the probe says.
+void ExpectCutAsProbed(const CDrawCutPiece& copy, const std::vector<FloatPoint>& outline,
+                       const std::vector<Probe>& probes)
+{
+    FloatPoint o, ex, ey;
+    ASSERT_TRUE(MapOnto(copy, outline, &o, &ex, &ey));
+    EXPECT_TRUE(copy.UncutSeamLines().empty());
+    const std::vector<FloatPoint> line = CuttingPolygonOf(copy);
+    for (const Probe& probe : probes) {
+        const FloatPoint q{o.x + probe.p.x * ex.x + probe.p.y * ey.x, o.y + probe.p.x * ex.y + probe.p.y * ey.y};
+        const double depth = cut_test::Inside(line, q);
+        if (probe.inside)
+            EXPECT_GE(depth, 2.0) << "(" << probe.p.x << ", " << probe.p.y << ") not cut";
+        else
+            EXPECT_LE(depth, -2.0) << "(" << probe.p.x << ", " << probe.p.y << ") cut";
+    }
+}
+
 class LooseSeamLineLayTest : public LayoraViewTest {};
 
 TEST_F(LooseSeamLineLayTest, SeamLinesTurningRoundCornersAreCutAndCarryTheNotchesOfTheirEdges)
@@ -168,18 +187,8 @@ TEST_F(LooseSeamLineLayTest, SeamLinesTurningRoundCornersAreCutAndCarryTheNotche
         auto check = [&](const char* when) {
             SCOPED_TRACE(when);
             for (const CDrawCutPiece* copy : Laid()) {
-                FloatPoint o, ex, ey;
-                ASSERT_TRUE(MapOnto(*copy, c.outline, &o, &ex, &ey));
-                EXPECT_TRUE(copy->UncutSeamLines().empty());
+                ExpectCutAsProbed(*copy, c.outline, c.probes);
                 const std::vector<FloatPoint> line = CuttingPolygonOf(*copy);
-                for (const Probe& probe : c.probes) {
-                    const FloatPoint q{o.x + probe.p.x * ex.x + probe.p.y * ey.x, o.y + probe.p.x * ex.y + probe.p.y * ey.y};
-                    const double depth = cut_test::Inside(line, q);
-                    if (probe.inside)
-                        EXPECT_GE(depth, 2.0) << "(" << probe.p.x << ", " << probe.p.y << ") not cut";
-                    else
-                        EXPECT_LE(depth, -2.0) << "(" << probe.p.x << ", " << probe.p.y << ") cut";
-                }
                 // The notches stand in the allowance, cut from the seam line in: none inside the
                 // net outline.
                 const std::vector<FloatPoint> notchPoints = NotchPointsOf(*copy);
@@ -283,20 +292,8 @@ TEST_F(LooseSeamLineLayTest, SeamLinesFromElsewhereBoundTheWholeAllowanceWhateve
                 ADD_FAILURE() << box.text;
         }
         ASSERT_EQ(Laid().size(), 2u) << Frame()->GetPaneText(0).toStdString();
-        for (const CDrawCutPiece* copy : Laid()) {
-            FloatPoint o, ex, ey;
-            ASSERT_TRUE(MapOnto(*copy, c.outline, &o, &ex, &ey));
-            EXPECT_TRUE(copy->UncutSeamLines().empty());
-            const std::vector<FloatPoint> line = CuttingPolygonOf(*copy);
-            for (const Probe& probe : c.probes) {
-                const FloatPoint q{o.x + probe.p.x * ex.x + probe.p.y * ey.x, o.y + probe.p.x * ex.y + probe.p.y * ey.y};
-                const double depth = cut_test::Inside(line, q);
-                if (probe.inside)
-                    EXPECT_GE(depth, 2.0) << "(" << probe.p.x << ", " << probe.p.y << ") not cut";
-                else
-                    EXPECT_LE(depth, -2.0) << "(" << probe.p.x << ", " << probe.p.y << ") cut";
-            }
-        }
+        for (const CDrawCutPiece* copy : Laid())
+            ExpectCutAsProbed(*copy, c.outline, c.probes);
         EndProgramAndSettings();
     }
 }
