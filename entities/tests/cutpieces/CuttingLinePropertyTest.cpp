@@ -1075,16 +1075,20 @@ namespace cutting_line_property_test {
 namespace {
 
 // How far (mm) the closed line a lies at most from the closed line b: from every corner of a and
-// every millimetre along its longer sides, the distance to the nearest side of b.
-double FarthestFrom(const Poly& a, const Poly& b)
+// every millimetre along its longer sides (with `outsideOnly`, those that lie outside b: how far
+// the piece cut on a reaches outside the piece cut on b), the distance to the nearest side of b.
+double FarthestFrom(const Poly& a, const Poly& b, bool outsideOnly = false)
 {
+    const Region inB = outsideOnly ? RegionOf(b) : Region{};
     double far = 0.0;
     for (size_t i = 0; i < a.size(); ++i) {
         const P p = Of(a[i]), q = Of(a[(i + 1) % a.size()]);
         const int steps = std::max(1, static_cast<int>(std::hypot(q.x - p.x, q.y - p.y)));
         for (int k = 0; k < steps; ++k) {
             const double t = static_cast<double>(k) / steps;
-            far = std::max(far, BoundaryDistance(b, {p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)}));
+            const P at{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
+            if (!outsideOnly || !In(inB, at))
+                far = std::max(far, BoundaryDistance(b, at));
         }
     }
     return far;
@@ -1095,32 +1099,12 @@ double Apart(const Poly& a, const Poly& b)
     return std::max(FarthestFrom(a, b), FarthestFrom(b, a));
 }
 
-// How far (mm) the piece cut on the closed line a reaches at most outside the piece cut on b: from
-// every corner of a and every millimetre along its longer sides that lies outside b, the distance
-// to b.
-double FarthestOutside(const Poly& a, const Poly& b)
-{
-    const Region inB = RegionOf(b);
-    double far = 0.0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const P p = Of(a[i]), q = Of(a[(i + 1) % a.size()]);
-        const int steps = std::max(1, static_cast<int>(std::hypot(q.x - p.x, q.y - p.y)));
-        for (int k = 0; k < steps; ++k) {
-            const double t = static_cast<double>(k) / steps;
-            const P at{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)};
-            if (!In(inB, at))
-                far = std::max(far, BoundaryDistance(b, at));
-        }
-    }
-    return far;
-}
-
 // How far apart (mm) the pieces cut on the closed lines a and b are: the farthest either reaches
 // outside the other. (Where the two lines meet at a shallow angle, a millimetre's change may move
 // where they part by centimetres along them while the pieces differ by a sliver a millimetre wide.)
 double CutApart(const Poly& a, const Poly& b)
 {
-    return std::max(FarthestOutside(a, b), FarthestOutside(b, a));
+    return std::max(FarthestFrom(a, b, true), FarthestFrom(b, a, true));
 }
 
 Poly LineOf(const CDrawCutPiece& cut)
