@@ -46,7 +46,34 @@ const SpikeCase kSpikeCases[] = {
     {"a spike along y, no spacing", kAlongY, "0", "0", {0, 1}, 0},
 };
 
-class SpikeSpacingLayTest : public LayoraViewTest {};
+class SpikeSpacingLayTest : public LayoraViewTest {
+protected:
+    // Zoomed in to ten pixels a millimetre, so that a drop lands within a tenth of one.
+    void ZoomToTenPixelsAMillimetre()
+    {
+        View().ApplyZoom(1.0f);
+        const float pixelsPerMm = static_cast<float>(At(100, 0).x - At(0, 0).x) / 100.0f;
+        ASSERT_GT(pixelsPerMm, 0.0f);
+        View().ApplyZoom(10.0f / pixelsPerMm);
+    }
+    // The bar's piece laid once by hand, and a second copy taken up to be dropped: where the first
+    // starts, and the centre of the held copy's bounds from its start (the copy follows the
+    // pointer with that centre under it).
+    void LayOneAndHoldAnother(FloatPoint* first, FloatPoint* centre)
+    {
+        markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+        ASSERT_TRUE(View().IsPlacing());
+        ClickAt(200, 200);
+        ASSERT_EQ(Laid().size(), 1u) << Frame()->GetPaneText(0).toStdString();
+        *first = cut_test::Start(*Laid()[0]);
+        markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+        ASSERT_TRUE(View().IsPlacing());
+        const CDrawCutPiece& held = *Doc()->GetPlacingPiece();
+        const FloatPoint heldStart = cut_test::Start(held);
+        *centre = {(held.m_bounds.GetPointX(0) + held.m_bounds.GetPointX(1)) / 2 - heldStart.x,
+                   (held.m_bounds.GetPointY(0) + held.m_bounds.GetPointY(1)) / 2 - heldStart.y};
+    }
+};
 
 // Where a second copy is dropped, relative to the first, and whether the hand lay takes it.
 struct Drop {
@@ -89,27 +116,10 @@ TEST_F(SpikeSpacingLayTest, ACopyInsideTheSpacingOfASpikeIsRefusedAndOneOutsideI
             const CDrawCutPiece* inBar = Bar().FindPiece("R", "M", "A");
             ASSERT_EQ(inBar->m_info.GetInt(CutPieceInfo::kSpacingX), std::atoi(c.spacingX));
             ASSERT_EQ(inBar->m_info.GetInt(CutPieceInfo::kSpacingY), std::atoi(c.spacingY));
-            // Zoomed in to ten pixels a millimetre, so that a drop lands within a tenth of one.
-            View().ApplyZoom(1.0f);
-            const float pixelsPerMm = static_cast<float>(At(100, 0).x - At(0, 0).x) / 100.0f;
-            ASSERT_GT(pixelsPerMm, 0.0f);
-            View().ApplyZoom(10.0f / pixelsPerMm);
-
-            // The first copy laid by hand.
-            markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
-            ASSERT_TRUE(View().IsPlacing());
-            ClickAt(200, 200);
-            ASSERT_EQ(Laid().size(), 1u) << Frame()->GetPaneText(0).toStdString();
-            const FloatPoint first = cut_test::Start(*Laid()[0]);
-
-            // The second dropped where the case says: the copy follows the pointer with the
-            // centre of its bounds under it.
-            markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
-            ASSERT_TRUE(View().IsPlacing());
-            const CDrawCutPiece& held = *Doc()->GetPlacingPiece();
-            const FloatPoint heldStart = cut_test::Start(held);
-            const FloatPoint centre{(held.m_bounds.GetPointX(0) + held.m_bounds.GetPointX(1)) / 2 - heldStart.x,
-                                    (held.m_bounds.GetPointY(0) + held.m_bounds.GetPointY(1)) / 2 - heldStart.y};
+            ASSERT_NO_FATAL_FAILURE(ZoomToTenPixelsAMillimetre());
+            // The first copy laid by hand, the second dropped where the case says.
+            FloatPoint first, centre;
+            ASSERT_NO_FATAL_FAILURE(LayOneAndHoldAnother(&first, &centre));
             const FloatPoint across{c.out.y, c.out.x};
             const FloatPoint want{first.x + c.out.x * d.along + across.x * d.across,
                                   first.y + c.out.y * d.along + across.y * d.across};
@@ -187,23 +197,9 @@ TEST_F(SpikeSpacingLayTest, EverySpikeOfAPieceOfSpikesFromOneCornerKeepsItsSpaci
                     grid.EnterValue(9, "4"); // X向间隔(mm)
                     grid.EnterValue(8, "4"); // Y向间隔(mm)
                 }
-                View().ApplyZoom(1.0f);
-                const float pixelsPerMm = static_cast<float>(At(100, 0).x - At(0, 0).x) / 100.0f;
-                ASSERT_GT(pixelsPerMm, 0.0f);
-                View().ApplyZoom(10.0f / pixelsPerMm);
-
-                markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
-                ASSERT_TRUE(View().IsPlacing());
-                ClickAt(200, 200);
-                ASSERT_EQ(Laid().size(), 1u) << Frame()->GetPaneText(0).toStdString();
-                const FloatPoint first = cut_test::Start(*Laid()[0]);
-
-                markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
-                ASSERT_TRUE(View().IsPlacing());
-                const CDrawCutPiece& held = *Doc()->GetPlacingPiece();
-                const FloatPoint heldStart = cut_test::Start(held);
-                const FloatPoint centre{(held.m_bounds.GetPointX(0) + held.m_bounds.GetPointX(1)) / 2 - heldStart.x,
-                                        (held.m_bounds.GetPointY(0) + held.m_bounds.GetPointY(1)) / 2 - heldStart.y};
+                ASSERT_NO_FATAL_FAILURE(ZoomToTenPixelsAMillimetre());
+                FloatPoint first, centre;
+                ASSERT_NO_FATAL_FAILURE(LayOneAndHoldAnother(&first, &centre));
                 const FloatPoint want{first.x + tip.tip.x + beyond * tip.out.x,
                                       first.y + tip.tip.y + beyond * tip.out.y};
                 ClickAt(want.x + centre.x, want.y + centre.y);
