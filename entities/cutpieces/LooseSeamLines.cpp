@@ -650,11 +650,15 @@ struct Part {
     Path points;
 };
 
-// Whether p lies on the normal at element k's start (atEnd false) or end, on the outline's outer
-// side within kMaxWidth (to a float step of the seam tools' arithmetic). A curve's direction at
-// an end is its end step's turned by half the turn between its two end steps (the steps are
-// chords of the curve).
-bool OnNormalAt(P2 p, const Outline& o, int k, bool atEnd)
+// The spacing of a curve's points as the seam lines are read (ElementPoints): a curve's last
+// point may lie up to this short of its end.
+constexpr double kSampleStep = 1.0;
+
+// Where p lies against the normal at element k's start (atEnd false) or end: along the element's
+// way from it (along), and out from the element (positive on the outline's outer side); false for
+// an element without a direction there. A curve's direction at an end is its end step's turned by
+// half the turn between its two end steps (the steps are chords of the curve).
+bool AgainstNormalAt(P2 p, const Outline& o, int k, bool atEnd, double* along, double* out)
 {
     const Path& e = o.paths[static_cast<size_t>(k)];
     P2 t;
@@ -669,10 +673,23 @@ bool OnNormalAt(P2 p, const Outline& o, int k, bool atEnd)
     }
     const P2 at = atEnd ? e.back() : e.front();
     const P2 v{p.x - at.x, p.y - at.y};
-    const double along = v.x * t.x + v.y * t.y;
+    *along = v.x * t.x + v.y * t.y;
     // The outer side: right of the way for an anticlockwise outline.
-    const double out = o.anticlockwise ? v.x * t.y - v.y * t.x : v.y * t.x - v.x * t.y;
-    return std::fabs(along) <= 0.02 + 0.002 * std::fabs(out) && out >= -0.05 && out <= kMaxWidth;
+    *out = o.anticlockwise ? v.x * t.y - v.y * t.x : v.y * t.x - v.x * t.y;
+    return true;
+}
+
+// Whether p lies on the normal at element k's start (atEnd false) or end (or up to `before` short
+// of its end, along the element), on the outline's outer side within kMaxWidth, to a float step of
+// the seam tools' arithmetic (a curve's direction at its end is known to a few thousandths).
+bool OnNormalAt(P2 p, const Outline& o, int k, bool atEnd, double before = 0.0)
+{
+    double along = 0.0, out = 0.0;
+    if (!AgainstNormalAt(p, o, k, atEnd, &along, &out))
+        return false;
+    const double tolerance = 0.02 + (o.paths[static_cast<size_t>(k)].size() > 2 ? 0.006 : 0.002) * std::fabs(out);
+    return along >= -tolerance - (atEnd ? before : 0.0) && along <= tolerance + (atEnd ? 0.0 : before) && out >= -0.05 &&
+           out <= kMaxWidth;
 }
 
 // The element after k round the outline that has points of its own (an element of one point
@@ -720,8 +737,9 @@ std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const
         const int next = NextWithPoints(o, k);
         size_t b = i + 1;
         if (o.paths[kk].size() > 2) {
-            // A curve's line ends on the normal at its end (or one step on, run on straight to
-            // where it meets the next one's at an extended corner), else where it meets the next
+            // A curve's line ends on the normal at its end (its points are a millimetre apart:
+            // its last may lie up to that short of it), or one step on, run on straight to
+            // where it meets the next one's at an extended corner, else where it meets the next
             // one's cut back (the point of the line nearby that turns the most the corner's way),
             // else at the line's end. Looked for over no more of the line than the element's own
             // line can be long (twice the element and four widths of run-on).
@@ -732,17 +750,24 @@ std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const
             double most = 0.0, walked = 0.0;
             for (; j <= last && !onNormal && walked <= longest; ++j) {
                 walked += Dist(line[j - 1], line[j]);
-                if (OnNormalAt(line[j], o, k, true))
+                if (OnNormalAt(line[j], o, k, true, kSampleStep)) {
                     onNormal = j;
-                else if (j < last && Dist(line[j], end) <= kMaxWidth && sense * TurnOfPath(line, j) > most) {
+                    while (onNormal < last && OnNormalAt(line[onNormal + 1], o, k, true, kSampleStep) &&
+                           !OnNormalAt(line[onNormal + 1], o, next, false))
+                        ++onNormal;
+                } else if (j < last && Dist(line[j], end) <= kMaxWidth && sense * TurnOfPath(line, j) > most) {
                     most = sense * TurnOfPath(line, j);
                     meet = j;
                 }
             }
             const bool toLast = j > last;
             b = onNormal ? onNormal : toLast ? last : meet;
-            // (Run on from there straight to where it meets the next one's, at an extended corner.)
-            if (onNormal && b < last && !OnNormalAt(line[b + 1], o, next, false))
+            // (Run on from there straight to where it meets the next one's, at an extended
+            // corner: a point nearer the normal at this one's end than at the next one's end.)
+            double pastThis = 0.0, pastNext = 0.0, out = 0.0;
+            if (onNormal && b < last && !OnNormalAt(line[b + 1], o, next, false) &&
+                AgainstNormalAt(line[b + 1], o, k, true, &pastThis, &out) &&
+                (!AgainstNormalAt(line[b + 1], o, next, true, &pastNext, &out) || std::fabs(pastThis) < std::fabs(pastNext)))
                 ++b;
             if (!onNormal && toLast && meet) {
                 const Path rest(line.begin() + static_cast<std::ptrdiff_t>(i), line.end());
@@ -762,7 +787,8 @@ std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const
         // shorter than the points' spacing), or after the straight join from this one's end on
         // its end normal to the next one's start on its start normal (a plain corner: the named
         // corner rule joins them so).
-        if (OnNormalAt(line[b], o, k, true) && OnNormalAt(line[b + 1], o, next, false))
+        if (OnNormalAt(line[b], o, k, true, o.paths[kk].size() > 2 ? kSampleStep : 0.0) &&
+            OnNormalAt(line[b + 1], o, next, false))
             ++b;
         i = b;
         k = next;
@@ -774,24 +800,41 @@ std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const
 // run of sewn edges in one line, each turned the run's way, one's end joined straight to the
 // next one's start or meeting it at an extended corner): split into the elements' lines, each of
 // which fits its element as its own (AsOwnLine), so that each bounds its allowance as a named
-// one does. Tried from the elements its first point lies on the start normal of and the element
-// its first step lies beside (and that one's neighbours), running each way: the first that splits
-// whole. Empty for a line that is not so joined (it bounds the area beside it).
+// one does. Tried from the elements its first point lies on the start normal of (the four it lies
+// nearest on) and the element its first step lies beside (and that one's neighbours), running each
+// way: the first that splits whole. Empty for a line that is not so joined (it bounds the area
+// beside it).
 std::vector<Part> SplitJoined(const Path& line, const Outline& o, const std::vector<bool>& canTake,
                               const std::vector<double>& turn, const Steps& steps)
 {
     const int n = static_cast<int>(o.paths.size());
     if (line.size() < 3 || Dist(line.front(), line.back()) < 0.05)
         return {};
+    // (Without points a float step from the one before: a line drawn down to a point where the
+    // one before ends, an element of one point between two.)
+    Path points;
+    for (const P2& q : line)
+        if (points.empty() || Dist(points.back(), q) > 0.005)
+            points.push_back(q);
+    if (points.size() < 3)
+        return {};
     for (const bool reversed : {false, true}) {
-        Path way = line;
+        Path way = points;
         if (reversed)
             std::reverse(way.begin(), way.end());
-        std::vector<int> firsts;
+        // (Of the elements whose start normal it lies on, the four it lies nearest on: a bounded
+        // number of tries whatever the outline.)
+        std::vector<std::pair<double, int>> onNormal;
         const P2 p = way.front(), middle{0.5 * (way[0].x + way[1].x), 0.5 * (way[0].y + way[1].y)};
-        for (const int k : steps.ElementsNear(p, kMaxWidth))
-            if (OnNormalAt(p, o, k, false))
-                firsts.push_back(k);
+        for (const int k : steps.ElementsNear(p, kMaxWidth)) {
+            double along = 0.0, out = 0.0;
+            if (OnNormalAt(p, o, k, false) && AgainstNormalAt(p, o, k, false, &along, &out))
+                onNormal.push_back({std::fabs(along), k});
+        }
+        std::sort(onNormal.begin(), onNormal.end());
+        std::vector<int> firsts;
+        for (size_t j = 0; j < onNormal.size() && j < 4; ++j)
+            firsts.push_back(onNormal[j].second);
         const Foot f = steps.Nearest(middle, kMaxWidth);
         if (std::isfinite(f.dist))
             for (const int d : {0, -1, 1})
