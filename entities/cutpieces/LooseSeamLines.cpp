@@ -723,7 +723,7 @@ std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const
     std::vector<Part> parts;
     size_t i = 0;
     int k = first;
-    for (int walked = 0; walked < n; ++walked) {
+    for (int tried = 0; tried < n; ++tried) {
         const size_t kk = static_cast<size_t>(k);
         if (!canTake[kk])
             return {};
@@ -747,9 +747,9 @@ std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const
             const double sense = turn[static_cast<size_t>(next)] >= 0.0 ? 1.0 : -1.0;
             const double longest = 2.0 * o.lengths[kk] + 4.0 * kMaxWidth;
             size_t onNormal = 0, meet = 0, j = i + 1;
-            double most = 0.0, walked = 0.0;
-            for (; j <= last && !onNormal && walked <= longest; ++j) {
-                walked += Dist(line[j - 1], line[j]);
+            double most = 0.0, looked = 0.0;
+            for (; j <= last && !onNormal && looked <= longest; ++j) {
+                looked += Dist(line[j - 1], line[j]);
                 if (OnNormalAt(line[j], o, k, true, kSampleStep)) {
                     onNormal = j;
                     while (onNormal < last && OnNormalAt(line[onNormal + 1], o, k, true, kSampleStep) &&

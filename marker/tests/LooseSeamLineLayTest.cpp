@@ -287,6 +287,11 @@ TEST_F(LooseSeamLineLayTest, SeamLinesFromElsewhereBoundTheWholeAllowanceWhateve
          {{{102, 100}, {102, 40}, {92, 50}, {100, 50}}},
          {{{96, 45}, true}, {{97, 48}, true}, {{94, 42}, true}, {{97, 80}, true}, {{105, 45}, false}, {{105, 80}, false},
           {{60, -3}, false}}},
+        {"joined back at a reflex corner, 5 and 15 wide",
+         {{0, 0}, {100, 0}, {100, 40}, {92, 40}, {92, 100}, {0, 100}},
+         {{{100, 45}, {92, 45}, {107, 40}, {107, 100}}},
+         {{{96, 42.5f}, true}, {{103, 43}, true}, {{99, 60}, true}, {{110, 45}, false}, {{110, 80}, false},
+          {{60, -3}, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
