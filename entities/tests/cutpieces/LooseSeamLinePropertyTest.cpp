@@ -474,10 +474,11 @@ const std::vector<Order> kEachLine{Order::File, Order::Reversed, Order::Shuffled
 
 // Not yet held everywhere: some corners where the seam tools ran lines on far past a sharp corner
 // (extended, a dart beside it) or joined them past a short element, and more where each run of
-// sewn edges is one line, still differ from the named cut by more than 0.05 mm; the bounds below
-// are what holds today (the shapes are listed on the output), not the aim.
+// sewn edges is one line that does not split into its edges' own lines, still differ from the
+// named cut by more than 0.05 mm; the bounds below are what holds today (the shapes are listed on
+// the output), not the aim.
 TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 2, 1); }
 TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 12, 10); }
-TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 45, 0); }
+TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 14, 0); }
 
 } // namespace loose_seam_line_property_test
