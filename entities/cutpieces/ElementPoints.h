@@ -39,7 +39,9 @@ inline const CDrawObj* LastLineOf(const CDrawObj* e)
 // meet across it.
 inline void EndedAtItsEnd(const CDrawObj* e, std::vector<FloatPoint>& path)
 {
-    if (!dynamic_cast<const CDrawComposite*>(e) && !dynamic_cast<const CDrawCurve*>(e))
+    // (The type bits first: a line, the most usual element, is passed over without a cast.)
+    if (!(e->m_dwType & (DOT_COMPOSITE | DOT_CURVE)) ||
+        (!dynamic_cast<const CDrawComposite*>(e) && !dynamic_cast<const CDrawCurve*>(e)))
         return;
     const CDrawObj* last = LastLineOf(e);
     FloatPoint end;
