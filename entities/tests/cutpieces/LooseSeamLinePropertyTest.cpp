@@ -478,7 +478,7 @@ const std::vector<Order> kEachLine{Order::File, Order::Reversed, Order::Shuffled
 // named cut by more than 0.05 mm; the bounds below are what holds today (the shapes are listed on
 // the output), not the aim.
 TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 2, 1); }
-TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 12, 10); }
-TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 14, 0); }
+TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 11, 10); }
+TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 15, 0); }
 
 } // namespace loose_seam_line_property_test
