@@ -144,16 +144,33 @@ void BM_OpenMarkFileOfThreeFabrics(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMarkFileOfThreeFabrics)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A switch from one fabric to the other: its pieces' cutting lines traced as the lay is read
+// (range 0: no piece of their shapes, where they lie, has had its line traced), or taken as traced
+// when the fabric was last shown (range 1: each fabric shown once before).
 void BM_SwitchFabricOf400Pieces(benchmark::State& state)
 {
     Marker marker;
+    const bool shownBefore = state.range(0) != 0;
+    if (shownBefore) {
+        marker.Select("B");
+        marker.Select("A");
+    }
     bool toB = true;
+    uint64_t traced = 0;
     for (auto _ : state) {
+        if (!shownBefore) {
+            state.PauseTiming();
+            CCutPieceData::DropSharedCuttings();
+            state.ResumeTiming();
+        }
+        const uint64_t before = CCutPieceData::LinesTraced();
         marker.Select(toB ? "B" : "A");
+        traced = CCutPieceData::LinesTraced() - before;
         toB = !toB;
     }
     state.counters["laid"] = marker.doc.GetObjectCount();
+    state.counters["traced"] = static_cast<double>(traced);
 }
-BENCHMARK(BM_SwitchFabricOf400Pieces)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SwitchFabricOf400Pieces)->ArgName("shown_before")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
