@@ -214,13 +214,16 @@ BENCHMARK(BM_NamedSeamLinesOfTheBenchPiece)
     ->Unit(benchmark::kMillisecond);
 
 // A cut piece made of the long piece of BM_CuttingLineOfALongPiece (500 m: its top a curve), its
-// seam lines' names removed, and its cutting line.
+// seam lines' names removed, and its cutting line, traced (no line kept for its shape).
 void BM_CutPieceOfALongPieceWithLooseSeamLines(benchmark::State& state)
 {
     auto pattern = cut_test::LongPatternPiece(static_cast<float>(state.range(0)));
     pattern->m_pRelations->RemoveType(CCutPieceData::kSeamLineRelation);
     int made = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        CCutPieceData::DropSharedCuttings();
+        state.ResumeTiming();
         const CDrawCutPiece cut(*pattern, 0);
         made = static_cast<int>(cut.CuttingPoints().size());
     }
