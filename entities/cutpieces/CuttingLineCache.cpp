@@ -19,6 +19,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -123,14 +124,24 @@ CCutPieceData::ContentKey ShapeKeyOf(const CDrawComposite* outline, const CDrawC
     KeyHash key;
     key.AddShape(outline);
     key.AddShape(seam);
-    // Where each member stands in its chain (the first place it holds), for the seam-line rows.
-    std::unordered_map<const CDrawObj*, uint64_t> outlineAt, seamAt;
+    // Where each member stands in its chain (the first place it holds, counted from 1), for the
+    // seam-line rows: the members sorted to be looked up.
+    using Place = std::pair<const CDrawObj*, uint64_t>;
+    std::vector<Place> outlineAt, seamAt;
     bool placed = false;
     auto place = [&] {
         placed = true;
-        for (auto [chain, at] : {std::pair{outline, &outlineAt}, std::pair{seam, &seamAt}})
+        for (auto [chain, at] : {std::pair{outline, &outlineAt}, std::pair{seam, &seamAt}}) {
             for (int i = 0; chain && i < chain->GetChildCount(); ++i)
-                at->emplace(chain->GetChild(i), static_cast<uint64_t>(i) + 1);
+                at->push_back({chain->GetChild(i), static_cast<uint64_t>(i) + 1});
+            std::stable_sort(at->begin(), at->end(),
+                             [](const Place& x, const Place& y) { return std::less<>()(x.first, y.first); });
+        }
+    };
+    auto placeIn = [](const std::vector<Place>& at, const CDrawObj* e) -> uint64_t {
+        const auto it = std::lower_bound(at.begin(), at.end(), e,
+                                         [](const Place& x, const CDrawObj* y) { return std::less<>()(x.first, y); });
+        return it != at.end() && it->first == e ? it->second : 0;
     };
     // Which entity each seam-line row relates to which: a member by its place in the outline or the
     // seam outline, whose shape the key holds (a member put in another's place and shaped alike
@@ -140,10 +151,7 @@ CCutPieceData::ContentKey ShapeKeyOf(const CDrawComposite* outline, const CDrawC
         if (!placed)
             place();
         for (const CDrawObj* e : {a, b}) {
-            const auto inOutline = outlineAt.find(e);
-            const auto inSeam = seamAt.find(e);
-            const uint64_t o = inOutline == outlineAt.end() ? 0 : inOutline->second;
-            const uint64_t m = inSeam == seamAt.end() ? 0 : inSeam->second;
+            const uint64_t o = placeIn(outlineAt, e), m = placeIn(seamAt, e);
             key.Add(uint64_t{0x20} | o << 8);
             key.Add(uint64_t{0x40} | m << 8);
             if (o == 0 && m == 0)
