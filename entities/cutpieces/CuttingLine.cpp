@@ -771,7 +771,9 @@ struct TracedPiece {
 // the allowance: from the element to that point.
 void AddNamedSeamLine(const SeamLines& seams, size_t k, TracedPiece& traced)
 {
-    CutPath path = PathAbout(seams.of[k], traced.origin);
+    const std::vector<std::vector<FloatPoint>>& parts = seams.loose.parts;
+    CutPath path = k < parts.size() && !parts[k].empty() ? Shifted(parts[k], -1.0 * traced.origin)
+                                                          : PathAbout(seams.of[k], traced.origin);
     if (!path.empty() && OnGrid(path)) {
         AlongElement(path, traced.own[k]);
         traced.seam[k].push_back({std::move(path), 0.0, traced.lengths[k]});
