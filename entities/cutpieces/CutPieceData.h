@@ -333,7 +333,8 @@ protected:
     // ShapeEdited, and when nothing is kept), not on every request: a repaint, a bounds query or a
     // hit test between two edits takes the kept cutting as it is. Builds with assertions check on
     // every request that the keys still hold. A move carries a kept line along while the piece is
-    // carrying it, else drops it (MoveCutting).
+    // carrying it, else drops it (MoveCutting). A cutting line to be made is the one kept for the
+    // shape when a piece of the same shape, point for point, has had it traced (MakeCuttingPoints).
     const Cutting& CuttingOf(const CDrawComposite* outline, const CDrawComposite* seam,
                              const CEntityRelationTable* relations) const;
     // The points of the kept cutting, made when they are not yet.
@@ -346,7 +347,8 @@ protected:
     void MoveCutting(uint64_t keyBefore, float dx, float dy, const CDrawComposite* outline,
                      const CDrawComposite* seam, const CEntityRelationTable* relations);
     // The key of the shape the cutting follows: every outline element and seam line (their kinds
-    // and points, chains member by member) and the seam-line relations (which entities they name).
+    // and points, chains member by member) and the seam-line relations (which entities they name:
+    // members by their places, others by their shapes; never by their addresses).
     static uint64_t ShapeKey(const CDrawComposite* outline, const CDrawComposite* seam,
                              const CEntityRelationTable* relations);
     // The key of which entities the piece holds and relates, which alone DecideCutOn follows: the
@@ -367,6 +369,25 @@ public:
     // How many shape and structure keys (ShapeKey, StructureKey) the cut pieces have taken since
     // the program started: what a repaint costs of them shows here.
     static uint64_t KeysTaken();
+    // How many cutting lines the cut pieces have traced since the program started (a piece that
+    // takes the line kept for its shape traces none).
+    static uint64_t LinesTraced();
+    // The key of a shape's cutting kept apart from any piece: the ShapeKey and a second hash of the
+    // same words, mixed another way.
+    struct ContentKey {
+        uint64_t a = 0, b = 0;
+        bool operator==(const ContentKey& o) const { return a == o.a && b == o.b; }
+    };
+    // The most the cutting lines kept for their shapes hold (points and what their search found),
+    // the least recently taken dropped first past it, and what they hold now.
+    static constexpr size_t kMostSharedCuttingBytes = size_t{32} << 20;
+    static size_t SharedCuttingBytes();
+    // Drops every cutting line kept for its shape (the pieces keep theirs): for benches and tests
+    // that measure a first trace.
+    static void DropSharedCuttings();
+    // Sets how much the lines kept for their shapes may hold (kMostSharedCuttingBytes unless set),
+    // dropping the least recently taken past it; answers what it was. For tests of the bound.
+    static size_t SetMostSharedCuttingBytes(size_t bytes);
 
 protected:
     // Drops the kept cutting.
@@ -408,9 +429,10 @@ private:
     // Whether the kept cutting was made for the piece as it stands (its keys taken afresh).
     bool KeysHold(const CDrawComposite* outline, const CDrawComposite* seam,
                   const CEntityRelationTable* relations) const;
-    // Makes the points (the line and the box) of the kept cutting.
+    // Makes the points (the line and the box) of the kept cutting; a cutting line those of the line
+    // kept for the shape's key, when one is kept, else traced and kept for it.
     void MakeCuttingPoints(const CDrawComposite* outline, const CDrawComposite* seam,
-                           const CEntityRelationTable* relations) const;
+                           const CEntityRelationTable* relations, const ContentKey* shape = nullptr) const;
     mutable std::unique_ptr<Cutting> m_cutting; // kept by CuttingOf; not saved
     mutable uint64_t m_cuttingKey = 0;           // the ShapeKey a cutting line was made for
     mutable uint64_t m_cuttingStructure = 0;     // the StructureKey it was decided for

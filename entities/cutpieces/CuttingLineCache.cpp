@@ -1,6 +1,9 @@
 // The cutting kept with a cut piece (CCutPieceData::CuttingOf): made when what the piece is cut on
 // has changed since it was last made, moved with the piece while it carries its line, copied
-// with a copy of the piece.
+// with a copy of the piece. A cutting line traced is also kept for its shape, apart from any piece
+// (ShapeCuttings): a piece of the same outline, seam lines and relations, point for point where it
+// lies (the same lay read again on a switch of fabrics, a marker opened again, a piece moved back),
+// takes that line and what the search for its loose seam lines found instead of tracing them.
 #include "cutpieces/CutPieceData.h"
 #include "cutpieces/SeamLineRows.h"
 
@@ -17,7 +20,10 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,13 +31,24 @@ namespace {
 
 using cut_pieces::ForEachSeamLineRow;
 
-// A 64-bit running hash of the words it is fed.
+// Two 64-bit running hashes of the words it is fed, each mixing them its own way: the first is a
+// piece's own key (CCutPieceData::ShapeKey), both together the key of a shape kept apart from any
+// piece (ShapeCuttings).
 struct KeyHash {
     uint64_t h = 0xcbf29ce484222325ull;
+    uint64_t g = 0x6a09e667f3bcc909ull;
+    static uint64_t Mixed(uint64_t x)
+    {
+        x += 0x9e3779b97f4a7c15ull;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+        return x ^ (x >> 31);
+    }
     void Add(uint64_t v)
     {
         h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
         h *= 0x100000001b3ull;
+        g = Mixed(g ^ v);
     }
     void Add(float f)
     {
@@ -101,29 +118,48 @@ struct KeyHash {
 };
 
 // The keys the kept cutting is checked by (CCutPieceData::ShapeKey, StructureKey).
-uint64_t ShapeKeyOf(const CDrawComposite* outline, const CDrawComposite* seam, const CEntityRelationTable* relations)
+CCutPieceData::ContentKey ShapeKeyOf(const CDrawComposite* outline, const CDrawComposite* seam,
+                                     const CEntityRelationTable* relations)
 {
     KeyHash key;
     key.AddShape(outline);
     key.AddShape(seam);
-    // The entities whose shapes the key holds already.
-    std::vector<const CDrawObj*> members;
-    for (const CDrawComposite* chain : {outline, seam})
-        for (int i = 0; chain && i < chain->GetChildCount(); ++i)
-            members.push_back(chain->GetChild(i));
-    std::sort(members.begin(), members.end(), std::less<>());
-    // Which entity each seam-line row relates to which: the members by themselves, whose shapes the
-    // key holds (a member put in another's place and shaped alike names the same line).
-    ForEachSeamLineRow(relations, [&](const CDrawObj* a, const CDrawObj* b) {
-        key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(a)));
-        key.Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(b)));
-        // A seam line may lie outside the seam outline: its shape too.
-        for (const CDrawObj* e : {a, b})
-            if (!std::binary_search(members.begin(), members.end(), e, std::less<>()))
+    // Where each member stands in its chain (the first place it holds, counted from 1), for the
+    // seam-line rows: the members sorted to be looked up.
+    using Place = std::pair<const CDrawObj*, uint64_t>;
+    std::vector<Place> outlineAt, seamAt;
+    bool placed = false;
+    auto place = [&] {
+        placed = true;
+        for (auto [chain, at] : {std::pair{outline, &outlineAt}, std::pair{seam, &seamAt}}) {
+            for (int i = 0; chain && i < chain->GetChildCount(); ++i)
+                at->push_back({chain->GetChild(i), static_cast<uint64_t>(i) + 1});
+            std::stable_sort(at->begin(), at->end(),
+                             [](const Place& x, const Place& y) { return std::less<>()(x.first, y.first); });
+        }
+    };
+    auto placeIn = [](const std::vector<Place>& at, const CDrawObj* e) -> uint64_t {
+        const auto it = std::lower_bound(at.begin(), at.end(), e,
+                                         [](const Place& x, const CDrawObj* y) { return std::less<>()(x.first, y); });
+        return it != at.end() && it->first == e ? it->second : 0;
+    };
+    // Which entity each seam-line row relates to which: a member by its place in the outline or the
+    // seam outline, whose shape the key holds (a member put in another's place and shaped alike
+    // names the same line), any other entity by its shape (a seam line may lie outside the seam
+    // outline). Never by where an entity lies in memory: two pieces alike have the same key.
+    cut_pieces::ForEachSeamLineRow(relations, [&](const CDrawObj* a, const CDrawObj* b) {
+        if (!placed)
+            place();
+        for (const CDrawObj* e : {a, b}) {
+            const uint64_t o = placeIn(outlineAt, e), m = placeIn(seamAt, e);
+            key.Add(uint64_t{0x20} | o << 8);
+            key.Add(uint64_t{0x40} | m << 8);
+            if (o == 0 && m == 0)
                 key.AddShape(e);
+        }
     });
     // 0 stands for no kept cutting.
-    return key.h ? key.h : 1;
+    return {key.h ? key.h : 1, key.g};
 }
 
 uint64_t StructureKeyOf(const CDrawComposite* outline, const CDrawComposite* seam,
@@ -151,6 +187,93 @@ uint64_t StructureKeyOf(const CDrawComposite* outline, const CDrawComposite* sea
 
 // Keys taken by the piece's operations since the program started (CCutPieceData::KeysTaken).
 std::atomic<uint64_t> keysTaken{0};
+// Cutting lines traced for pieces since the program started (CCutPieceData::LinesTraced).
+std::atomic<uint64_t> linesTraced{0};
+
+// What a cutting line traced for a shape gives every piece of that shape.
+struct ShapeCutting {
+    std::vector<FloatPoint> points;
+    CCutPieceData::LooseFound loose;
+    size_t Bytes() const
+    {
+        return sizeof(ShapeCutting) + points.size() * sizeof(FloatPoint) +
+               (loose.uncut.size() + loose.sewnOn.size()) * sizeof(int);
+    }
+};
+
+struct ContentKeyHash {
+    size_t operator()(const CCutPieceData::ContentKey& k) const { return static_cast<size_t>(k.a ^ (k.b * 31)); }
+};
+
+// The cutting lines traced, each kept for its shape's key (both of its words), the most recently
+// used first, at most kMostSharedCuttingBytes of them: past that the least recently used go.
+// Entries are never changed once kept; a piece takes copies of them.
+class ShapeCuttings {
+public:
+    std::shared_ptr<const ShapeCutting> Find(const CCutPieceData::ContentKey& key)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto at = m_at.find(key);
+        if (at == m_at.end())
+            return nullptr;
+        m_order.splice(m_order.begin(), m_order, at->second);
+        return at->second->second;
+    }
+    void Keep(const CCutPieceData::ContentKey& key, std::shared_ptr<const ShapeCutting> cutting)
+    {
+        const size_t bytes = cutting->Bytes();
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (bytes > m_most || m_at.count(key))
+            return;
+        m_order.emplace_front(key, std::move(cutting));
+        m_at.emplace(key, m_order.begin());
+        m_bytes += bytes;
+        DropPast(m_most);
+    }
+    size_t SetMost(size_t most)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const size_t was = m_most;
+        m_most = most;
+        DropPast(m_most);
+        return was;
+    }
+    size_t Bytes()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bytes;
+    }
+    void Clear()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_at.clear();
+        m_order.clear();
+        m_bytes = 0;
+    }
+
+private:
+    // The least recently taken dropped until what is kept holds no more than most (the mutex held).
+    void DropPast(size_t most)
+    {
+        while (m_bytes > most && !m_order.empty()) {
+            m_bytes -= m_order.back().second->Bytes();
+            m_at.erase(m_order.back().first);
+            m_order.pop_back();
+        }
+    }
+    using Entry = std::pair<CCutPieceData::ContentKey, std::shared_ptr<const ShapeCutting>>;
+    std::mutex m_mutex;
+    size_t m_most = CCutPieceData::kMostSharedCuttingBytes;
+    std::list<Entry> m_order;
+    std::unordered_map<CCutPieceData::ContentKey, std::list<Entry>::iterator, ContentKeyHash> m_at;
+    size_t m_bytes = 0;
+};
+
+ShapeCuttings& KeptForShapes()
+{
+    static ShapeCuttings kept;
+    return kept;
+}
 
 } // namespace
 
@@ -158,7 +281,7 @@ uint64_t CCutPieceData::ShapeKey(const CDrawComposite* outline, const CDrawCompo
                                  const CEntityRelationTable* relations)
 {
     ++keysTaken;
-    return ShapeKeyOf(outline, seam, relations);
+    return ShapeKeyOf(outline, seam, relations).a;
 }
 
 uint64_t CCutPieceData::StructureKey(const CDrawComposite* outline, const CDrawComposite* seam,
@@ -171,6 +294,26 @@ uint64_t CCutPieceData::StructureKey(const CDrawComposite* outline, const CDrawC
 uint64_t CCutPieceData::KeysTaken()
 {
     return keysTaken.load();
+}
+
+uint64_t CCutPieceData::LinesTraced()
+{
+    return linesTraced.load();
+}
+
+size_t CCutPieceData::SharedCuttingBytes()
+{
+    return KeptForShapes().Bytes();
+}
+
+void CCutPieceData::DropSharedCuttings()
+{
+    KeptForShapes().Clear();
+}
+
+size_t CCutPieceData::SetMostSharedCuttingBytes(size_t bytes)
+{
+    return KeptForShapes().SetMost(bytes);
 }
 
 int CCutPieceData::SeamLineRows(const CEntityRelationTable* relations)
@@ -202,10 +345,14 @@ const CCutPieceData::Cutting& CCutPieceData::CuttingOf(const CDrawComposite* out
     cutting->on = DecideCutOn(outline, seam, relations);
     m_cutting = std::move(cutting);
     m_cuttingStructure = structure;
-    m_cuttingKey = m_cutting->on == CutOn::CuttingLine ? ShapeKey(outline, seam, relations) : 0;
+    m_cuttingKey = 0;
     // The seam outline and the outline are drawn as they are: their points are made when asked for.
-    if (m_cutting->on == CutOn::CuttingLine)
-        MakeCuttingPoints(outline, seam, relations);
+    if (m_cutting->on == CutOn::CuttingLine) {
+        ++keysTaken;
+        const ContentKey shape = ShapeKeyOf(outline, seam, relations);
+        m_cuttingKey = shape.a;
+        MakeCuttingPoints(outline, seam, relations, &shape);
+    }
     return *m_cutting;
 }
 
@@ -215,21 +362,32 @@ bool CCutPieceData::KeysHold(const CDrawComposite* outline, const CDrawComposite
     // Taken without counting them among the keys taken (KeysTaken).
     if (!m_cutting || m_cuttingStructure != StructureKeyOf(outline, seam, relations))
         return false;
-    return m_cutting->on != CutOn::CuttingLine || m_cuttingKey == ShapeKeyOf(outline, seam, relations);
+    return m_cutting->on != CutOn::CuttingLine || m_cuttingKey == ShapeKeyOf(outline, seam, relations).a;
 }
 
 void CCutPieceData::MakeCuttingPoints(const CDrawComposite* outline, const CDrawComposite* seam,
-                                      const CEntityRelationTable* relations) const
+                                      const CEntityRelationTable* relations, const ContentKey* shape) const
 {
     Cutting* cutting = m_cutting.get();
-    CPointList points;
-    CollectCuttingOutline(outline, seam, relations, &points, &cutting->loose);
-    cutting->points.clear();
-    cutting->points.reserve(static_cast<size_t>(points.GetSize()));
-    for (int i = 0; i < points.GetSize(); ++i)
-        cutting->points.push_back(points[i]);
+    // A cutting line already traced for the shape is taken as it was traced.
+    std::shared_ptr<const ShapeCutting> kept = shape ? KeptForShapes().Find(*shape) : nullptr;
+    if (!kept) {
+        auto traced = std::make_shared<ShapeCutting>();
+        CPointList points;
+        CollectCuttingOutline(outline, seam, relations, &points, &traced->loose);
+        traced->points.reserve(static_cast<size_t>(points.GetSize()));
+        for (int i = 0; i < points.GetSize(); ++i)
+            traced->points.push_back(points[i]);
+        if (cutting->on == CutOn::CuttingLine)
+            ++linesTraced;
+        if (shape)
+            KeptForShapes().Keep(*shape, traced);
+        kept = std::move(traced);
+    }
+    cutting->points = kept->points;
+    cutting->loose = kept->loose;
     cutting->pointsMade = true;
-    if (cutting->on == CutOn::CuttingLine && points.GetSize() >= 2) {
+    if (cutting->on == CutOn::CuttingLine && cutting->points.size() >= 2) {
         auto line = std::make_unique<CDrawComposite>();
         const size_t n = cutting->points.size();
         for (size_t i = 0; i < n; ++i) {

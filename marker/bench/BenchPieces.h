@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-inline std::unique_ptr<CDrawCutPiece> BenchPieceWithLooseSeamLines()
+// The outline's corners, closed.
+inline std::vector<FloatPoint> BenchPiecePath()
 {
     std::vector<FloatPoint> path;
     for (int i = 0; i < 25; ++i)
@@ -21,7 +22,24 @@ inline std::unique_ptr<CDrawCutPiece> BenchPieceWithLooseSeamLines()
         path.push_back({12.0f * static_cast<float>(i), 200.0f});
     for (int i = 25; i >= 0; --i)
         path.push_back({0.0f, 8.0f * static_cast<float>(i)});
-    auto p = cut_test::CutPath(path);
+    return path;
+}
+
+// The same outline with seam lines 10 mm out that name their edges, as the seam-allowance tool
+// sets them: on every edge (cut on its seam outline), or on all but the last (cut on its
+// cutting line).
+inline std::unique_ptr<CDrawCutPiece> BenchPieceWithNamedSeamLines(bool everyEdge)
+{
+    const std::vector<FloatPoint> path = BenchPiecePath();
+    std::vector<int> sewn;
+    for (int i = 0; i + 1 < static_cast<int>(path.size()) - (everyEdge ? 0 : 1); ++i)
+        sewn.push_back(i);
+    return std::make_unique<CDrawCutPiece>(*cut_test::SewnPiece(cut_test::Lines(path), sewn, 10.0f), 0);
+}
+
+inline std::unique_ptr<CDrawCutPiece> BenchPieceWithLooseSeamLines()
+{
+    auto p = cut_test::CutPath(BenchPiecePath());
     if (!p->m_pSeamOutline)
         p->m_pSeamOutline = new CDrawComposite;
     FloatPoint prev{-10.0f, -10.0f};

@@ -189,14 +189,41 @@ void BM_LooseSeamLinesOfTheBenchPiece(benchmark::State& state)
 }
 BENCHMARK(BM_LooseSeamLinesOfTheBenchPiece)->ArgName("line")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The same for the bench piece's outline with seam lines naming their edges (BenchPieces.h): sewn
+// on every edge (range 1 0 and 1 1: cut on its seam outline) or on all but one (0 0 and 0 1: cut
+// on its cutting line).
+void BM_NamedSeamLinesOfTheBenchPiece(benchmark::State& state)
+{
+    const auto piece = BenchPieceWithNamedSeamLines(state.range(0) != 0);
+    int made = 0;
+    for (auto _ : state) {
+        if (state.range(1) == 0) {
+            made = static_cast<int>(
+                CCutPieceData::DecideCutOn(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations));
+        } else {
+            CPointList points;
+            CCutPieceData::CollectCuttingOutline(piece->m_pOutline, piece->m_pSeamOutline, piece->m_pRelations, &points);
+            made = points.GetSize();
+        }
+    }
+    state.counters["made"] = made;
+}
+BENCHMARK(BM_NamedSeamLinesOfTheBenchPiece)
+    ->ArgNames({"every_edge", "line"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 // A cut piece made of the long piece of BM_CuttingLineOfALongPiece (500 m: its top a curve), its
-// seam lines' names removed, and its cutting line.
+// seam lines' names removed, and its cutting line, traced (no line kept for its shape).
 void BM_CutPieceOfALongPieceWithLooseSeamLines(benchmark::State& state)
 {
     auto pattern = cut_test::LongPatternPiece(static_cast<float>(state.range(0)));
     pattern->m_pRelations->RemoveType(CCutPieceData::kSeamLineRelation);
     int made = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        CCutPieceData::DropSharedCuttings();
+        state.ResumeTiming();
         const CDrawCutPiece cut(*pattern, 0);
         made = static_cast<int>(cut.CuttingPoints().size());
     }

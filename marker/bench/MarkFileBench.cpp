@@ -124,36 +124,72 @@ std::string MarkPath()
     return PrivateTempDirectory() + "/bench-marker.sff";
 }
 
+// The laid pieces' cutting lines made before (as showing them makes them): the writing alone.
 void BM_SaveMarkFileOfThreeFabrics(benchmark::State& state)
 {
     Marker marker;
+    for (int i = 0; i < marker.doc.GetObjectCount(); ++i)
+        if (const CDrawCutPiece* p = marker.doc.GetPieceAt(i))
+            benchmark::DoNotOptimize(p->CuttingPoints().size());
     for (auto _ : state)
         marker.doc.OnSaveDocument(MarkPath());
     state.counters["bytes"] = static_cast<double>(markfile::ReadAllBytes(MarkPath()).size());
 }
 BENCHMARK(BM_SaveMarkFileOfThreeFabrics)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The marker opened in a session that has cut none of its pieces (range 0: their lines traced as
+// they are read), and opened again (range 1: the lines kept for their shapes taken).
 void BM_OpenMarkFileOfThreeFabrics(benchmark::State& state)
 {
     Marker marker;
     marker.doc.OnSaveDocument(MarkPath());
-    for (auto _ : state)
+    const bool again = state.range(0) != 0;
+    if (again)
         marker.doc.OnOpenDocument(MarkPath());
+    uint64_t traced = 0;
+    for (auto _ : state) {
+        if (!again) {
+            state.PauseTiming();
+            CCutPieceData::DropSharedCuttings();
+            state.ResumeTiming();
+        }
+        const uint64_t before = CCutPieceData::LinesTraced();
+        marker.doc.OnOpenDocument(MarkPath());
+        traced = CCutPieceData::LinesTraced() - before;
+    }
     state.counters["laid"] = marker.doc.GetObjectCount();
+    state.counters["traced"] = static_cast<double>(traced);
     std::remove(MarkPath().c_str());
 }
-BENCHMARK(BM_OpenMarkFileOfThreeFabrics)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenMarkFileOfThreeFabrics)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A switch from one fabric to the other: its pieces' cutting lines traced as the lay is read
+// (range 0: no piece of their shapes, where they lie, has had its line traced), or taken as traced
+// when the fabric was last shown (range 1: each fabric shown once before).
 void BM_SwitchFabricOf400Pieces(benchmark::State& state)
 {
     Marker marker;
+    const bool shownBefore = state.range(0) != 0;
+    if (shownBefore) {
+        marker.Select("B");
+        marker.Select("A");
+    }
     bool toB = true;
+    uint64_t traced = 0;
     for (auto _ : state) {
+        if (!shownBefore) {
+            state.PauseTiming();
+            CCutPieceData::DropSharedCuttings();
+            state.ResumeTiming();
+        }
+        const uint64_t before = CCutPieceData::LinesTraced();
         marker.Select(toB ? "B" : "A");
+        traced = CCutPieceData::LinesTraced() - before;
         toB = !toB;
     }
     state.counters["laid"] = marker.doc.GetObjectCount();
+    state.counters["traced"] = static_cast<double>(traced);
 }
-BENCHMARK(BM_SwitchFabricOf400Pieces)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SwitchFabricOf400Pieces)->ArgName("shown_before")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -203,6 +203,110 @@ TEST_F(MarkFileTest, ALayFileIsTheFormatsTablesByteForByte)
     EXPECT_TRUE(boxes.m_requests.empty());
 }
 
+namespace shown_again {
+
+// A piece from elsewhere of the material, to lay twice (once flipped): the outline of the points
+// and one seam line through `seam` that names no edge.
+std::unique_ptr<CDrawCutPiece> LooseMarkerPiece(const std::string& name, const std::string& material,
+                                                std::vector<FloatPoint> outline, const std::vector<FloatPoint>& seam)
+{
+    outline.push_back(outline.front());
+    auto piece = std::make_unique<CDrawCutPiece>(*cut_test::PathPiece(outline), 0);
+    piece->m_pSeamOutline = new CDrawComposite;
+    for (size_t i = 0; i + 1 < seam.size(); ++i)
+        piece->m_pSeamOutline->AddChild(new CDrawLine(seam[i].x, seam[i].y, seam[i + 1].x, seam[i + 1].y));
+    piece->MarkMembers();
+    piece->m_info.SetText(CutPieceInfo::kName, name);
+    piece->m_info.SetText(CutPieceInfo::kSizeName, "M");
+    piece->m_info.SetText(CutPieceInfo::kMaterial, material);
+    piece->m_info.SetInt(CutPieceInfo::kPieceCount, 2);
+    piece->m_info.SetInt(CutPieceInfo::kFlippedCount, 1);
+    piece->m_info.StartLayCounts();
+    return piece;
+}
+
+// What each laid copy is cut on: its line and the seam-outline member each edge is sewn on.
+struct CutAs {
+    std::vector<FloatPoint> line;
+    std::vector<int> sewnOn;
+};
+
+std::vector<CutAs> CutAsLaid(const std::vector<CDrawCutPiece*>& laid)
+{
+    std::vector<CutAs> out;
+    for (const CDrawCutPiece* p : laid) {
+        EXPECT_EQ(p->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        EXPECT_TRUE(p->UncutSeamLines().empty());
+        CutAs c;
+        c.line = p->CuttingPoints();
+        for (int i = 0; i < p->m_pOutline->GetChildCount(); ++i)
+            c.sewnOn.push_back(p->m_pSeamOutline->FindChild(p->SewnOn(p->GetOutlineElement(i))));
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+// The copies are cut, float for float, on the lines a trace afresh gives them, and as `before`.
+void ExpectCutAsTracedAndAsBefore(const std::vector<CDrawCutPiece*>& laid, const std::vector<CutAs>& before)
+{
+    const std::vector<CutAs> now = CutAsLaid(laid);
+    ASSERT_EQ(now.size(), before.size());
+    for (size_t k = 0; k < laid.size(); ++k) {
+        SCOPED_TRACE(k);
+        CPointList fresh;
+        CCutPieceData::CollectCuttingOutline(laid[k]->m_pOutline, laid[k]->m_pSeamOutline, laid[k]->m_pRelations, &fresh);
+        ASSERT_EQ(now[k].line.size(), static_cast<size_t>(fresh.GetSize()));
+        ASSERT_EQ(now[k].line.size(), before[k].line.size());
+        for (size_t i = 0; i < now[k].line.size(); ++i) {
+            EXPECT_EQ(now[k].line[i].x, fresh[static_cast<int>(i)].x);
+            EXPECT_EQ(now[k].line[i].y, fresh[static_cast<int>(i)].y);
+            EXPECT_EQ(now[k].line[i].x, before[k].line[i].x);
+            EXPECT_EQ(now[k].line[i].y, before[k].line[i].y);
+        }
+        EXPECT_EQ(now[k].sewnOn, before[k].sewnOn);
+    }
+}
+
+} // namespace shown_again
+
+TEST_F(MarkFileTest, AFabricShownAgainIsCutOnTheLinesItsPiecesHadWithoutTracingThemAgain)
+{
+    using namespace shown_again;
+    CMessageBoxCapture boxes;
+    Start();
+    // Pieces from elsewhere whose seam lines name no edge: a rectangle with one closed line round
+    // it, a notched one with a line under its bottom edge only (material A); a triangle with a
+    // line along two of its edges (material B).
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    pieces.push_back(LooseMarkerPiece("Front", "A", {{0, 0}, {120, 0}, {120, 60}, {0, 60}},
+                                      {{-10, -10}, {130, -10}, {130, 70}, {-10, 70}, {-10, -10}}));
+    pieces.push_back(LooseMarkerPiece("Back", "A", {{0, 0}, {45, 0}, {50, 5}, {55, 0}, {100, 0}, {100, 50}, {0, 50}},
+                                      {{0, -10}, {100, -10}}));
+    pieces.push_back(LooseMarkerPiece("Sleeve", "B", {{0, 0}, {80, 0}, {0, 60}}, {{-8, -8}, {100, -8}, {-8, 73}}));
+    LoadWithFabrics(std::move(pieces));
+    Command(ID_TAKE_DOWN_ALL);
+    ASSERT_EQ(Laid().size(), 6u);
+    Command(ID_CONFIRM_FABRIC);
+    ASSERT_EQ(Frame()->IsMarkerLoaded(), 1);
+    ASSERT_EQ(Selected(), "B");
+    ASSERT_EQ(Laid().size(), 2u);
+    const std::vector<CutAs> b = CutAsLaid(Laid());
+    std::vector<CutAs> a;
+    // Each fabric's pieces were cut when laid: shown again, back and forth, none is traced again.
+    for (const std::string name : {"A", "B", "A", "B"}) {
+        SCOPED_TRACE(name);
+        const uint64_t traced = CCutPieceData::LinesTraced();
+        Pick(name);
+        ASSERT_EQ(Selected(), name);
+        ASSERT_EQ(Laid().size(), name == "A" ? 4u : 2u);
+        if (name == "A" && a.empty())
+            a = CutAsLaid(Laid());
+        ExpectCutAsTracedAndAsBefore(Laid(), name == "A" ? a : b);
+        EXPECT_EQ(CCutPieceData::LinesTraced(), traced);
+    }
+    EXPECT_TRUE(boxes.m_requests.empty());
+}
+
 TEST_F(MarkFileTest, ConfirmingGivesEachFabricItsMaterialsPiecesOnly)
 {
     CMessageBoxCapture boxes;

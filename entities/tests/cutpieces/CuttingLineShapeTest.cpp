@@ -3,6 +3,7 @@
 // outline, for jogs inside an allowance, short sewn edges and random pieces; and the line a piece
 // keeps is the one its shape gives after every change.
 #include "CutPieceTestSupport.h"
+#include "File.h"
 #include "arcs/DrawArc.h"
 #include "curves/DrawCurve.h"
 
@@ -439,6 +440,176 @@ TEST(CuttingLineShape, TheKeptLineFollowsASeamLineKeptOutsideTheSeamOutline)
     cut->ShapeEdited();
     ExpectKeptLineIsFresh(*cut);
     EXPECT_GT(Area(cut->CuttingPoints()), sewn + 100.0);
+}
+
+
+// ---- The line kept for a shape ----
+
+// The piece's record as a piece file holds it.
+std::vector<uint8_t> RecordOf(CDrawCutPiece& cut)
+{
+    CMemFile file;
+    cut.Save(&file, false);
+    return file.Data();
+}
+
+// A piece read from its record, as 调入裁片 and a lay file read it; `traced`: how many cutting
+// lines reading it traced.
+std::unique_ptr<CDrawCutPiece> ReadBack(const std::vector<uint8_t>& record, uint64_t* traced = nullptr)
+{
+    const uint64_t before = CCutPieceData::LinesTraced();
+    CMemFile file(record);
+    auto read = std::make_unique<CDrawCutPiece>(&file);
+    if (traced)
+        *traced = CCutPieceData::LinesTraced() - before;
+    return read;
+}
+
+// The points of the piece's line are, float for float, those of the line traced afresh.
+void ExpectLineIsTracedOne(const CDrawCutPiece& cut)
+{
+    CPointList fresh;
+    CCutPieceData::CollectCuttingOutline(cut.m_pOutline, cut.m_pSeamOutline, cut.m_pRelations, &fresh);
+    const std::vector<FloatPoint>& kept = cut.CuttingPoints();
+    ASSERT_EQ(kept.size(), static_cast<size_t>(fresh.GetSize()));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].x, fresh[static_cast<int>(i)].x) << i;
+        EXPECT_EQ(kept[i].y, fresh[static_cast<int>(i)].y) << i;
+    }
+}
+
+bool SamePoints(const std::vector<FloatPoint>& a, const std::vector<FloatPoint>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](FloatPoint p, FloatPoint q) { return p.x == q.x && p.y == q.y; });
+}
+
+// Which seam-outline member each outline element is sewn on (-1: none) and which members are cut.
+std::vector<int> SewnOnPlaces(const CDrawCutPiece& cut)
+{
+    std::vector<int> places;
+    for (int i = 0; i < cut.m_pOutline->GetChildCount(); ++i)
+        places.push_back(cut.m_pSeamOutline->FindChild(cut.SewnOn(cut.GetOutlineElement(i))));
+    places.push_back(-2);
+    for (const CDrawObj* line : cut.UncutSeamLines())
+        places.push_back(cut.m_pSeamOutline->FindChild(line));
+    return places;
+}
+
+TEST(CuttingLineShape, APieceReadOfAShapeAlreadyTracedTakesItsLineAPieceOfAnyOtherShapeIsTraced)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<CDrawCutPiece> (*make)();
+    };
+    const Case cases[] = {
+        {"seam lines naming their edges", JoggedL},
+        {"seam lines naming no edge", [] { return LooseSeamLinesAround({1, 2}); }},
+        {"a curved edge", CurvedBottom},
+        {"a loose seam line round a circle", RoundWithLooseSeamLine},
+        {"one loose seam line beside no edge",
+         [] {
+             auto cut = LooseSeamLinesAround({});
+             cut->m_pSeamOutline->AddChild(new CDrawLine(300, 0, 300, 100));
+             cut->ShapeEdited();
+             return cut;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drawn = c.make();
+        const std::vector<uint8_t> record = RecordOf(*drawn);
+        CCutPieceData::DropSharedCuttings();
+        uint64_t traced = 0;
+        const auto first = ReadBack(record, &traced);
+        ASSERT_EQ(first->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        EXPECT_EQ(traced, 1u);
+        ExpectLineIsTracedOne(*first);
+        // Read again (another piece in memory, its members elsewhere): the line and what the
+        // search found are taken, as a trace afresh gives them.
+        const auto again = ReadBack(record, &traced);
+        EXPECT_EQ(traced, 0u);
+        ExpectLineIsTracedOne(*again);
+        EXPECT_EQ(SewnOnPlaces(*again), SewnOnPlaces(*first));
+        EXPECT_EQ(again->LooseSeamLinesFateOf(), first->LooseSeamLinesFateOf());
+        // Moved a hundredth, it is another shape: traced where it lies; so is a copy turned.
+        const uint64_t before = CCutPieceData::LinesTraced();
+        again->OffsetCutPiece(0.01f, 0.0f);
+        ExpectLineIsTracedOne(*again);
+        EXPECT_EQ(CCutPieceData::LinesTraced(), before + 1);
+        CDrawCutPiece turned(*first);
+        ASSERT_TRUE(turned.RotateIfAllowed(0, 0, 1.5707963f, true));
+        ExpectLineIsTracedOne(turned);
+        EXPECT_EQ(CCutPieceData::LinesTraced(), before + 2);
+    }
+}
+
+TEST(CuttingLineShape, TheLineKeptForAShapeFollowsWhichEdgeEachSeamLineNames)
+{
+    const auto drawn = JoggedL();
+    const std::vector<uint8_t> record = RecordOf(*drawn);
+    const auto first = ReadBack(record);
+    ASSERT_EQ(first->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+    // The same outline and seam lines, element 2's seam line named by element 3 instead: the
+    // same shapes related otherwise are cut otherwise.
+    auto other = ReadBack(record);
+    CDrawObj* line = other->GetSeamLine(other->GetOutlineElement(2));
+    CDrawObj* line5 = other->GetSeamLine(other->GetOutlineElement(5));
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line5, nullptr);
+    other->m_pRelations->RemoveType(CCutPieceData::kSeamLineRelation);
+    other->AddEntityRelation(other->GetOutlineElement(3), line, CCutPieceData::kSeamLineRelation);
+    other->AddEntityRelation(other->GetOutlineElement(5), line5, CCutPieceData::kSeamLineRelation);
+    other->ShapeEdited();
+    const uint64_t before = CCutPieceData::LinesTraced();
+    ExpectLineIsTracedOne(*other);
+    EXPECT_EQ(CCutPieceData::LinesTraced(), before + 1);
+    EXPECT_FALSE(SamePoints(other->CuttingPoints(), first->CuttingPoints()));
+    // Related back as drawn: the line first traced.
+    other->m_pRelations->RemoveType(CCutPieceData::kSeamLineRelation);
+    other->AddEntityRelation(other->GetOutlineElement(2), line, CCutPieceData::kSeamLineRelation);
+    other->AddEntityRelation(other->GetOutlineElement(5), line5, CCutPieceData::kSeamLineRelation);
+    other->ShapeEdited();
+    EXPECT_TRUE(SamePoints(other->CuttingPoints(), first->CuttingPoints()));
+    EXPECT_EQ(CCutPieceData::LinesTraced(), before + 1);
+}
+
+TEST(CuttingLineShape, TheLinesKeptForShapesHoldNoMoreThanTheirBound)
+{
+    // Three shapes of as many points: the L where it is drawn and moved 100 and 200 along.
+    std::vector<std::vector<uint8_t>> records;
+    for (int k = 0; k < 3; ++k) {
+        auto cut = JoggedL();
+        cut->OffsetCutPiece(100.0f * static_cast<float>(k), 0.0f);
+        records.push_back(RecordOf(*cut));
+    }
+    CCutPieceData::DropSharedCuttings();
+    EXPECT_EQ(CCutPieceData::SharedCuttingBytes(), 0u);
+    auto traces = [&](int k) {
+        uint64_t traced = 0;
+        ReadBack(records[static_cast<size_t>(k)], &traced);
+        return traced;
+    };
+    EXPECT_EQ(traces(0), 1u);
+    EXPECT_EQ(traces(1), 1u);
+    // Room for these two only.
+    const size_t two = CCutPieceData::SharedCuttingBytes();
+    ASSERT_GT(two, 0u);
+    const size_t was = CCutPieceData::SetMostSharedCuttingBytes(two);
+    EXPECT_EQ(was, CCutPieceData::kMostSharedCuttingBytes);
+    EXPECT_EQ(traces(0), 0u); // now the one most recently taken
+    EXPECT_EQ(traces(2), 1u); // the least recently taken, the second, makes room
+    EXPECT_LE(CCutPieceData::SharedCuttingBytes(), two);
+    EXPECT_EQ(traces(0), 0u);
+    EXPECT_EQ(traces(2), 0u);
+    EXPECT_EQ(traces(1), 1u);
+    // No room at all: nothing kept, every read traced.
+    CCutPieceData::SetMostSharedCuttingBytes(0);
+    EXPECT_EQ(CCutPieceData::SharedCuttingBytes(), 0u);
+    EXPECT_EQ(traces(0), 1u);
+    EXPECT_EQ(traces(0), 1u);
+    CCutPieceData::SetMostSharedCuttingBytes(was);
+    CCutPieceData::DropSharedCuttings();
 }
 
 } // namespace
