@@ -1,6 +1,7 @@
 #include "cutpieces/OutlineGrowth.h"
 
 #include "Rgn.h"
+#include "base/PathGeometry.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -369,53 +370,20 @@ std::vector<GridPoint> WithoutSpikes(const std::vector<GridPoint>& pts, std::vec
     return {core.begin(), core.end()};
 }
 
-// Whether the closed outline is simple: no two of its edges meet but consecutive ones at the point
-// they share, and none turns straight back along the one before. False too where more pairs of
-// edges lie close than the work limit lets one tell.
+// Whether the closed outline is simple (path_geometry::IsSimplePath, the one test every outline
+// operation takes: no two of its edges meet or come within half a grid step but neighbours at their
+// common corner, none turning straight back along the one before; false where it cannot tell within
+// its work bound).
 bool IsSimple(const std::vector<GridPoint>& pts)
 {
-    const size_t n = pts.size();
-    std::vector<Box> boxes(n);
-    for (size_t i = 0; i < n; ++i) {
-        const GridPoint a = pts[i], b = pts[(i + 1) % n];
-        boxes[i] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-    }
-    auto side = [](GridPoint o, GridPoint a, GridPoint b) {
-        const int64_t c = Cross(a - o, b - o);
-        return (c > 0) - (c < 0);
+    struct XY {
+        int64_t X, Y;
     };
-    // Whether p, on the line of a-b, lies within the segment.
-    auto within = [](GridPoint a, GridPoint b, GridPoint p) {
-        return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
-               p.y <= std::max(a.y, b.y);
-    };
-    bool simple = true;
-    auto check = [&](size_t i, size_t j) {
-        if (!simple || !Meet(boxes[i], boxes[j]))
-            return;
-        const GridPoint a = pts[i], b = pts[(i + 1) % n], c = pts[j], d = pts[(j + 1) % n];
-        if ((i + 1) % n == j || (j + 1) % n == i) {
-            // Consecutive: the two run from the point they share; they may not run the same way.
-            const GridPoint v = (i + 1) % n == j ? b : a;
-            const GridPoint e = ((i + 1) % n == j ? a : b) - v, f = ((i + 1) % n == j ? d : c) - v;
-            if (Cross(e, f) == 0 && Dot(e, f) > 0)
-                simple = false;
-            return;
-        }
-        const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
-        if ((s1 != s2 && s3 != s4 && s1 * s2 <= 0 && s3 * s4 <= 0 && (s1 | s2 | s3 | s4) != 0) ||
-            (s1 == 0 && within(a, b, c)) || (s2 == 0 && within(a, b, d)) || (s3 == 0 && within(c, d, a)) ||
-            (s4 == 0 && within(c, d, b)))
-            simple = false;
-    };
-    const BoxTree tree(boxes);
-    const bool counted = kMaxPairTests >= tree.ForEachLeafPair(kMaxPairTests, [&](Run run, Run other) {
-        const bool self = run.first == other.first;
-        for (const uint32_t* i = run.first; i != run.second && simple; ++i)
-            for (const uint32_t* j = self ? i + 1 : other.first; j != other.second; ++j)
-                check(*i, *j);
-    });
-    return counted && simple;
+    std::vector<XY> path;
+    path.reserve(pts.size());
+    for (const GridPoint p : pts)
+        path.push_back({p.x, p.y});
+    return path_geometry::IsSimplePath(path);
 }
 
 } // namespace
