@@ -3,6 +3,7 @@
 #include "cutpieces/LooseSeamLines.h"
 #include "cutpieces/ElementPoints.h"
 
+#include "base/PathGeometry.h"
 #include "base/PointList.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
@@ -24,17 +25,23 @@ struct P2 {
 };
 using Path = std::vector<P2>;
 
+// A step no longer than this about p is one of rounding only (10^-4 mm near the origin, a few float
+// steps where a copy lies metres along a marker), not a way a path runs.
+double RoundingStepAt(double x, double y)
+{
+    return std::max(1e-4, 4.0 * path_geometry::FloatStepAt(std::max(std::fabs(x), std::fabs(y))));
+}
+
 // The points of a line-like entity 1.0 apart, in its own direction (finite ones only), without
 // steps of rounding only (a curve's last sample and its end a float step apart): the direction a
 // path runs on in is taken from its first and last steps.
 Path PathOf(const CDrawObj* e)
 {
-    constexpr double kRoundingStep = 1e-4;
     const std::vector<FloatPoint> points = cut_pieces::ElementPoints(e);
     Path path;
     for (size_t i = 0; i < points.size(); ++i) {
         const P2 q{points[i].x, points[i].y};
-        if (!path.empty() && std::hypot(q.x - path.back().x, q.y - path.back().y) < kRoundingStep) {
+        if (!path.empty() && std::hypot(q.x - path.back().x, q.y - path.back().y) < RoundingStepAt(q.x, q.y)) {
             if (i + 1 == points.size() && path.size() > 1)
                 path.back() = q; // the end itself stays
             continue;
@@ -506,14 +513,14 @@ private:
     mutable double m_visits = 0.0;
 };
 
-// The direction of a path's first (atEnd false) or last step of some length, as it runs.
+// The direction of a path's first (atEnd false) or last step longer than rounding, as it runs.
 bool DirectionOf(const Path& path, bool atEnd, P2* d)
 {
     const size_t n = path.size();
     for (size_t i = 1; i < n; ++i) {
         const P2 a = atEnd ? path[n - i - 1] : path[i - 1], b = atEnd ? path[n - i] : path[i];
         const double len = Dist(a, b);
-        if (len > 1e-4) {
+        if (len > RoundingStepAt(b.x, b.y)) {
             *d = {(b.x - a.x) / len, (b.y - a.y) / len};
             return true;
         }
