@@ -9,22 +9,22 @@
 // next to an allowance: between two sewn elements the straight run from the one's seam line to the
 // next one's, as around a piece sewn all round (StraightRunBetweenSeamLines); between a sewn and an
 // unsewn element, at a convex corner, the seam line run on to the unsewn edge's straight run-on, no
-// farther than four widths along it, cut square there (SeamLineRunOn), each way taken over the
-// stretch the run-on reaches, not from a millimetre at the corner. The union is taken on a grid of
-// 0.01 mm about the outline's first point by the polygon clipping library, the paths sampled every
-// millimetre entered as the few points that stand for them within 0.01 mm, and only its outer
-// boundary is kept, without the pockets it touches at a corner: one closed line that neither
-// crosses nor touches itself.
+// farther than four widths along it, cut square there (SeamLineRunOn), each way taken over a
+// stretch set by the corner (a width; the outline's way past it up to four at a sharp corner), not
+// from a millimetre at the corner. The union is taken on a grid of 0.01 mm about the outline's
+// first point by the polygon clipping library, the paths sampled every millimetre entered as the
+// few points that stand for them within 0.01 mm, and only its outer boundary is kept, without the
+// pockets it touches at a corner: one closed line that neither crosses nor touches itself.
 //
 // TraceCuttingLine takes these steps, each a function named for its rule: the piece about its first
 // point (TraceAboutFirstPoint, its curves sampled about it in PathAbout, the loose lines' ends at
 // corners in AddLooseSeamLineEnds), the piece's area (AddPieceArea), spikes and folded tips
 // (AddSpikesAndFoldedTips), the allowances (AddAllowanceBands, the areas loose lines bound in
 // AddLooseSeamLineAreas), the corners (CornerAreas: StraightRunBetweenSeamLines, SeamLineRunOnAt with
-// SeamLineWay, LeavingOver, MeetRunOn and ReflexOrStraight), the cost guard (SweepWork), the unions
-// (EachUnitedWithItself, OuterContourAround), the parts joined and slits closed
-// (SimpleOnePartContour: JoinedAtPoints, WithSlitsClosed, StrictlySimpleOnePart, WithLobesJoined) and
-// the fallback (HullLine).
+// SeamLineWay, LeavingOver with RunOnWayReach, MeetRunOn and ReflexOrStraight), the cost guard
+// (SweepWork), the unions (EachUnitedWithItself, OuterContourAround), the parts joined and slits
+// closed (SimpleOnePartContour: JoinedAtPoints, WithSlitsClosed, StrictlySimpleOnePart,
+// WithLobesJoined) and the fallback (HullLine).
 #include "cutpieces/CutPieceData.h"
 #include "cutpieces/ElementPoints.h"
 #include "cutpieces/LooseSeamLines.h"
@@ -327,6 +327,12 @@ bool DirectionOver(const CutPath& points, Vec from, double reach, Vec* d, double
             farthest = Length(best);
             break;
         }
+        // A path that comes back towards `from` by a quarter of the farthest it reached, once that is
+        // half the reach or more, turns back round a tip short of the reach: the way to that tip,
+        // not to wherever the outline beyond crosses the reach later (taken so, a tip just short of
+        // the reach or just past it gave ways apart by up to a right angle).
+        if (farthest >= 0.5 * reach && length < 0.75 * farthest)
+            break;
         if (length > farthest) {
             farthest = length;
             best = step;
@@ -468,10 +474,28 @@ Path SeamLineRunOn(Vec v, Vec end, Vec along, Vec arriving, Vec leaving)
     return corner;
 }
 
+// How far past a corner the outline's way is taken for a seam line's run-on there, in widths of
+// the allowance at the corner, by the angle between the seam line's run-on and the unsewn edge's
+// run-on back past the corner (as the outline's way over a width gives it): one width where they
+// meet square (the run-on reaches nothing), kRunOnLimit widths where they meet at
+// kSharpRunOnAngle or less (or meet nowhere ahead), in proportion to the angle between. A reach
+// set by the corner, not by where the run-on it gives meets: a sharp corner's run-on meets at a
+// shallow angle, where the meeting moves by many times the turn of either way, and taken over the
+// reach the run-on met at, a short or curved unsewn edge fed that reach back into itself.
+constexpr double kSharpRunOnAngle = 30.0;
+double RunOnWayReach(Vec along, Vec back)
+{
+    const double pi = std::acos(-1.0);
+    const double angle = std::atan2(std::fabs(Cross(along, back)), Dot(along, back));
+    const double sharp = kSharpRunOnAngle * pi / 180.0;
+    return 1.0 + (kRunOnLimit - 1.0) * std::clamp((0.5 * pi - angle) / (0.5 * pi - sharp), 0.0, 1.0);
+}
+
 // The way the outline leaves the corner past it (forward from element k's end, or back from its
-// start), taken over the stretch the run-on there reaches: first over a width, then over as far as
-// the run-on so found reaches (between one width and the limit), so that a long run-on turns with
-// the outline's way over its own length, not with a millimetre at the corner.
+// start): first over a width, which tells whether the seam line runs on there; where it does,
+// again over the reach that sets (RunOnWayReach: from one width at a corner the run-on barely
+// passes to four at a sharp one), walking on past short elements. So a hook, a flat or a jog a
+// millimetre long at the corner turns a long run-on by about a millimetre over its length.
 bool LeavingOver(const std::vector<CutPath>& own, size_t k, bool forward, Vec v, Vec end, Vec along, Vec arriving,
                  Vec* leaving)
 {
@@ -479,14 +503,9 @@ bool LeavingOver(const std::vector<CutPath>& own, size_t k, bool forward, Vec v,
     const CutPath beyond = OutlineBeyond(own, k, forward, v, limit);
     if (!(width > 0.0) || !DirectionOver(beyond, v, width, leaving))
         return false;
-    if (ReflexOrStraight(v, end, arriving, *leaving))
+    if (ReflexOrStraight(v, end, arriving, *leaving) || !MeetRunOn(v, end, along, arriving, *leaving).runsOn)
         return true; // no run-on
-    const RunOnMeeting meeting = MeetRunOn(v, end, along, arriving, *leaving);
-    if (!meeting.runsOn)
-        return true;
-    // Where they meet nowhere, as far as the run-on may reach.
-    const double reach = meeting.meets ? std::clamp(meeting.reach, width, limit) : limit;
-    return DirectionOver(beyond, v, reach, leaving);
+    return DirectionOver(beyond, v, width * RunOnWayReach(along, -1.0 * *leaving), leaving);
 }
 
 // About how many steps the union's sweep takes over the areas: each corner once, and each side

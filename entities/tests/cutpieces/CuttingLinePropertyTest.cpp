@@ -425,7 +425,7 @@ Unit EndDirection(const Poly& p)
 }
 
 // The unit vector from `from` to where the points first reach `reach` from it, or to the farthest
-// when none does.
+// when none does or they turn back before.
 Unit Towards(P from, const Poly& points, double reach)
 {
     P far = from, before = from;
@@ -441,6 +441,10 @@ Unit Towards(P from, const Poly& points, double reach)
             }
             return Direction(from, hi);
         }
+        // Turned back round a tip short of the reach (nearer by a quarter of the farthest, once
+        // that is half the reach): the tip.
+        if (farthest >= 0.5 * reach && d < 0.75 * farthest)
+            break;
         if (d > farthest) {
             farthest = d;
             far = Of(q);
@@ -457,7 +461,8 @@ constexpr double kRunOnWidths = 4.0;
 // element and an unsewn one: the seam line run on straight (its way over the last millimetres, as
 // far as its end lies from the corner, taken with the element's for what it does not reach) to where
 // it meets the run-on back past the corner of the outline's way beyond it (taken over a width, then
-// over as far as that meeting lies, between one width and four), and cut square across that run-on
+// again over one width where the two meet square up to four where they meet at 30° or less, by
+// their angle, so turned back round a tip short of that), and cut square across that run-on
 // four widths from the corner. `seam` runs towards the corner `v`, `element` (the sewn one) arrives
 // there, `beyond` is the rest of the outline from the corner on.
 Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& beyond, const Poly& element)
@@ -523,7 +528,11 @@ Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& beyond, const Pol
     bool meets = false;
     if (!runsOn(de.d, &sm, &t, &meets))
         return {};
-    de = Towards(pv, beyond, meets ? std::clamp(-t, width, limit) : limit);
+    // Taken again over one width where the two run-ons meet square, four where they meet at 30° or
+    // less (or nowhere ahead), in proportion to the angle between.
+    const double pi = std::acos(-1.0);
+    const double angle = std::acos(std::clamp(-(ds.x * de.d.x + ds.y * de.d.y), -1.0, 1.0));
+    de = Towards(pv, beyond, width * (1.0 + 3.0 * std::clamp((0.5 * pi - angle) / (pi / 3.0), 0.0, 1.0)));
     if (!de.ok || !convex(de.d))
         return {};
     const P run{-de.d.x, -de.d.y};
