@@ -21,9 +21,9 @@
 // corners in AddLooseSeamLineEnds), the piece's area (AddPieceArea), spikes and folded tips
 // (AddSpikesAndFoldedTips), the allowances (AddAllowanceBands, the areas loose lines bound in
 // AddLooseSeamLineAreas), the corners (CornerAreas: StraightRunBetweenSeamLines, SeamLineRunOnAt with
-// SeamLineWay, LeavingOver with RunOnWayReach, MeetRunOn and ReflexOrStraight), the cost guard
-// (SweepWork), the unions (EachUnitedWithItself, OuterContourAround), the parts joined and slits
-// closed (SimpleOnePartContour: JoinedAtPoints, WithSlitsClosed, StrictlySimpleOnePart,
+// SeamLineStretch, SeamLineWay, LeavingOver with RunOnWayReach, MeetRunOn and ReflexOrStraight), the
+// cost guard (SweepWork), the unions (EachUnitedWithItself, OuterContourAround), the parts joined and
+// slits closed (SimpleOnePartContour: JoinedAtPoints, WithSlitsClosed, StrictlySimpleOnePart,
 // WithLobesJoined) and the fallback (HullLine).
 #include "cutpieces/CutPieceData.h"
 #include "cutpieces/ElementPoints.h"
@@ -666,17 +666,65 @@ Path StraightRunBetweenSeamLines(Vec va, Vec endA, Vec startB, Vec vb)
     return corner;
 }
 
-// The way a seam line runs on from its end (`end`, the end of its points after, else their start):
-// its way over the last width, as far as it reaches. A seam line shorter than that (a short curve's
-// seam line drawn with a wide allowance, down to a point or nearly) has no way of its own over a
-// width: its way is taken with the sewn element's (`arriving`) for the part of the width it does not
-// reach, so that as it shrinks to a point its run-on turns to the element's way, not to wherever its
-// last millimetre points.
-Vec SeamLineWay(const CutPath& points, bool after, Vec end, double width, Vec arriving)
+// How near, in widths of the allowance at a corner, the seam lines of two sewn elements must end to
+// be taken as one line for the way of the seam line at that corner: those of a curve divided into
+// short elements, each drawn on its own and ended square, part by the width times the turn between
+// two elements (a few hundredths of it); at a corner of the outline they part by far more, and
+// where the seam tools run them on to meet they meet.
+constexpr double kSeamLineJoin = 0.1;
+
+// The seam line that ends at the corner (`part`, at the end of element a when after, else at its
+// start) from that end back, as far as the first point that lies `reach` or more from it: on past
+// its own start over the seam lines of the sewn elements before it (after it, at its start) as long
+// as each bounds its whole element and ends where the one after it starts (within kSeamLineJoin
+// times the reach). So the seam lines of a curve divided into short elements, each drawn on its
+// own, give the way one line drawn along the curve gives; at most kMostDirectionPoints.
+CutPath SeamLineStretch(const std::vector<CutPath>& own, const std::vector<std::vector<SeamPart>>& seam,
+                        const std::vector<double>& lengths, size_t a, const SeamPart& part, bool after, double reach)
+{
+    CutPath out;
+    const Vec end = V(after ? part.points.back() : part.points.front());
+    // Takes the points from the corner's side on; true when one reaches `reach` (or the bound).
+    auto take = [&out, &end, after, reach](const CutPath& points) {
+        for (size_t i = 0; i < points.size() && out.size() < kMostDirectionPoints; ++i) {
+            const FloatPoint p = after ? points[points.size() - 1 - i] : points[i];
+            out.push_back(p);
+            if (Length(V(p) - end) >= reach)
+                return true;
+        }
+        return out.size() >= kMostDirectionPoints;
+    };
+    auto whole = [&lengths](const SeamPart& p, size_t k) { return p.from <= 1e-3 && p.to >= lengths[k] - 1e-3; };
+    if (take(part.points) || !whole(part, a))
+        return out;
+    const size_t n = own.size();
+    for (size_t step = 1; step < n; ++step) {
+        const size_t k = after ? (a + n - step) % n : (a + step) % n;
+        if (own[k].size() < 2)
+            continue; // a point: its neighbours meet across it
+        const SeamPart* next = nullptr;
+        for (const SeamPart& candidate : seam[k])
+            if (after ? candidate.to >= lengths[k] - 1e-3 : (!next && candidate.from <= 1e-3))
+                next = &candidate;
+        if (!next || next->points.empty() ||
+            Length(V(after ? next->points.back() : next->points.front()) - V(out.back())) > kSeamLineJoin * reach ||
+            take(next->points) || !whole(*next, k))
+            break;
+    }
+    return out;
+}
+
+// The way a seam line runs on from its end `end`, given its points from there back (`stretch`):
+// its way over the last width, as far as it reaches. A seam line shorter than that (a short
+// curve's seam line drawn with a wide allowance, down to a point or nearly) has no way of its own
+// over a width: its way is taken with the sewn element's (`arriving`) for the part of the width it
+// does not reach, so that as it shrinks to a point its run-on turns to the element's way, not to
+// wherever its last millimetre points.
+Vec SeamLineWay(const CutPath& stretch, Vec end, double width, Vec arriving)
 {
     Vec back;
     double reached = 0.0;
-    if (!DirectionOver(EndOf(points, after, width), end, width, &back, &reached))
+    if (!DirectionOver(stretch, end, width, &back, &reached))
         return arriving;
     const double own = std::min(1.0, reached / width);
     const Vec way = (-own) * back + (1.0 - own) * arriving;
@@ -686,9 +734,11 @@ Vec SeamLineWay(const CutPath& points, bool after, Vec end, double width, Vec ar
 
 // The run-on of the seam line that ends at the end of element a (after) or starts at the start of
 // element a (before, walked back round the piece), at a convex corner with an unsewn neighbour
-// (SeamLineRunOn): each way taken over the allowance's width at the corner, the outline's way past
-// the corner over the run-on's reach (LeavingOver). Nothing where no way is found.
-Path SeamLineRunOnAt(const std::vector<CutPath>& own, size_t a, const SeamPart& part, bool after)
+// (SeamLineRunOn): the element's way and the seam line's (over its stretch: SeamLineStretch) taken
+// over the allowance's width at the corner, the outline's way past the corner by LeavingOver.
+// Nothing where no way is found.
+Path SeamLineRunOnAt(const std::vector<CutPath>& own, const std::vector<std::vector<SeamPart>>& seam,
+                     const std::vector<double>& lengths, size_t a, const SeamPart& part, bool after)
 {
     const Vec v = V(after ? own[a].back() : own[a].front());
     const Vec end = V(after ? part.points.back() : part.points.front());
@@ -697,7 +747,7 @@ Path SeamLineRunOnAt(const std::vector<CutPath>& own, size_t a, const SeamPart& 
     if (!(width > 0.0) || !DirectionOver(EndOf(own[a], after, width), v, width, &returning))
         return {};
     const Vec arriving = -1.0 * returning;
-    const Vec along = SeamLineWay(part.points, after, end, width, arriving);
+    const Vec along = SeamLineWay(SeamLineStretch(own, seam, lengths, a, part, after, width), end, width, arriving);
     if (!LeavingOver(own, a, after, v, end, along, arriving, &leaving))
         return {};
     return SeamLineRunOn(v, end, along, arriving, leaving);
@@ -750,9 +800,9 @@ Paths CornerAreas(const std::vector<CutPath>& own, const std::vector<std::vector
             corners.push_back(StraightRunBetweenSeamLines(V(own[a].back()), V(pa->points.back()), V(pb->points.front()),
                                                           V(own[b].front())));
         else if (pa)
-            corners.push_back(SeamLineRunOnAt(own, a, *pa, true));
+            corners.push_back(SeamLineRunOnAt(own, seam, lengths, a, *pa, true));
         else if (pb)
-            corners.push_back(SeamLineRunOnAt(own, b, *pb, false));
+            corners.push_back(SeamLineRunOnAt(own, seam, lengths, b, *pb, false));
     }
     return corners;
 }
