@@ -327,12 +327,6 @@ bool DirectionOver(const CutPath& points, Vec from, double reach, Vec* d, double
             farthest = Length(best);
             break;
         }
-        // A path that comes back towards `from` by a quarter of the farthest it reached, once that is
-        // half the reach or more, turns back round a tip short of the reach: the way to that tip,
-        // not to wherever the outline beyond crosses the reach later (taken so, a tip just short of
-        // the reach or just past it gave ways apart by up to a right angle).
-        if (farthest >= 0.5 * reach && length < 0.75 * farthest)
-            break;
         if (length > farthest) {
             farthest = length;
             best = step;
@@ -474,14 +468,14 @@ Path SeamLineRunOn(Vec v, Vec end, Vec along, Vec arriving, Vec leaving)
     return corner;
 }
 
-// How far past a corner the outline's way is taken for a seam line's run-on there, in widths of
-// the allowance at the corner, by the angle between the seam line's run-on and the unsewn edge's
-// run-on back past the corner (as the outline's way over a width gives it): one width where they
-// meet square (the run-on reaches nothing), kRunOnLimit widths where they meet at
-// kSharpRunOnAngle or less (or meet nowhere ahead), in proportion to the angle between. A reach
-// set by the corner, not by where the run-on it gives meets: a sharp corner's run-on meets at a
-// shallow angle, where the meeting moves by many times the turn of either way, and taken over the
-// reach the run-on met at, a short or curved unsewn edge fed that reach back into itself.
+// How far past a corner the outline's way is taken again for a seam line's run-on there, in widths
+// of the allowance at the corner, by the angle between the seam line's run-on and the unsewn edge's
+// run-on back past the corner (as the outline's way over a width gives them): one width where they
+// meet square, kRunOnLimit widths where they meet at kSharpRunOnAngle or less (or meet nowhere
+// ahead), in proportion to the angle between. A reach set by the corner, not by where the run-on
+// it gives meets: a sharp corner's run-on meets at a shallow angle, where the meeting moves by many
+// times the turn of either way, and taken over the reach the run-on met at, a short or curved
+// unsewn edge fed that reach back into itself.
 constexpr double kSharpRunOnAngle = 30.0;
 double RunOnWayReach(Vec along, Vec back)
 {
@@ -494,8 +488,11 @@ double RunOnWayReach(Vec along, Vec back)
 // The way the outline leaves the corner past it (forward from element k's end, or back from its
 // start): first over a width, which tells whether the seam line runs on there; where it does,
 // again over the reach that sets (RunOnWayReach: from one width at a corner the run-on barely
-// passes to four at a sharp one), walking on past short elements. So a hook, a flat or a jog a
-// millimetre long at the corner turns a long run-on by about a millimetre over its length.
+// passes to four at a sharp one), walking on past short elements, taken wholly where the seam
+// line's run-on meets the unsewn edge's a width or more past the seam line's end, and with the way
+// over a width in proportion where it meets nearer (where they meet at its end the run-on is
+// nothing, whichever way is taken). So a hook, a flat or a jog a millimetre long at the corner
+// turns a long run-on by about a millimetre over its length.
 bool LeavingOver(const std::vector<CutPath>& own, size_t k, bool forward, Vec v, Vec end, Vec along, Vec arriving,
                  Vec* leaving)
 {
@@ -503,9 +500,17 @@ bool LeavingOver(const std::vector<CutPath>& own, size_t k, bool forward, Vec v,
     const CutPath beyond = OutlineBeyond(own, k, forward, v, limit);
     if (!(width > 0.0) || !DirectionOver(beyond, v, width, leaving))
         return false;
-    if (ReflexOrStraight(v, end, arriving, *leaving) || !MeetRunOn(v, end, along, arriving, *leaving).runsOn)
+    if (ReflexOrStraight(v, end, arriving, *leaving))
         return true; // no run-on
-    return DirectionOver(beyond, v, width * RunOnWayReach(along, -1.0 * *leaving), leaving);
+    const RunOnMeeting meeting = MeetRunOn(v, end, along, arriving, *leaving);
+    Vec again;
+    if (!meeting.runsOn || !DirectionOver(beyond, v, width * RunOnWayReach(along, -1.0 * *leaving), &again))
+        return true;
+    const double near = meeting.meets ? std::clamp(meeting.along / width, 0.0, 1.0) : 1.0;
+    const Vec way = (1.0 - near) * *leaving + near * again;
+    const double length = Length(way);
+    *leaving = length > 0.0 ? (1.0 / length) * way : again;
+    return true;
 }
 
 // About how many steps the union's sweep takes over the areas: each corner once, and each side

@@ -425,7 +425,7 @@ Unit EndDirection(const Poly& p)
 }
 
 // The unit vector from `from` to where the points first reach `reach` from it, or to the farthest
-// when none does or they turn back before.
+// when none does.
 Unit Towards(P from, const Poly& points, double reach)
 {
     P far = from, before = from;
@@ -441,10 +441,6 @@ Unit Towards(P from, const Poly& points, double reach)
             }
             return Direction(from, hi);
         }
-        // Turned back round a tip short of the reach (nearer by a quarter of the farthest, once
-        // that is half the reach): the tip.
-        if (farthest >= 0.5 * reach && d < 0.75 * farthest)
-            break;
         if (d > farthest) {
             farthest = d;
             far = Of(q);
@@ -462,8 +458,9 @@ constexpr double kRunOnWidths = 4.0;
 // (its way over the last millimetres, as far as its end lies from the corner, taken with the
 // element's for what it does not reach) to where it meets the run-on back past the corner of the
 // outline's way beyond it (taken over a width, then again over one width where the two meet square
-// up to four where they meet at 30° or less, by their angle, so turned back round a tip short of
-// that), and cut square across that run-on four widths from the corner. `seam` runs towards the corner `v`, `element` (the sewn one) arrives
+// up to four where they meet at 30° or less, by their angle, taken with the first as they meet
+// within a width of the seam line's end), and cut square across that run-on four widths from the
+// corner. `seam` runs towards the corner `v`, `element` (the sewn one) arrives
 // there, `beyond` is the rest of the outline from the corner on.
 Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& beyond, const Poly& element)
 {
@@ -529,10 +526,17 @@ Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& beyond, const Pol
     if (!runsOn(de.d, &sm, &t, &meets))
         return {};
     // Taken again over one width where the two run-ons meet square, four where they meet at 30° or
-    // less (or nowhere ahead), in proportion to the angle between.
+    // less (or nowhere ahead), in proportion to the angle between; where they meet within a width of
+    // the seam line's end, the two ways taken together in proportion to how far from it they meet.
     const double pi = std::acos(-1.0);
     const double angle = std::acos(std::clamp(-(ds.x * de.d.x + ds.y * de.d.y), -1.0, 1.0));
-    de = Towards(pv, beyond, width * (1.0 + 3.0 * std::clamp((0.5 * pi - angle) / (pi / 3.0), 0.0, 1.0)));
+    const Unit again = Towards(pv, beyond, width * (1.0 + 3.0 * std::clamp((0.5 * pi - angle) / (pi / 3.0), 0.0, 1.0)));
+    if (!again.ok)
+        return {};
+    const double near = meets ? std::clamp(sm / width, 0.0, 1.0) : 1.0;
+    const P blend{(1.0 - near) * de.d.x + near * again.d.x, (1.0 - near) * de.d.y + near * again.d.y};
+    const double blendLength = std::hypot(blend.x, blend.y);
+    de.d = blendLength > 0.0 ? P{blend.x / blendLength, blend.y / blendLength} : again.d;
     if (!de.ok || !convex(de.d))
         return {};
     const P run{-de.d.x, -de.d.y};
