@@ -845,7 +845,9 @@ struct TracedPiece {
 // the allowance: from the element to that point.
 void AddNamedSeamLine(const SeamLines& seams, size_t k, TracedPiece& traced)
 {
-    CutPath path = PathAbout(seams.of[k], traced.origin);
+    const std::vector<std::vector<FloatPoint>>& parts = seams.loose.parts;
+    CutPath path = k < parts.size() && !parts[k].empty() ? Shifted(parts[k], -1.0 * traced.origin)
+                                                          : PathAbout(seams.of[k], traced.origin);
     if (!path.empty() && OnGrid(path)) {
         AlongElement(path, traced.own[k]);
         traced.seam[k].push_back({std::move(path), 0.0, traced.lengths[k]});
@@ -1048,11 +1050,37 @@ Paths EachUnitedWithItself(UnionAreas&& gathered)
     return each;
 }
 
+// The contour kept grown by a grid step (WithinContour).
+Paths GrownByAStep(const Path& kept)
+{
+    ClipperLib::ClipperOffset grow;
+    grow.AddPath(kept, ClipperLib::jtSquare, ClipperLib::etClosedPolygon);
+    Paths grown;
+    grow.Execute(grown, 1.0);
+    return grown;
+}
+
+// Whether an outer contour of the union lies within the contour kept, in a hole of it (as where an
+// outline crosses itself at a shallow angle: a sliver of the piece past the crossing, inside the loop
+// the crossing closes, is such a part or a part of the contour as the float steps of where the piece
+// lies fall): none of it beyond the kept contour `grown` by a grid step (the union's corners are put
+// on the grid, and two of its contours may cross by a fraction of a step where they touch).
+bool WithinContour(const Path& part, const Paths& grown)
+{
+    ClipperLib::Clipper clipper;
+    clipper.AddPath(part, ClipperLib::ptSubject, true);
+    clipper.AddPaths(grown, ClipperLib::ptClip, true);
+    Paths beyond;
+    return clipper.Execute(ClipperLib::ctDifference, beyond, ClipperLib::pftNonZero, ClipperLib::pftNonZero) &&
+           beyond.empty();
+}
+
 // The union's outer contour around the piece's start (the largest when none holds it), without the
-// pockets it touches at a corner; `parts`: how many outer contours the union has (simple when 1: the
-// union is one piece). (Its contours are asked for as paths, outer ones wound positively: asked for
-// as a tree of outer contours and holes, the library sorted the contours anew at each edge two areas
-// share, about the square of the points of a large piece.)
+// pockets it touches at a corner; `parts`: how many outer contours the union has, those within that
+// one not counted (simple when 1: the outer boundary is one piece's). (Its contours are asked for as
+// paths, outer ones wound positively: asked for as a tree of outer contours and holes, the library
+// sorted the contours anew at each edge two areas share, about the square of the points of a large
+// piece.)
 Path OuterContourAround(const Paths& all, IntPoint start, int* parts)
 {
     ClipperLib::Clipper clipper;
@@ -1064,11 +1092,12 @@ Path OuterContourAround(const Paths& all, IntPoint start, int* parts)
     const Path* best = nullptr;
     double bestArea = 0.0;
     bool bestHolds = false;
+    std::vector<const Path*> outer;
     for (const Path& contour : contours) {
         const double area = ClipperLib::Area(contour);
         if (!(area > 0.0) || contour.size() < 3)
             continue; // a hole
-        ++*parts;
+        outer.push_back(&contour);
         const bool holds = ClipperLib::PointInPolygon(start, contour) != 0;
         if (!best || (holds && !bestHolds) || (holds == bestHolds && area > bestArea)) {
             best = &contour;
@@ -1076,6 +1105,9 @@ Path OuterContourAround(const Paths& all, IntPoint start, int* parts)
             bestHolds = holds;
         }
     }
+    const Paths grown = outer.size() > 1 ? GrownByAStep(*best) : Paths{};
+    for (const Path* contour : outer)
+        *parts += contour == best || !WithinContour(*contour, grown);
     return best ? WithoutPinchedPockets(*best) : Path{};
 }
 

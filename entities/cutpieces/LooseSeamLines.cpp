@@ -543,8 +543,11 @@ double TurnAt(const Outline& o, int k)
 
 // How well a loose line fits element k as its own seam line (see the header): how far its ends lie
 // from the normals at the element's ends, plus its mean distance from the element (the less the
-// better); negative when it is not drawn as k's own seam line would be.
-double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<double>& turn, const Steps& steps)
+// better); negative when it is not drawn as k's own seam line would be. A part of a joined line
+// (runOnBesideCorner false) is not asked whether its run-on lies beside the corner: the parts
+// before and after it lie along the outline beyond.
+double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<double>& turn, const Steps& steps,
+                 bool runOnBesideCorner = true)
 {
     const int n = static_cast<int>(o.paths.size());
     const Path& e = o.paths[static_cast<size_t>(k)];
@@ -617,7 +620,7 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
     // nearest point of the outline lies along the outline from the corner, it lies near the corner.
     const double perimeter = o.perimeter, before = o.at[static_cast<size_t>(k)];
     const std::vector<double>& at = o.at;
-    for (size_t j = 0; j < feet.size(); ++j) {
+    for (size_t j = 0; runOnBesideCorner && j < feet.size(); ++j) {
         const Foot& f = feet[j];
         // (Run on by no more than its width, it is at the corner.)
         const double runOn = f.s < 0.0 ? -f.s : f.s - length;
@@ -637,6 +640,214 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
     for (const Foot& f : feet)
         mean += f.d / static_cast<double>(feet.size());
     return atStart + atEnd + mean;
+}
+
+// ---- Lines joined of several elements' own lines ----
+
+// A part of a loose line given to an element whole.
+struct Part {
+    int element = 0;
+    Path points;
+};
+
+// The spacing of a curve's points as the seam lines are read (ElementPoints): a curve's last
+// point may lie up to this short of its end.
+constexpr double kSampleStep = 1.0;
+
+// Where p lies against the normal at element k's start (atEnd false) or end: along the element's
+// way from it (along), and out from the element (positive on the outline's outer side); false for
+// an element without a direction there. A curve's direction at an end is its end step's turned by
+// half the turn between its two end steps (the steps are chords of the curve).
+bool AgainstNormalAt(P2 p, const Outline& o, int k, bool atEnd, double* along, double* out)
+{
+    const Path& e = o.paths[static_cast<size_t>(k)];
+    P2 t;
+    if (e.size() < 2 || !DirectionOf(e, atEnd, &t))
+        return false;
+    if (e.size() >= 3) {
+        const size_t z = e.size();
+        const P2 a = atEnd ? e[z - 3] : e[2], b = atEnd ? e[z - 2] : e[1], c = atEnd ? e[z - 1] : e[0];
+        const double turned = 0.5 * std::atan2(Cross({b.x - a.x, b.y - a.y}, {c.x - b.x, c.y - b.y}),
+                                               (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y));
+        t = {t.x * std::cos(turned) - t.y * std::sin(turned), t.x * std::sin(turned) + t.y * std::cos(turned)};
+    }
+    const P2 at = atEnd ? e.back() : e.front();
+    const P2 v{p.x - at.x, p.y - at.y};
+    *along = v.x * t.x + v.y * t.y;
+    // The outer side: right of the way for an anticlockwise outline.
+    *out = o.anticlockwise ? v.x * t.y - v.y * t.x : v.y * t.x - v.x * t.y;
+    return true;
+}
+
+// Whether p lies on the normal at element k's start (atEnd false) or end (or up to `before` short
+// of its end, along the element), on the outline's outer side within kMaxWidth, to a float step of
+// the seam tools' arithmetic (a curve's direction at its end is known to a few thousandths).
+bool OnNormalAt(P2 p, const Outline& o, int k, bool atEnd, double before = 0.0)
+{
+    double along = 0.0, out = 0.0;
+    if (!AgainstNormalAt(p, o, k, atEnd, &along, &out))
+        return false;
+    const double tolerance = 0.02 + (o.paths[static_cast<size_t>(k)].size() > 2 ? 0.006 : 0.002) * std::fabs(out);
+    return along >= -tolerance - (atEnd ? before : 0.0) && along <= tolerance + (atEnd ? 0.0 : before) && out >= -0.05 &&
+           out <= kMaxWidth;
+}
+
+// The element after k round the outline that has points of its own (an element of one point
+// makes no corner: its neighbours meet across it).
+int NextWithPoints(const Outline& o, int k)
+{
+    const int n = static_cast<int>(o.paths.size());
+    for (int d = 1; d < n; ++d)
+        if (o.paths[static_cast<size_t>((k + d) % n)].size() >= 2)
+            return (k + d) % n;
+    return k;
+}
+
+// The angle the path turns by at point j (from the step before to the step after), positive
+// anticlockwise.
+double TurnOfPath(const Path& path, size_t j)
+{
+    const P2 a{path[j].x - path[j - 1].x, path[j].y - path[j - 1].y};
+    const P2 b{path[j + 1].x - path[j].x, path[j + 1].y - path[j].y};
+    return std::atan2(Cross(a, b), a.x * b.x + a.y * b.y);
+}
+
+// The parts of a line joined of the own seam lines of elements first, first + 1, ... round the
+// outline's way, as the seam tools draw them one after the other (see SplitJoined): empty when
+// some part is no element's own line.
+std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const std::vector<bool>& canTake,
+                            const std::vector<double>& turn, const Steps& steps)
+{
+    const int n = static_cast<int>(o.paths.size());
+    const size_t last = line.size() - 1;
+    std::vector<Part> parts;
+    size_t i = 0;
+    int k = first;
+    for (int tried = 0; tried < n; ++tried) {
+        const size_t kk = static_cast<size_t>(k);
+        if (!canTake[kk])
+            return {};
+        if (i == last) {
+            // A last line shorter than the points' spacing, drawn as its start only.
+            if (!OnNormalAt(line[i], o, k, false))
+                return {};
+            parts.push_back({k, Path{line[i]}});
+            return parts;
+        }
+        const int next = NextWithPoints(o, k);
+        size_t b = i + 1;
+        if (o.paths[kk].size() > 2) {
+            // A curve's line ends on the normal at its end (its points are a millimetre apart:
+            // its last may lie up to that short of it), or one step on, run on straight to
+            // where it meets the next one's at an extended corner, else where it meets the next
+            // one's cut back (the point of the line nearby that turns the most the corner's way),
+            // else at the line's end. Looked for over no more of the line than the element's own
+            // line can be long (twice the element and four widths of run-on).
+            const P2 end = o.paths[kk].back();
+            const double sense = turn[static_cast<size_t>(next)] >= 0.0 ? 1.0 : -1.0;
+            const double longest = 2.0 * o.lengths[kk] + 4.0 * kMaxWidth;
+            size_t onNormal = 0, meet = 0, j = i + 1;
+            double most = 0.0, looked = 0.0;
+            for (; j <= last && !onNormal && looked <= longest; ++j) {
+                looked += Dist(line[j - 1], line[j]);
+                if (OnNormalAt(line[j], o, k, true, kSampleStep)) {
+                    onNormal = j;
+                    while (onNormal < last && OnNormalAt(line[onNormal + 1], o, k, true, kSampleStep) &&
+                           !OnNormalAt(line[onNormal + 1], o, next, false))
+                        ++onNormal;
+                } else if (j < last && Dist(line[j], end) <= kMaxWidth && sense * TurnOfPath(line, j) > most) {
+                    most = sense * TurnOfPath(line, j);
+                    meet = j;
+                }
+            }
+            const bool toLast = j > last;
+            b = onNormal ? onNormal : toLast ? last : meet;
+            // (Run on from there straight to where it meets the next one's, at an extended
+            // corner: a point nearer the normal at this one's end than at the next one's end.)
+            double pastThis = 0.0, pastNext = 0.0, out = 0.0;
+            if (onNormal && b < last && !OnNormalAt(line[b + 1], o, next, false) &&
+                AgainstNormalAt(line[b + 1], o, k, true, &pastThis, &out) &&
+                (!AgainstNormalAt(line[b + 1], o, next, true, &pastNext, &out) || std::fabs(pastThis) < std::fabs(pastNext)))
+                ++b;
+            if (!onNormal && toLast && meet) {
+                const Path rest(line.begin() + static_cast<std::ptrdiff_t>(i), line.end());
+                if (AsOwnLine(rest, o, k, turn, steps, false) < 0.0)
+                    b = meet;
+            }
+            if (b <= i)
+                return {};
+        }
+        Part part{k, Path(line.begin() + static_cast<std::ptrdiff_t>(i), line.begin() + static_cast<std::ptrdiff_t>(b) + 1)};
+        if (AsOwnLine(part.points, o, k, turn, steps, false) < 0.0)
+            return {};
+        parts.push_back(std::move(part));
+        if (b == last)
+            return parts;
+        // The next element's line starts where this one ends (an extended corner, or a line
+        // shorter than the points' spacing), or after the straight join from this one's end on
+        // its end normal to the next one's start on its start normal (a plain corner: the named
+        // corner rule joins them so).
+        if (OnNormalAt(line[b], o, k, true, o.paths[kk].size() > 2 ? kSampleStep : 0.0) &&
+            OnNormalAt(line[b + 1], o, next, false))
+            ++b;
+        i = b;
+        k = next;
+    }
+    return {};
+}
+
+// A loose line joined of the own seam lines of a run of elements (the seam tools' lines of each
+// run of sewn edges in one line, each turned the run's way, one's end joined straight to the
+// next one's start or meeting it at an extended corner): split into the elements' lines, each of
+// which fits its element as its own (AsOwnLine), so that each bounds its allowance as a named
+// one does. Tried from the elements its first point lies on the start normal of (the four it lies
+// nearest on) and the element its first step lies beside (and that one's neighbours), running each
+// way: the first that splits whole. Empty for a line that is not so joined (it bounds the area
+// beside it).
+std::vector<Part> SplitJoined(const Path& line, const Outline& o, const std::vector<bool>& canTake,
+                              const std::vector<double>& turn, const Steps& steps)
+{
+    const int n = static_cast<int>(o.paths.size());
+    if (line.size() < 3 || Dist(line.front(), line.back()) < 0.05)
+        return {};
+    // (Without points a float step from the one before: a line drawn down to a point where the
+    // one before ends, an element of one point between two.)
+    Path points;
+    for (const P2& q : line)
+        if (points.empty() || Dist(points.back(), q) > 0.005)
+            points.push_back(q);
+    if (points.size() < 3)
+        return {};
+    for (const bool reversed : {false, true}) {
+        Path way = points;
+        if (reversed)
+            std::reverse(way.begin(), way.end());
+        // (Of the elements whose start normal it lies on, the four it lies nearest on: a bounded
+        // number of tries whatever the outline.)
+        std::vector<std::pair<double, int>> onNormal;
+        const P2 p = way.front(), middle{0.5 * (way[0].x + way[1].x), 0.5 * (way[0].y + way[1].y)};
+        for (const int k : steps.ElementsNear(p, kMaxWidth)) {
+            double along = 0.0, out = 0.0;
+            if (OnNormalAt(p, o, k, false) && AgainstNormalAt(p, o, k, false, &along, &out))
+                onNormal.push_back({std::fabs(along), k});
+        }
+        std::sort(onNormal.begin(), onNormal.end());
+        std::vector<int> firsts;
+        for (size_t j = 0; j < onNormal.size() && j < 4; ++j)
+            firsts.push_back(onNormal[j].second);
+        const Foot f = steps.Nearest(middle, kMaxWidth);
+        if (std::isfinite(f.dist))
+            for (const int d : {0, -1, 1})
+                firsts.push_back((f.element + d + n) % n);
+        std::sort(firsts.begin(), firsts.end());
+        firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
+        for (const int first : firsts) {
+            std::vector<Part> parts = PartsFrom(way, first, o, canTake, turn, steps);
+            if (parts.size() >= 2)
+                return parts;
+        }
+    }
+    return {};
 }
 
 // ---- The areas the other loose lines bound ----
@@ -789,6 +1000,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         bounds->reachedAtEnd.assign(nk, false);
         bounds->atStart.assign(nk, {});
         bounds->atEnd.assign(nk, {});
+        bounds->parts.assign(nk, {});
         bounds->areas.clear();
         bounds->lines.clear();
         bounds->gaveUp = false;
@@ -891,6 +1103,42 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
             if (bounds)
                 bounds->whole[kk] = true;
             lines.push_back({loose[l], {k, 1}});
+        }
+    }
+
+    // Lines joined of several elements' own lines: split into them, each given to its element
+    // whole. Where two lines would give parts to one element, neither is split (they bound the
+    // areas beside them), whatever their order.
+    {
+        std::vector<bool> canTake(nk);
+        for (size_t k = 0; k < nk; ++k)
+            canTake[k] = free[k] && !elementWhole[k];
+        std::vector<std::vector<Part>> split(paths.size());
+        std::vector<int> claims(nk, 0);
+        for (size_t l = 0; l < paths.size(); ++l) {
+            if (lineWhole[l])
+                continue;
+            split[l] = SplitJoined(paths[l], o, canTake, turn, steps);
+            for (const Part& part : split[l])
+                ++claims[static_cast<size_t>(part.element)];
+        }
+        for (size_t l = 0; l < paths.size(); ++l) {
+            if (split[l].empty() || std::any_of(split[l].begin(), split[l].end(), [&](const Part& part) {
+                    return claims[static_cast<size_t>(part.element)] > 1;
+                }))
+                continue;
+            lineWhole[l] = true;
+            for (const Part& part : split[l]) {
+                const size_t k = static_cast<size_t>(part.element);
+                elementWhole[k] = true;
+                of[k] = loose[l];
+                if (bounds) {
+                    bounds->whole[k] = true;
+                    bounds->parts[k] = InFloats(part.points);
+                }
+            }
+            const int a = split[l].front().element, c = split[l].back().element;
+            lines.push_back({loose[l], {a, (c - a + n) % n + 1}});
         }
     }
 
@@ -1117,6 +1365,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
                 bounds->lines.push_back(InFloats(line));
             bounds->atStart.assign(nk, {});
             bounds->atEnd.assign(nk, {});
+            bounds->parts.assign(nk, {});
         }
         loose.clear();
         if (given)

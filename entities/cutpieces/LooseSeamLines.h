@@ -11,6 +11,12 @@
 //     the best fit first (ends nearest the normals, line nearest the element; where they fit
 //     alike, by where they lie, never by the file's order). A line drawn down to one point goes to
 //     the element whose neighbour's line ends at that point;
+//   - a line joined of the own seam lines of a run of elements one after the other (meeting at
+//     extended corners, or joined straight from one's end on its element's end normal to the
+//     next one's start on its element's start normal), in either direction, is split into them
+//     and each part given to its element whole as above (Bounds::parts), where every part fits
+//     its element as its own line (its run-on may lie along the outline beyond: the parts beside
+//     it lie there) and no other line gives a part to the same element;
 //   - any other line (a closed line round the piece, halves of a seam outline, a line along several
 //     edges, over a notch or a dart, a line that ends mid-edge) bounds the area between each of its
 //     points and the nearest point of the outline, where that lies on the outline's outer side
@@ -51,6 +57,9 @@ constexpr double kEndReachPerWidth = 4.0;
 // is closed by the line's own areas), and the points of the lines that bound.
 struct Bounds {
     std::vector<bool> whole; // the element's seam line (named or given whole) bounds it as a named one
+    // The part of a loose line given to element k whole where the line is several elements' own
+    // lines joined (none: the whole line of[k]).
+    std::vector<std::vector<FloatPoint>> parts;
     std::vector<std::vector<FloatPoint>> areas;
     std::vector<bool> reachedAtStart, reachedAtEnd;
     // A loose line that ends at element k's start (end), its points from there on over a few

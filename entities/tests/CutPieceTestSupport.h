@@ -41,7 +41,10 @@ template <typename Draw> StarTurns DrawStarTurns(int n, Draw&& draw)
     return star;
 }
 
-// The points of a line-like element 1 mm apart, as a piece's outline and cutting line sample it.
+// The points of a line-like element 1 mm apart, as a piece's outline and cutting line sample it: a
+// curve or a chain ending at its end (samples kept a millimetre apart leave out an end that lies
+// nearer the sample before: a seam line drawn as a curve's offset, whose last sample then gives way
+// to it; a chain's last line under a millimetre long). A line alone under a millimetre is one point.
 inline std::vector<FloatPoint> PointsOf(const CDrawObj* e)
 {
     CPointList list;
@@ -49,6 +52,22 @@ inline std::vector<FloatPoint> PointsOf(const CDrawObj* e)
     std::vector<FloatPoint> out;
     for (int i = 0; i < list.GetSize(); ++i)
         out.push_back(list[i]);
+    if (!dynamic_cast<const CDrawCurve*>(e) && !dynamic_cast<const CDrawComposite*>(e))
+        return out;
+    const CDrawObj* last = e;
+    while (const auto* chain = dynamic_cast<const CDrawComposite*>(last))
+        last = chain->GetChildCount() > 0 ? chain->GetChild(chain->GetChildCount() - 1) : nullptr;
+    const bool curve = dynamic_cast<const CDrawCurve*>(last) != nullptr;
+    if (out.empty() || (!curve && !dynamic_cast<const CDrawLine*>(last)) || last->GetPointCount() < 2)
+        return out;
+    const int n = last->GetPointCount() - 1;
+    const FloatPoint end{last->GetPointX(n), last->GetPointY(n)};
+    if (end.x == out.back().x && end.y == out.back().y)
+        return out;
+    if (curve && out.size() >= 2 && std::hypot(end.x - out.back().x, end.y - out.back().y) < 1.0f)
+        out.back() = end;
+    else
+        out.push_back(end);
     return out;
 }
 

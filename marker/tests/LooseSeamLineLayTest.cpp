@@ -217,7 +217,8 @@ TEST_F(LooseSeamLineLayTest, SeamLinesTurningRoundCornersAreCutAndCarryTheNotche
 // lines round a circle, the line offset point by point); one straight line over a notch, a V or a
 // dart drawn in the outline (and one closed line round the piece); a line tapered along its edge;
 // two halves overlapping where they meet, and two closed lines, in either order; a short edge's line
-// run on into a reflex corner and joined to the next edge's. Taken in by 调入
+// run on into a reflex corner and joined to the next edge's; two edges' lines joined back at a
+// reflex corner, either way. Taken in by 调入
 // 裁片 and laid by 取下所有裁片 (turned and mirrored as the lay takes them): each copy is cut on the
 // whole allowance the lines bound, and on nothing beyond them.
 TEST_F(LooseSeamLineLayTest, SeamLinesFromElsewhereBoundTheWholeAllowanceWhateverTheyLieBeside)
@@ -272,6 +273,25 @@ TEST_F(LooseSeamLineLayTest, SeamLinesFromElsewhereBoundTheWholeAllowanceWhateve
          {{0, 0}, {226.92f, 0}, {117.54f, 200.9f}, {110.62f, 181.4f}, {0, 226.92f}},
          {{{102.64f, 206.2f}, {95.71f, 186.7f}, {119.98f, 204.16f}, {9.37f, 249.68f}}},
          {{{107.95f, 212.32f}, true}, {{107.07f, 223.55f}, false}, {{59.88f, 215.26f}, true}, {{65.97f, 230.05f}, false}}},
+        // Two edges' lines joined in one line at a reflex corner, as the seam tools draw each on
+        // the normals at its edge's ends: the short edge's runs on past the next one's, the join
+        // goes back to the next one's start. Each edge is cut on its own line, the corner between
+        // them whole.
+        {"two edges' lines joined back at a reflex corner",
+         {{0, 0}, {100, 0}, {100, 40}, {92, 40}, {92, 100}, {0, 100}},
+         {{{100, 50}, {92, 50}, {102, 40}, {102, 100}}},
+         {{{96, 45}, true}, {{97, 48}, true}, {{94, 42}, true}, {{97, 80}, true}, {{105, 45}, false}, {{105, 80}, false},
+          {{60, -3}, false}}},
+        {"the same line drawn the other way",
+         {{0, 0}, {100, 0}, {100, 40}, {92, 40}, {92, 100}, {0, 100}},
+         {{{102, 100}, {102, 40}, {92, 50}, {100, 50}}},
+         {{{96, 45}, true}, {{97, 48}, true}, {{94, 42}, true}, {{97, 80}, true}, {{105, 45}, false}, {{105, 80}, false},
+          {{60, -3}, false}}},
+        {"joined back at a reflex corner, 5 and 15 wide",
+         {{0, 0}, {100, 0}, {100, 40}, {92, 40}, {92, 100}, {0, 100}},
+         {{{100, 45}, {92, 45}, {107, 40}, {107, 100}}},
+         {{{96, 42.5f}, true}, {{103, 43}, true}, {{99, 60}, true}, {{110, 45}, false}, {{110, 80}, false},
+          {{60, -3}, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

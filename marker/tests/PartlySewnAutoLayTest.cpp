@@ -457,6 +457,77 @@ TEST_F(PartlySewnAutoLayTest, TwoMirroredCopiesOfACurvedPieceAreBothLaidOnTheFab
     LayPieces({piece}, cut, 0);
 }
 
+// Pieces once cut off their own line far along a marker, each 调入裁片 and laid by hand once near
+// the start of a 50 m fabric and again far along it: each copy far along is cut on the first copy's
+// line moved (within 0.05 mm).
+//  - A curved edge's seam line, drawn by the seam-allowance tool as the curve's offset (its samples a
+//    millimetre apart), ends within a millimetre of its last sample: where the float steps of the
+//    copy's place left its end out, the straight run to the next edge's seam line was 0.19 mm off.
+//  - A long curved edge crosses its sewn neighbour at a shallow angle near their corner: the sliver
+//    of the piece past the crossing, inside the loop it closes, was a part of the union of its own or
+//    not as the float steps fell, and joining the parts filled a sharp reflex corner by 0.13 mm.
+TEST_F(PartlySewnAutoLayTest, CopiesLaidByHandFarAlongAreCutOnTheFirstCopysLineMoved)
+{
+    // (This test bows an edge to the right of its way.)
+    const std::vector<Piece> pieces = {
+        {"a curved edge's seam line ending near its last sample",
+         {{{40.8f, 78.3f}, {24.3f, 85.7f}, -0.0620974153f, true, 4.02904415f, 4.02904415f, 0},
+          {{24.3f, 85.7f}, {-14.7f, 29.0f}, 0.0129302237f, true, 13.1822386f, 4.72956991f, 0},
+          {{-14.7f, 29.0f}, {-8.5f, -21.9f}, 0.0896634981f, false, 0, 0, 0},
+          {{-8.5f, -21.9f}, {63.4f, -63.1f}, 0.0f, true, 19.6608086f, 19.6608086f, 0},
+          {{63.4f, -63.1f}, {40.8f, 78.3f}, 0.0f, false, 0, 0, 0}}},
+        {"an outline crossing itself at a shallow angle",
+         {{{83.4f, 7.1f}, {-97.4f, 14.9f}, -0.100516357f, false, 0, 0, 0},
+          {{-97.4f, 14.9f}, {-55.2f, -15.3f}, 0.0f, true, 4.0346899f, 4.0346899f, 0},
+          {{-55.2f, -15.3f}, {-6.2f, -41.1f}, 0.0f, false, 0, 0, 0},
+          {{-6.2f, -41.1f}, {-12.7f, -53.5f}, 0.0f, false, 0, 0, 0},
+          {{-12.7f, -53.5f}, {-6.2f, -41.1f}, 0.0f, false, 0, 0, 0},
+          {{-6.2f, -41.1f}, {42.8f, -66.9f}, 0.0f, false, 0, 0, 0},
+          {{42.8f, -66.9f}, {54.4f, -32.2f}, 0.0f, false, 0, 0, 0},
+          {{54.4f, -32.2f}, {44.9f, -7.5f}, -0.0597373396f, false, 0, 0, 0},
+          {{44.9f, -7.5f}, {83.4f, 7.1f}, -0.0571449474f, true, 2.89473391f, 2.94230509f, 0}}},
+    };
+    const std::vector<float> along = {300, 18670, 21200, 24150, 26780, 29300};
+    // How far each corner of the one line lies from the other moved by (dx, dy) (a side's middle
+    // lies as near as its ends do, within the sag of the corners between).
+    auto farthest = [](const Poly& a, const Poly& b, double dx, double dy) {
+        double far = 0.0;
+        for (const FloatPoint p : a) {
+            double least = INFINITY;
+            for (size_t i = 0; i + 1 < b.size(); ++i)
+                least = std::min(least, SegmentDistance({p.x + dx, p.y + dy}, b[i], b[i + 1]));
+            far = std::max(far, least);
+        }
+        return far;
+    };
+    for (const Piece& piece : pieces) {
+        SCOPED_TRACE(piece.kind);
+        std::vector<std::unique_ptr<CDrawCutPiece>> cut;
+        cut.push_back(StyledMarkerPiece(CutPieceOf(piece), "P0", static_cast<int>(along.size()), 0));
+        ASSERT_EQ(cut[0]->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        StartWithFabric(150, 5000, 0);
+        LoadPieces(WritePieceFile("style.pie", {cut[0].get()}));
+        for (const float x : along) {
+            markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+            ASSERT_TRUE(View().IsPlacing());
+            ClickAt(x, 700);
+        }
+        const std::vector<CDrawCutPiece*> laid = Laid();
+        ASSERT_EQ(laid.size(), along.size()) << Frame()->GetPaneText(0).toStdString();
+        const FloatPoint first = cut_test::Start(*laid[0]);
+        const Poly own = laid[0]->CuttingPoints();
+        for (size_t k = 1; k < laid.size(); ++k) {
+            const FloatPoint start = cut_test::Start(*laid[k]);
+            EXPECT_GT(start.x, 18000.0f);
+            const Poly line = laid[k]->CuttingPoints();
+            const double dx = static_cast<double>(start.x) - first.x, dy = static_cast<double>(start.y) - first.y;
+            EXPECT_LE(std::max(farthest(own, line, dx, dy), farthest(line, own, -dx, -dy)), 0.05)
+                << "the copy laid at " << start.x << ", " << start.y;
+        }
+        EndProgramAndSettings();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, PartlySewnAutoLayTest, ::testing::Values(1370u, 2026u, 4377u));
 
 } // namespace partly_sewn_auto_lay

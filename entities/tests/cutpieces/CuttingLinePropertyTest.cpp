@@ -1298,6 +1298,69 @@ TEST(CuttingLineProperty, APieceLaidAnywhereOnAThirtyMetreMarkerIsCutOnItsOwnLin
     EXPECT_EQ(beyond, 0) << beyondWhere;
 }
 
+TEST(CuttingLineProperty, PiecesOnceCutOffTheirOwnLineFarAlongAreCutOnItMoved)
+{
+    // Pieces the random draw above once found cut off their own line moved, each laid where it was:
+    //  - the seam line of a curved edge, drawn by the seam-allowance tool as the curve's offset,
+    //    sampled a millimetre apart: where its end lay within a millimetre of the sample before, it
+    //    was left out, and which sample that was turned on the float steps of where the copy lay (the
+    //    straight run to the next edge's seam line 0.19 mm off);
+    //  - an outline whose long curved edge crosses its sewn neighbour at a shallow angle: a sliver of
+    //    the piece past the crossing, inside the loop the crossing closes, made the union two parts or
+    //    one as the float steps fell, and two parts were joined by drawing the outline a grid step
+    //    wide, which filled a sharp reflex corner elsewhere by 0.054 mm.
+    struct Case {
+        const char* what;
+        Shape shape;
+        float dx, dy;
+    };
+    const std::vector<Case> cases = {
+        {"a curved edge's seam line ending near its last sample",
+         {{{{40.7999992f, 78.3000031f}, {24.2999992f, 85.6999969f}, 0.0620974153f, true, 4.02904415f, 4.02904415f},
+           {{24.2999992f, 85.6999969f}, {-14.6999998f, 29.0f}, -0.0129302237f, true, 13.1822386f, 4.72956991f},
+           {{-14.6999998f, 29.0f}, {-8.5f, -21.8999996f}, -0.0896634981f, false},
+           {{-8.5f, -21.8999996f}, {63.4000015f, -63.0999985f}, 0.0f, true, 19.6608086f, 19.6608086f},
+           {{63.4000015f, -63.0999985f}, {40.7999992f, 78.3000031f}}},
+          "polygon"},
+         18669.125f,
+         1178.28369f},
+        {"an outline crossing itself at a shallow angle",
+         {{{{83.4000015f, 7.0999999f}, {-97.4000015f, 14.8999996f}, 0.100516357f},
+           {{-97.4000015f, 14.8999996f}, {-55.2000008f, -15.3000002f}, 0.0f, true, 4.0346899f, 4.0346899f,
+            0.328751206f, 0.550233781f},
+           {{-55.2000008f, -15.3000002f}, {-6.20000076f, -41.1000023f}},
+           {{-6.20000076f, -41.1000023f}, {-12.6999998f, -53.5f}},
+           {{-12.6999998f, -53.5f}, {-6.20000076f, -41.1000023f}},
+           {{-6.20000076f, -41.1000023f}, {42.7999992f, -66.9000015f}},
+           {{42.7999992f, -66.9000015f}, {54.4000015f, -32.2000008f}},
+           {{54.4000015f, -32.2000008f}, {44.9000015f, -7.5f}, 0.0597373396f},
+           {{44.9000015f, -7.5f}, {83.4000015f, 7.0999999f}, 0.0571449474f, true, 2.89473391f, 2.94230509f, 0.0f,
+            0.0341145135f, true}},
+          "loose seam lines, a spike",
+          true,
+          true},
+         26531.8652f,
+         705.912354f},
+    };
+    for (const Case& c : cases) {
+        auto piece = MakePiece(c.shape, false);
+        CDrawCutPiece cut(*piece, 0);
+        ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine) << c.what;
+        const Poly own = LineOf(cut);
+        CDrawCutPiece moved(cut);
+        const float x0 = moved.m_pOutline->GetChild(0)->GetPointX(0), y0 = moved.m_pOutline->GetChild(0)->GetPointY(0);
+        moved.Offset(c.dx, c.dy);
+        const double dx = static_cast<double>(moved.m_pOutline->GetChild(0)->GetPointX(0)) - x0;
+        const double dy = static_cast<double>(moved.m_pOutline->GetChild(0)->GetPointY(0)) - y0;
+        Poly expected;
+        for (const FloatPoint p : own)
+            expected.push_back({static_cast<float>(p.x + dx), static_cast<float>(p.y + dy)});
+        EXPECT_LE(Apart(LineOf(moved), expected), 0.05) << c.what;
+        Counts counts;
+        CheckLine(c.shape, c.what, counts);
+    }
+}
+
 TEST(CuttingLineProperty, ASeamLineKeepsItsShapeWhereverItsPieceIsMoved)
 {
     // The seam lines the seam-allowance tool draws along random curved edges, tapered or not, moved

@@ -19,7 +19,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace loose_seam_line_property_test {
@@ -28,42 +27,80 @@ using Poly = std::vector<FloatPoint>;
 
 constexpr double kTolerance = 0.05;
 
-// The segments of a closed polygon in cells of a grid, for the distance of a point to it.
+// The segments of a closed polygon in the cells of a grid over its box, for the distance of a point
+// to it (each cell's segments in a row of one array).
 class Boundary {
 public:
     explicit Boundary(const Poly& poly) : m_poly(poly)
     {
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (const FloatPoint p : poly) {
+            x0 = std::min(x0, double(p.x)), y0 = std::min(y0, double(p.y));
+            x1 = std::max(x1, double(p.x)), y1 = std::max(y1, double(p.y));
+        }
+        m_x0 = x0 - 2.0 * kCell, m_y0 = y0 - 2.0 * kCell;
+        m_nx = static_cast<long long>((x1 - m_x0) / kCell) + 3;
+        m_ny = static_cast<long long>((y1 - m_y0) / kCell) + 3;
+        // Each segment in the cells of its box, or for a long slanting one (whose box holds many
+        // cells it misses) in the cells round points a quarter cell apart along it: a point within
+        // a cell of it lies within two cells of one of them. Counted, then filled.
+        std::vector<long long> cellOf;
+        std::vector<size_t> segmentOf;
         for (size_t i = 0; i < poly.size(); ++i) {
             const FloatPoint a = poly[i], b = poly[(i + 1) % poly.size()];
-            const long long x0 = Cell(std::min(a.x, b.x)), x1 = Cell(std::max(a.x, b.x));
-            const long long y0 = Cell(std::min(a.y, b.y)), y1 = Cell(std::max(a.y, b.y));
-            for (long long x = x0; x <= x1; ++x)
-                for (long long y = y0; y <= y1; ++y)
-                    m_cells[Key(x, y)].push_back(i);
+            const long long ax = CellX(std::min(a.x, b.x)), bx = CellX(std::max(a.x, b.x));
+            const long long ay = CellY(std::min(a.y, b.y)), by = CellY(std::max(a.y, b.y));
+            const double len = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+            const long long steps = static_cast<long long>(std::ceil(len / (0.25 * kCell))) + 1;
+            if ((bx - ax + 1) * (by - ay + 1) <= 9 * (steps + 1)) {
+                for (long long x = ax; x <= bx; ++x)
+                    for (long long y = ay; y <= by; ++y)
+                        cellOf.push_back(x * m_ny + y);
+            } else {
+                for (long long t = 0; t <= steps; ++t) {
+                    const double u = static_cast<double>(t) / static_cast<double>(steps);
+                    const long long cx = CellX(a.x + u * (b.x - a.x)), cy = CellY(a.y + u * (b.y - a.y));
+                    for (long long x = std::max(0LL, cx - 1); x <= std::min(m_nx - 1, cx + 1); ++x)
+                        for (long long y = std::max(0LL, cy - 1); y <= std::min(m_ny - 1, cy + 1); ++y)
+                            cellOf.push_back(x * m_ny + y);
+                }
+            }
+            segmentOf.resize(cellOf.size(), i);
         }
+        m_start.assign(static_cast<size_t>(m_nx * m_ny) + 1, 0);
+        for (const long long c : cellOf)
+            ++m_start[static_cast<size_t>(c) + 1];
+        for (size_t c = 1; c < m_start.size(); ++c)
+            m_start[c] += m_start[c - 1];
+        m_segments.resize(cellOf.size());
+        std::vector<size_t> filled(m_start.begin(), m_start.end() - 1);
+        for (size_t j = 0; j < cellOf.size(); ++j)
+            m_segments[filled[static_cast<size_t>(cellOf[j])]++] = segmentOf[j];
     }
     // The distance of p to the boundary, when it is below kCell (else kCell).
     double Distance(FloatPoint p) const
     {
         double best = kCell;
-        const long long cx = Cell(p.x), cy = Cell(p.y);
-        for (long long x = cx - 1; x <= cx + 1; ++x)
-            for (long long y = cy - 1; y <= cy + 1; ++y) {
-                const auto it = m_cells.find(Key(x, y));
-                if (it == m_cells.end())
-                    continue;
-                for (size_t i : it->second)
+        const long long cx = CellX(p.x), cy = CellY(p.y);
+        for (long long x = std::max(0LL, cx - 1); x <= std::min(m_nx - 1, cx + 1); ++x)
+            for (long long y = std::max(0LL, cy - 1); y <= std::min(m_ny - 1, cy + 1); ++y) {
+                const size_t c = static_cast<size_t>(x * m_ny + y);
+                for (size_t j = m_start[c]; j < m_start[c + 1]; ++j) {
+                    const size_t i = m_segments[j];
                     best = std::min(best, cut_test::SegmentDistance(p, m_poly[i], m_poly[(i + 1) % m_poly.size()]));
+                }
             }
         return best;
     }
 
 private:
     static constexpr double kCell = 2.0;
-    static long long Cell(double v) { return static_cast<long long>(std::floor(v / kCell)); }
-    static long long Key(long long x, long long y) { return x * 1000003LL + y; }
+    long long CellX(double v) const { return std::clamp(static_cast<long long>(std::floor((v - m_x0) / kCell)), 0LL, m_nx - 1); }
+    long long CellY(double v) const { return std::clamp(static_cast<long long>(std::floor((v - m_y0) / kCell)), 0LL, m_ny - 1); }
     const Poly& m_poly;
-    std::unordered_map<long long, std::vector<size_t>> m_cells;
+    double m_x0 = 0.0, m_y0 = 0.0;
+    long long m_nx = 1, m_ny = 1;
+    std::vector<size_t> m_start, m_segments;
 };
 
 // The farthest a point of either polygon (its corners and the middles of its sides) lies from the
@@ -437,10 +474,11 @@ const std::vector<Order> kEachLine{Order::File, Order::Reversed, Order::Shuffled
 
 // Not yet held everywhere: some corners where the seam tools ran lines on far past a sharp corner
 // (extended, a dart beside it) or joined them past a short element, and more where each run of
-// sewn edges is one line, still differ from the named cut by more than 0.05 mm; the bounds below
-// are what holds today (the shapes are listed on the output), not the aim.
+// sewn edges is one line that does not split into its edges' own lines, still differ from the
+// named cut by more than 0.05 mm; the bounds below are what holds today (the shapes are listed on
+// the output), not the aim.
 TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 2, 1); }
 TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 12, 10); }
-TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 41, 0); }
+TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 14, 0); }
 
 } // namespace loose_seam_line_property_test
