@@ -9,22 +9,22 @@
 // next to an allowance: between two sewn elements the straight run from the one's seam line to the
 // next one's, as around a piece sewn all round (StraightRunBetweenSeamLines); between a sewn and an
 // unsewn element, at a convex corner, the seam line run on to the unsewn edge's straight run-on, no
-// farther than four widths along it, cut square there (SeamLineRunOn), each way taken over the
-// stretch the run-on reaches, not from a millimetre at the corner. The union is taken on a grid of
-// 0.01 mm about the outline's first point by the polygon clipping library, the paths sampled every
-// millimetre entered as the few points that stand for them within 0.01 mm, and only its outer
-// boundary is kept, without the pockets it touches at a corner: one closed line that neither
-// crosses nor touches itself.
+// farther than four widths along it, cut square there (SeamLineRunOn), each way taken over a
+// stretch set by the corner (a width; the outline's way past it up to four at a sharp corner), not
+// from a millimetre at the corner. The union is taken on a grid of 0.01 mm about the outline's
+// first point by the polygon clipping library, the paths sampled every millimetre entered as the
+// few points that stand for them within 0.01 mm, and only its outer boundary is kept, without the
+// pockets it touches at a corner: one closed line that neither crosses nor touches itself.
 //
 // TraceCuttingLine takes these steps, each a function named for its rule: the piece about its first
 // point (TraceAboutFirstPoint, its curves sampled about it in PathAbout, the loose lines' ends at
 // corners in AddLooseSeamLineEnds), the piece's area (AddPieceArea), spikes and folded tips
 // (AddSpikesAndFoldedTips), the allowances (AddAllowanceBands, the areas loose lines bound in
 // AddLooseSeamLineAreas), the corners (CornerAreas: StraightRunBetweenSeamLines, SeamLineRunOnAt with
-// SeamLineWay, LeavingOver, MeetRunOn and ReflexOrStraight), the cost guard (SweepWork), the unions
-// (EachUnitedWithItself, OuterContourAround), the parts joined and slits closed
-// (SimpleOnePartContour: JoinedAtPoints, WithSlitsClosed, StrictlySimpleOnePart, WithLobesJoined) and
-// the fallback (HullLine).
+// SeamLineStretch, SeamLineWay, LeavingOver with RunOnWayReach, MeetRunOn and ReflexOrStraight), the
+// cost guard (SweepWork), the unions (EachUnitedWithItself, OuterContourAround), the parts joined and
+// slits closed (SimpleOnePartContour: JoinedAtPoints, WithSlitsClosed, StrictlySimpleOnePart,
+// WithLobesJoined) and the fallback (HullLine).
 #include "cutpieces/CutPieceData.h"
 #include "cutpieces/ElementPoints.h"
 #include "cutpieces/LooseSeamLines.h"
@@ -468,10 +468,31 @@ Path SeamLineRunOn(Vec v, Vec end, Vec along, Vec arriving, Vec leaving)
     return corner;
 }
 
+// How far past a corner the outline's way is taken again for a seam line's run-on there, in widths
+// of the allowance at the corner, by the angle between the seam line's run-on and the unsewn edge's
+// run-on back past the corner (as the outline's way over a width gives them): one width where they
+// meet square, kRunOnLimit widths where they meet at kSharpRunOnAngle or less (or meet nowhere
+// ahead), in proportion to the angle between. A reach set by the corner, not by where the run-on
+// it gives meets: a sharp corner's run-on meets at a shallow angle, where the meeting moves by many
+// times the turn of either way, and taken over the reach the run-on met at, a short or curved
+// unsewn edge fed that reach back into itself.
+constexpr double kSharpRunOnAngle = 30.0;
+double RunOnWayReach(Vec along, Vec back)
+{
+    const double pi = std::acos(-1.0);
+    const double angle = std::atan2(std::fabs(Cross(along, back)), Dot(along, back));
+    const double sharp = kSharpRunOnAngle * pi / 180.0;
+    return 1.0 + (kRunOnLimit - 1.0) * std::clamp((0.5 * pi - angle) / (0.5 * pi - sharp), 0.0, 1.0);
+}
+
 // The way the outline leaves the corner past it (forward from element k's end, or back from its
-// start), taken over the stretch the run-on there reaches: first over a width, then over as far as
-// the run-on so found reaches (between one width and the limit), so that a long run-on turns with
-// the outline's way over its own length, not with a millimetre at the corner.
+// start): first over a width, which tells whether the seam line runs on there; where it does,
+// again over the reach that sets (RunOnWayReach: from one width at a corner the run-on barely
+// passes to four at a sharp one), walking on past short elements, taken wholly where the seam
+// line's run-on meets the unsewn edge's a width or more past the seam line's end, and with the way
+// over a width in proportion where it meets nearer (where they meet at its end the run-on is
+// nothing, whichever way is taken). So a hook, a flat or a jog a millimetre long at the corner
+// turns a long run-on by about a millimetre over its length.
 bool LeavingOver(const std::vector<CutPath>& own, size_t k, bool forward, Vec v, Vec end, Vec along, Vec arriving,
                  Vec* leaving)
 {
@@ -482,11 +503,14 @@ bool LeavingOver(const std::vector<CutPath>& own, size_t k, bool forward, Vec v,
     if (ReflexOrStraight(v, end, arriving, *leaving))
         return true; // no run-on
     const RunOnMeeting meeting = MeetRunOn(v, end, along, arriving, *leaving);
-    if (!meeting.runsOn)
+    Vec again;
+    if (!meeting.runsOn || !DirectionOver(beyond, v, width * RunOnWayReach(along, -1.0 * *leaving), &again))
         return true;
-    // Where they meet nowhere, as far as the run-on may reach.
-    const double reach = meeting.meets ? std::clamp(meeting.reach, width, limit) : limit;
-    return DirectionOver(beyond, v, reach, leaving);
+    const double near = meeting.meets ? std::clamp(meeting.along / width, 0.0, 1.0) : 1.0;
+    const Vec way = (1.0 - near) * *leaving + near * again;
+    const double length = Length(way);
+    *leaving = length > 0.0 ? (1.0 / length) * way : again;
+    return true;
 }
 
 // About how many steps the union's sweep takes over the areas: each corner once, and each side
@@ -647,17 +671,65 @@ Path StraightRunBetweenSeamLines(Vec va, Vec endA, Vec startB, Vec vb)
     return corner;
 }
 
-// The way a seam line runs on from its end (`end`, the end of its points after, else their start):
-// its way over the last width, as far as it reaches. A seam line shorter than that (a short curve's
-// seam line drawn with a wide allowance, down to a point or nearly) has no way of its own over a
-// width: its way is taken with the sewn element's (`arriving`) for the part of the width it does not
-// reach, so that as it shrinks to a point its run-on turns to the element's way, not to wherever its
-// last millimetre points.
-Vec SeamLineWay(const CutPath& points, bool after, Vec end, double width, Vec arriving)
+// How near, in widths of the allowance at a corner, the seam lines of two sewn elements must end to
+// be taken as one line for the way of the seam line at that corner: those of a curve divided into
+// short elements, each drawn on its own and ended square, part by the width times the turn between
+// two elements (a few hundredths of it); at a corner of the outline they part by far more, and
+// where the seam tools run them on to meet they meet.
+constexpr double kSeamLineJoin = 0.1;
+
+// The seam line that ends at the corner (`part`, at the end of element a when after, else at its
+// start) from that end back, as far as the first point that lies `reach` or more from it: on past
+// its own start over the seam lines of the sewn elements before it (after it, at its start) as long
+// as each bounds its whole element and ends where the one after it starts (within kSeamLineJoin
+// times the reach). So the seam lines of a curve divided into short elements, each drawn on its
+// own, give the way one line drawn along the curve gives; at most kMostDirectionPoints.
+CutPath SeamLineStretch(const std::vector<CutPath>& own, const std::vector<std::vector<SeamPart>>& seam,
+                        const std::vector<double>& lengths, size_t a, const SeamPart& part, bool after, double reach)
+{
+    CutPath out;
+    const Vec end = V(after ? part.points.back() : part.points.front());
+    // Takes the points from the corner's side on; true when one reaches `reach` (or the bound).
+    auto take = [&out, &end, after, reach](const CutPath& points) {
+        for (size_t i = 0; i < points.size() && out.size() < kMostDirectionPoints; ++i) {
+            const FloatPoint p = after ? points[points.size() - 1 - i] : points[i];
+            out.push_back(p);
+            if (Length(V(p) - end) >= reach)
+                return true;
+        }
+        return out.size() >= kMostDirectionPoints;
+    };
+    auto whole = [&lengths](const SeamPart& p, size_t k) { return p.from <= 1e-3 && p.to >= lengths[k] - 1e-3; };
+    if (take(part.points) || !whole(part, a))
+        return out;
+    const size_t n = own.size();
+    for (size_t step = 1; step < n; ++step) {
+        const size_t k = after ? (a + n - step) % n : (a + step) % n;
+        if (own[k].size() < 2)
+            continue; // a point: its neighbours meet across it
+        const SeamPart* next = nullptr;
+        for (const SeamPart& candidate : seam[k])
+            if (after ? candidate.to >= lengths[k] - 1e-3 : (!next && candidate.from <= 1e-3))
+                next = &candidate;
+        if (!next || next->points.empty() ||
+            Length(V(after ? next->points.back() : next->points.front()) - V(out.back())) > kSeamLineJoin * reach ||
+            take(next->points) || !whole(*next, k))
+            break;
+    }
+    return out;
+}
+
+// The way a seam line runs on from its end `end`, given its points from there back (`stretch`):
+// its way over the last width, as far as it reaches. A seam line shorter than that (a short
+// curve's seam line drawn with a wide allowance, down to a point or nearly) has no way of its own
+// over a width: its way is taken with the sewn element's (`arriving`) for the part of the width it
+// does not reach, so that as it shrinks to a point its run-on turns to the element's way, not to
+// wherever its last millimetre points.
+Vec SeamLineWay(const CutPath& stretch, Vec end, double width, Vec arriving)
 {
     Vec back;
     double reached = 0.0;
-    if (!DirectionOver(EndOf(points, after, width), end, width, &back, &reached))
+    if (!DirectionOver(stretch, end, width, &back, &reached))
         return arriving;
     const double own = std::min(1.0, reached / width);
     const Vec way = (-own) * back + (1.0 - own) * arriving;
@@ -667,9 +739,11 @@ Vec SeamLineWay(const CutPath& points, bool after, Vec end, double width, Vec ar
 
 // The run-on of the seam line that ends at the end of element a (after) or starts at the start of
 // element a (before, walked back round the piece), at a convex corner with an unsewn neighbour
-// (SeamLineRunOn): each way taken over the allowance's width at the corner, the outline's way past
-// the corner over the run-on's reach (LeavingOver). Nothing where no way is found.
-Path SeamLineRunOnAt(const std::vector<CutPath>& own, size_t a, const SeamPart& part, bool after)
+// (SeamLineRunOn): the element's way and the seam line's (over its stretch: SeamLineStretch) taken
+// over the allowance's width at the corner, the outline's way past the corner by LeavingOver.
+// Nothing where no way is found.
+Path SeamLineRunOnAt(const std::vector<CutPath>& own, const std::vector<std::vector<SeamPart>>& seam,
+                     const std::vector<double>& lengths, size_t a, const SeamPart& part, bool after)
 {
     const Vec v = V(after ? own[a].back() : own[a].front());
     const Vec end = V(after ? part.points.back() : part.points.front());
@@ -678,7 +752,7 @@ Path SeamLineRunOnAt(const std::vector<CutPath>& own, size_t a, const SeamPart& 
     if (!(width > 0.0) || !DirectionOver(EndOf(own[a], after, width), v, width, &returning))
         return {};
     const Vec arriving = -1.0 * returning;
-    const Vec along = SeamLineWay(part.points, after, end, width, arriving);
+    const Vec along = SeamLineWay(SeamLineStretch(own, seam, lengths, a, part, after, width), end, width, arriving);
     if (!LeavingOver(own, a, after, v, end, along, arriving, &leaving))
         return {};
     return SeamLineRunOn(v, end, along, arriving, leaving);
@@ -731,9 +805,9 @@ Paths CornerAreas(const std::vector<CutPath>& own, const std::vector<std::vector
             corners.push_back(StraightRunBetweenSeamLines(V(own[a].back()), V(pa->points.back()), V(pb->points.front()),
                                                           V(own[b].front())));
         else if (pa)
-            corners.push_back(SeamLineRunOnAt(own, a, *pa, true));
+            corners.push_back(SeamLineRunOnAt(own, seam, lengths, a, *pa, true));
         else if (pb)
-            corners.push_back(SeamLineRunOnAt(own, b, *pb, false));
+            corners.push_back(SeamLineRunOnAt(own, seam, lengths, b, *pb, false));
     }
     return corners;
 }

@@ -4,7 +4,9 @@
 // is sewn with a seam tapering from 5 to 30 mm. Written to a piece file, 调入裁片, laid by
 // 取下所有裁片 and plotted: every copy is laid with no message, and nothing the plot draws lies
 // farther beyond a copy's outline than the seam (the hook's line as the rectangle's without it) or
-// the run-on's bound of four widths at the tip.
+// the run-on's bound of four widths at the tip. And pieces with a jog or a hook of half a millimetre
+// at a 20° corner whose unsewn edge turns 29 mm on, taken in the same way: each cut within six times
+// the detail of the piece without it.
 #include "CutPieceTestSupport.h"
 #include "LayoraTestSupport.h"
 
@@ -110,6 +112,94 @@ TEST_F(CornerRunOnPlotTest, AMillimetreOfOutlineAtACornerMakesNoHornInTheLayOrTh
             });
             EXPECT_TRUE(held) << "plotted at (" << x / 10.0 << ", " << y / 10.0 << ") beyond every copy";
         }
+}
+
+// How far (mm) the piece cut on the closed line a reaches outside the piece cut on the closed line
+// b, each moved by its offset: from each point of a, a tenth of a millimetre apart, outside b, to b.
+double ReachesOutside(const std::vector<FloatPoint>& a, FloatPoint aOffset, const std::vector<FloatPoint>& b,
+                      FloatPoint bOffset)
+{
+    std::vector<FloatPoint> polygon;
+    for (const FloatPoint p : b)
+        polygon.push_back({p.x - bOffset.x, p.y - bOffset.y});
+    double farthest = 0.0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const FloatPoint p = a[i], q = a[(i + 1) % a.size()];
+        const int steps = std::max(1, static_cast<int>(10.0 * std::hypot(q.x - p.x, q.y - p.y)));
+        for (int k = 0; k < steps; ++k) {
+            const double t = static_cast<double>(k) / steps;
+            const FloatPoint at{static_cast<float>(p.x + t * (q.x - p.x) - aOffset.x),
+                                static_cast<float>(p.y + t * (q.y - p.y) - aOffset.y)};
+            farthest = std::max(farthest, -cut_test::Inside(polygon, at));
+        }
+    }
+    return farthest;
+}
+
+TEST_F(CornerRunOnPlotTest, AJogOrAHookAtASharpCornerTakenInMovesTheCutPieceByAboutItsSize)
+{
+    // Pieces whose bottom (0, 0)–(100, 0) is sewn 10 mm and whose unsewn edge leaves its right end
+    // back at 20° (the seam line runs on to meet that edge's run-on about 29 mm along it), 29 mm long
+    // and then turning up away from the corner or back into a slit; each again with a jog or a hook
+    // of half a millimetre at the corner, every 45° and turning back 165° either way. Written to a
+    // piece file and taken in by 调入裁片: each piece with the detail is cut within six times its
+    // size of the piece without it, either way (the run-on's way taken over as far as its meeting
+    // lay moved by degrees with the detail, and its tip by 8 to 20 mm).
+    const float pi = 3.14159265f, size = 0.5f;
+    const FloatPoint tip{100.0f - 29.0f * std::cos(pi / 9.0f), 29.0f * std::sin(pi / 9.0f)};
+    const std::vector<std::vector<FloatPoint>> shapes = {
+        {tip, {80, 30}, {0, 30}, {0, 0}},
+        {tip, {92, 16}, {60, 40}, {0, 40}, {0, 0}},
+    };
+    std::vector<float> turns;
+    for (int k = 0; k < 8; ++k)
+        turns.push_back(static_cast<float>(k) * pi / 4.0f);
+    turns.push_back(pi * 165.0f / 180.0f);
+    turns.push_back(-pi * 165.0f / 180.0f);
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    for (size_t s = 0; s < shapes.size(); ++s) {
+        std::vector<FloatPoint> path{{0, 0}, {100, 0}};
+        path.insert(path.end(), shapes[s].begin(), shapes[s].end());
+        pieces.push_back(SewnMarkerPiece("shape " + std::to_string(s), cut_test::Lines(path), 0, 1, 0));
+        for (size_t t = 0; t < turns.size(); ++t) {
+            std::vector<FloatPoint> detailed{
+                {0, 0}, {100, 0}, {100 + size * std::cos(turns[t]), size * std::sin(turns[t])}};
+            detailed.insert(detailed.end(), shapes[s].begin(), shapes[s].end());
+            pieces.push_back(SewnMarkerPiece("shape " + std::to_string(s) + " detail " + std::to_string(t),
+                                             cut_test::Lines(detailed), 0, 1, 0));
+        }
+    }
+    std::vector<CDrawCutPiece*> raw;
+    for (auto& p : pieces)
+        raw.push_back(p.get());
+    StartInWindow();
+    LoadPieces(WritePieceFile("style.pie", raw));
+    const std::vector<CDrawCutPiece*> loaded = Bar().GetPieces();
+    ASSERT_EQ(loaded.size(), pieces.size());
+    std::map<std::string, const CDrawCutPiece*> byName;
+    for (const CDrawCutPiece* p : loaded) {
+        ASSERT_EQ(p->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        byName[p->m_info.GetText(CutPieceInfo::kName)] = p;
+    }
+    // Each line about its piece's first corner, (0, 0) as drawn, which the detail does not move.
+    auto line = [](const CDrawCutPiece* p) {
+        std::vector<FloatPoint> out(p->CuttingPoints().begin(), p->CuttingPoints().end() - 1);
+        return out;
+    };
+    auto first = [](const CDrawCutPiece* p) {
+        const CDrawObj* e = p->m_pOutline->GetChild(0);
+        return FloatPoint{e->GetPointX(0), e->GetPointY(0)};
+    };
+    for (size_t s = 0; s < shapes.size(); ++s) {
+        const CDrawCutPiece* plain = byName.at("shape " + std::to_string(s));
+        for (size_t t = 0; t < turns.size(); ++t) {
+            SCOPED_TRACE("shape " + std::to_string(s) + ", detail turned " + std::to_string(turns[t] * 180.0f / pi) +
+                         "°");
+            const CDrawCutPiece* detailed = byName.at("shape " + std::to_string(s) + " detail " + std::to_string(t));
+            EXPECT_LE(ReachesOutside(line(detailed), first(detailed), line(plain), first(plain)), 6.0 * size + 0.05);
+            EXPECT_LE(ReachesOutside(line(plain), first(plain), line(detailed), first(detailed)), 6.0 * size + 0.05);
+        }
+    }
 }
 
 } // namespace

@@ -454,11 +454,13 @@ Unit Towards(P from, const Poly& points, double reach)
 constexpr double kRunOnWidths = 4.0;
 
 // What the line may hold beyond the piece and its allowances at a convex corner between a sewn
-// element and an unsewn one: the seam line run on straight (its way over the last millimetres, as
-// far as its end lies from the corner, taken with the element's for what it does not reach) to where
-// it meets the run-on back past the corner of the outline's way beyond it (taken over a width, then
-// over as far as that meeting lies, between one width and four), and cut square across that run-on
-// four widths from the corner. `seam` runs towards the corner `v`, `element` (the sewn one) arrives
+// element and an unsewn one: the seam line (with those it joins before it: SeamRun) run on straight
+// (its way over the last millimetres, as far as its end lies from the corner, taken with the
+// element's for what it does not reach) to where it meets the run-on back past the corner of the
+// outline's way beyond it (taken over a width, then again over one width where the two meet square
+// up to four where they meet at 30° or less, by their angle, taken with the first as they meet
+// within a width of the seam line's end), and cut square across that run-on four widths from the
+// corner. `seam` runs towards the corner `v`, `element` (the sewn one) arrives
 // there, `beyond` is the rest of the outline from the corner on.
 Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& beyond, const Poly& element)
 {
@@ -523,7 +525,18 @@ Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& beyond, const Pol
     bool meets = false;
     if (!runsOn(de.d, &sm, &t, &meets))
         return {};
-    de = Towards(pv, beyond, meets ? std::clamp(-t, width, limit) : limit);
+    // Taken again over one width where the two run-ons meet square, four where they meet at 30° or
+    // less (or nowhere ahead), in proportion to the angle between; where they meet within a width of
+    // the seam line's end, the two ways taken together in proportion to how far from it they meet.
+    const double pi = std::acos(-1.0);
+    const double angle = std::acos(std::clamp(-(ds.x * de.d.x + ds.y * de.d.y), -1.0, 1.0));
+    const Unit again = Towards(pv, beyond, width * (1.0 + 3.0 * std::clamp((0.5 * pi - angle) / (pi / 3.0), 0.0, 1.0)));
+    if (!again.ok)
+        return {};
+    const double near = meets ? std::clamp(sm / width, 0.0, 1.0) : 1.0;
+    const P blend{(1.0 - near) * de.d.x + near * again.d.x, (1.0 - near) * de.d.y + near * again.d.y};
+    const double blendLength = std::hypot(blend.x, blend.y);
+    de.d = blendLength > 0.0 ? P{blend.x / blendLength, blend.y / blendLength} : again.d;
     if (!de.ok || !convex(de.d))
         return {};
     const P run{-de.d.x, -de.d.y};
@@ -554,6 +567,31 @@ Poly OutlineAfter(const std::vector<Poly>& own, size_t k, bool forward)
         else
             out.insert(out.end(), e.rbegin(), e.rend());
     }
+    return out;
+}
+
+// The seam line of the element present[i] with those of the sewn elements before it (ending = true:
+// a run ending with present[i]'s) or after it (a run starting with it), in their order round the
+// piece, as long as each ends within a tenth of the allowance's width at the corner (`width`) of
+// where the next starts: the seam line's way at the run's end is taken over them all, as over one
+// line drawn along them.
+Poly SeamRun(const std::vector<Poly>& seam, const std::vector<size_t>& present, size_t i, bool ending, double width)
+{
+    const size_t m = present.size();
+    std::vector<const Poly*> run{&seam[present[i]]};
+    for (size_t step = 1; step < m; ++step) {
+        const Poly& next = seam[present[ending ? (i + m - step) % m : (i + step) % m]];
+        const FloatPoint from = ending ? run.back()->front() : run.back()->back();
+        const FloatPoint to = next.empty() ? from : ending ? next.back() : next.front();
+        if (next.empty() || std::hypot(to.x - from.x, to.y - from.y) > 0.1 * width)
+            break;
+        run.push_back(&next);
+    }
+    if (ending)
+        std::reverse(run.begin(), run.end());
+    Poly out;
+    for (const Poly* p : run)
+        out.insert(out.end(), p->begin(), p->end());
     return out;
 }
 
@@ -822,13 +860,17 @@ void CheckLine(const Shape& shape, const std::string& where, Counts& counts)
             allowed.push_back({own[a].back(), seam[a].back(), seam[b].front(), own[b].front()});
             ++counts.corners;
         } else if (!seam[a].empty()) {
-            const Poly c = CornerClosing(seam[a], own[a].back(), OutlineAfter(own, a, true), own[a]);
+            const double width = std::hypot(seam[a].back().x - own[a].back().x, seam[a].back().y - own[a].back().y);
+            const Poly c =
+                CornerClosing(SeamRun(seam, present, i, true, width), own[a].back(), OutlineAfter(own, a, true), own[a]);
             counts.closings += !c.empty();
             if (!c.empty())
                 allowed.push_back(c);
         } else if (!seam[b].empty()) {
             // Mirrored: b's seam line run back towards the corner, a run on beyond it.
-            const Poly c = CornerClosing(Reversed(seam[b]), own[b].front(), OutlineAfter(own, b, false), Reversed(own[b]));
+            const double width = std::hypot(seam[b].front().x - own[b].front().x, seam[b].front().y - own[b].front().y);
+            const Poly c = CornerClosing(Reversed(SeamRun(seam, present, (i + 1) % present.size(), false, width)),
+                                         own[b].front(), OutlineAfter(own, b, false), Reversed(own[b]));
             counts.closings += !c.empty();
             if (!c.empty())
                 allowed.push_back(c);

@@ -298,3 +298,78 @@ TEST(CuttingLine, AMillimetreOfOutlineAtASewnCornerMakesNoHorn)
 }
 
 } // namespace cutting_line_test
+
+namespace cutting_line_test {
+namespace {
+
+// How far (mm) the piece cut on the closed line a reaches outside the piece cut on the closed line
+// b: from each point of a, a tenth of a millimetre apart, that lies outside b, to b.
+double ReachesOutside(const CPointList& a, const CPointList& b)
+{
+    std::vector<FloatPoint> polygon;
+    for (int i = 0; i < b.GetSize(); ++i)
+        polygon.push_back(b[i]);
+    double farthest = 0.0;
+    const int n = a.GetSize();
+    for (int i = 0; i < n; ++i) {
+        const FloatPoint p = a[i], q = a[(i + 1) % n];
+        const int steps = std::max(1, static_cast<int>(10.0 * std::hypot(q.x - p.x, q.y - p.y)));
+        for (int k = 0; k < steps; ++k) {
+            const double t = static_cast<double>(k) / steps;
+            const FloatPoint at{static_cast<float>(p.x + t * (q.x - p.x)), static_cast<float>(p.y + t * (q.y - p.y))};
+            farthest = std::max(farthest, -cut_test::Inside(polygon, at));
+        }
+    }
+    return farthest;
+}
+
+} // namespace
+
+TEST(CuttingLine, AJogOrAHookAtASharpCornerMovesItsRunOnByAboutItsSize)
+{
+    // The bottom (0, 0)–(100, 0) sewn 10 mm; the unsewn edge leaves its right end back at 20°, so
+    // that the bottom's seam line runs on to meet that edge's run-on about 29 mm along it. The
+    // outline past the corner is short there: the unsewn edge is 29 mm long and then turns up away
+    // from the corner, or turns back into a slit, just short of that meeting. Each piece is cut
+    // again with a jog or a hook of half a millimetre at the corner (the unsewn edge leaving from
+    // its end), every 45° and turning back 165° either way: the piece cut with it reaches no
+    // farther than six times its size outside the piece cut without it, nor that without it
+    // outside that with it (the run-on's way was taken over as far as its meeting lay, and the
+    // detail, moving that meeting, moved the way it was taken over by degrees).
+    const float pi = kHalfTurn;
+    const FloatPoint tip{100.0f - 29.0f * std::cos(pi / 9.0f), 29.0f * std::sin(pi / 9.0f)};
+    struct Shape {
+        const char* name;
+        std::vector<FloatPoint> after; // the outline from the unsewn edge's far end on
+    };
+    const Shape shapes[] = {
+        {"turning up away", {tip, {80, 30}, {0, 30}, {0, 0}}},
+        {"turning back into a slit", {tip, {92, 16}, {60, 40}, {0, 40}, {0, 0}}},
+    };
+    std::vector<float> turns;
+    for (int k = 0; k < 8; ++k)
+        turns.push_back(static_cast<float>(k) * pi / 4.0f);
+    turns.push_back(pi * 165.0f / 180.0f);
+    turns.push_back(-pi * 165.0f / 180.0f);
+    const float size = 0.5f;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        std::vector<FloatPoint> path{{0, 0}, {100, 0}};
+        path.insert(path.end(), shape.after.begin(), shape.after.end());
+        CDrawCutPiece plain(*SewnPiece(Lines(path), {0}, 10.0f), 0);
+        ASSERT_EQ(plain.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        const CPointList without = CuttingPoints(plain);
+        for (const float turn : turns) {
+            SCOPED_TRACE("detail turned " + std::to_string(turn * 180.0f / pi) + "°");
+            std::vector<FloatPoint> detailed{{0, 0}, {100, 0}, {100 + size * std::cos(turn), size * std::sin(turn)}};
+            detailed.insert(detailed.end(), shape.after.begin(), shape.after.end());
+            CDrawCutPiece cut(*SewnPiece(Lines(detailed), {0}, 10.0f), 0);
+            ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            const CPointList with = CuttingPoints(cut);
+            EXPECT_LE(ReachesOutside(with, without), 6.0 * size + 0.05);
+            EXPECT_LE(ReachesOutside(without, with), 6.0 * size + 0.05);
+        }
+    }
+}
+
+} // namespace cutting_line_test

@@ -623,3 +623,60 @@ TEST(LooseSeamLine, AnEdgeBesideTwoLinesAlikeIsSewnOnTheNearerInEitherOrder)
             EXPECT_EQ(cut->m_pSeamOutline->FindChild(on), aFirst ? 0 : 1);
         }
 }
+
+TEST(LooseSeamLine, ACurveDividedIntoShortElementsRunsOnAtItsCornersAsOneLineAlongIt)
+{
+    // The bottom of a piece an arc of radius 80 from (0, 0) to (100, 0), digitised as chords of about
+    // 2.5 mm, each sewn 10 mm by the seam tool (each chord's own seam line ended square), between
+    // two unsewn edges meeting it at sharp corners; cut once with those seam lines naming their
+    // chords and once with them drawn as one line naming no edge, as a file from elsewhere holds
+    // them. At each corner the seam line's way is taken over its last width along the lines of the
+    // chords before it, as along the one line: the two are cut alike within 0.05 mm (taken over the
+    // last chord's own line only, the named one ran on the last chord's way, 0.56 mm apart).
+    const double pi = std::acos(-1.0);
+    const double radius = 80.0, half = std::asin(50.0 / radius);
+    const int chords = 43;
+    std::vector<FloatPoint> path;
+    for (int k = 0; k <= chords; ++k) {
+        const double a = -0.5 * pi - half + 2.0 * half * k / chords;
+        path.push_back(
+            {static_cast<float>(50.0 + radius * std::cos(a)), static_cast<float>(62.45 + radius * std::sin(a))});
+    }
+    path.front() = {0, 0};
+    path.back() = {100, 0};
+    path.push_back({10, 15});
+    path.push_back({0, 0});
+    std::vector<int> sewn;
+    for (int k = 0; k < chords; ++k)
+        sewn.push_back(k);
+    for (const Placing& placing : kPlacings) {
+        SCOPED_TRACE(placing.name);
+        auto piece = cut_test::SewnPiece(Lines(path), sewn, 10.0f);
+        CDrawCutPiece named(*piece, 0);
+        placing.apply(named);
+        ASSERT_EQ(named.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        // The chords' seam lines as one line, each turned to run its chord's way.
+        std::vector<FloatPoint> run;
+        for (const int k : sewn) {
+            const CDrawObj* line = piece->GetSeamLine(piece->GetOutlineElement(k));
+            ASSERT_NE(line, nullptr);
+            Polygon points = cut_test::PointsOf(line);
+            const FloatPoint a = path[static_cast<size_t>(k)], b = path[static_cast<size_t>(k) + 1];
+            auto d = [](FloatPoint p, FloatPoint q) { return std::hypot(p.x - q.x, p.y - q.y); };
+            if (d(points.front(), b) + d(points.back(), a) < d(points.front(), a) + d(points.back(), b))
+                std::reverse(points.begin(), points.end());
+            for (const FloatPoint p : points)
+                if (run.empty() || p.x != run.back().x || p.y != run.back().y)
+                    run.push_back(p);
+        }
+        auto unnamed = cut_test::SewnPiece(Lines(path), {}, 0.0f);
+        unnamed->m_pSeamOutline = new CDrawComposite;
+        unnamed->m_pSeamOutline->AddChild(Chain(run));
+        unnamed->MarkMembers();
+        CDrawCutPiece cut(*unnamed, 0);
+        placing.apply(cut);
+        ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        EXPECT_TRUE(cut.UncutSeamLines().empty());
+        EXPECT_LE(Apart(CuttingPolygon(named), CuttingPolygon(cut)), 0.05);
+    }
+}
