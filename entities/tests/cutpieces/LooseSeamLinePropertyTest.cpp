@@ -479,6 +479,6 @@ const std::vector<Order> kEachLine{Order::File, Order::Reversed, Order::Shuffled
 // the output), not the aim.
 TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 2, 1); }
 TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 11, 10); }
-TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 15, 0); }
+TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 14, 0); }
 
 } // namespace loose_seam_line_property_test
