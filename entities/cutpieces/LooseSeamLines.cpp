@@ -56,6 +56,20 @@ double Dist(P2 a, P2 b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// The points of a line-like entity as PathOf takes them, but for one shorter than their spacing (a
+// millimetre: one point) its two ends.
+Path WithBothEnds(const CDrawObj* e)
+{
+    Path path = PathOf(e);
+    const int last = e ? e->GetPointCount() - 1 : -1;
+    if (path.size() != 1 || last < 1 || !dynamic_cast<const CDrawLineBase*>(e))
+        return path;
+    const P2 a{e->GetPointX(0), e->GetPointY(0)}, b{e->GetPointX(last), e->GetPointY(last)};
+    if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y) && Dist(a, b) >= 1e-4)
+        path = {a, b};
+    return path;
+}
+
 double LengthOf(const Path& path)
 {
     double length = 0.0;
@@ -65,9 +79,11 @@ double LengthOf(const Path& path)
 }
 
 // The outline's elements as paths each turned to run on from the one before (the way the outline
-// runs), and whether the outline turns anticlockwise (its outer side to the right of its way).
+// runs), and whether the outline turns anticlockwise (its outer side to the right of its way). An
+// element shorter than the points' spacing (a millimetre) has one point in paths, and runs from
+// its start to its end in shortOnes (empty for the others).
 struct Outline {
-    std::vector<Path> paths;
+    std::vector<Path> paths, shortOnes;
     std::vector<double> lengths;
     std::vector<bool> reversed; // turned against the element's own direction
     std::vector<double> at;     // the length round the outline to each element's start
@@ -75,39 +91,54 @@ struct Outline {
     bool anticlockwise = true;
 };
 
+// Element k's path, or its ends for a short one when shortToo.
+const Path& Traced(const Outline& o, size_t k, bool shortToo)
+{
+    return shortToo && !o.shortOnes[k].empty() ? o.shortOnes[k] : o.paths[k];
+}
+
 Outline ChainOf(const CDrawComposite* outline)
 {
     Outline o;
     const int n = outline ? outline->GetChildCount() : 0;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         o.paths.push_back(PathOf(outline->GetChild(i)));
+        o.shortOnes.emplace_back();
+        if (o.paths.back().size() == 1) {
+            Path ends = WithBothEnds(outline->GetChild(i));
+            if (ends.size() == 2)
+                o.shortOnes.back() = std::move(ends);
+        }
+    }
     o.reversed.assign(o.paths.size(), false);
-    // Each element turned to start where the one before ends (the first towards the second).
+    // Each element turned to start where the one before ends (the first towards the second), short
+    // ones among them: a run of them turns the next by where it ends.
+    const auto traced = [&](size_t k) -> const Path& { return Traced(o, k, true); };
     for (size_t k = 0; k < o.paths.size(); ++k) {
-        Path& p = o.paths[k];
+        const Path& p = traced(k);
         if (p.size() < 2)
             continue;
+        bool turn = false;
         if (k == 0) {
             const Path* next = nullptr;
             for (size_t j = 1; j < o.paths.size() && !next; ++j)
-                if (o.paths[j].size() >= 2)
-                    next = &o.paths[j];
+                if (traced(j).size() >= 2)
+                    next = &traced(j);
             if (next) {
                 const double atEnd = std::min(Dist(p.back(), next->front()), Dist(p.back(), next->back()));
                 const double atStart = std::min(Dist(p.front(), next->front()), Dist(p.front(), next->back()));
-                if (atStart < atEnd) {
-                    std::reverse(p.begin(), p.end());
-                    o.reversed[k] = true;
-                }
+                turn = atStart < atEnd;
             }
-            continue;
+        } else {
+            const Path* before = nullptr;
+            for (size_t j = k; j-- > 0 && !before;)
+                if (traced(j).size() >= 2)
+                    before = &traced(j);
+            turn = before && Dist(p.back(), before->back()) < Dist(p.front(), before->back());
         }
-        const Path* before = nullptr;
-        for (size_t j = k; j-- > 0 && !before;)
-            if (o.paths[j].size() >= 2)
-                before = &o.paths[j];
-        if (before && Dist(p.back(), before->back()) < Dist(p.front(), before->back())) {
-            std::reverse(p.begin(), p.end());
+        if (turn) {
+            std::reverse(o.paths[k].begin(), o.paths[k].end());
+            std::reverse(o.shortOnes[k].begin(), o.shortOnes[k].end());
             o.reversed[k] = true;
         }
     }
@@ -202,6 +233,7 @@ struct Given {
 // be run on or cut back to its neighbour's (about 2 degrees; a digitised curve turns less at each
 // point).
 constexpr double kCornerTurn = 0.035;
+constexpr double kPi = 3.141592653589793;
 
 // The feet of points on a run: each point's nearest foot on the run's elements, the run's path
 // run on before its first element and beyond its last; s along the whole run.
@@ -281,6 +313,24 @@ Path Dense(const Path& path)
     return out;
 }
 
+// The point halfway along a path of two points or more, and the direction of the step it lies on.
+P2 HalfwayAlong(const Path& path, P2* along)
+{
+    const double half = 0.5 * LengthOf(path);
+    double walked = 0.0;
+    *along = {1.0, 0.0};
+    for (size_t i = 1; i < path.size(); ++i) {
+        const double step = Dist(path[i - 1], path[i]);
+        if ((walked + step >= half || i + 1 == path.size()) && step > 0.0) {
+            const double t = std::clamp((half - walked) / step, 0.0, 1.0);
+            *along = {(path[i].x - path[i - 1].x) / step, (path[i].y - path[i - 1].y) / step};
+            return {path[i - 1].x + t * (path[i].x - path[i - 1].x), path[i - 1].y + t * (path[i].y - path[i - 1].y)};
+        }
+        walked += step;
+    }
+    return path.back();
+}
+
 // How far short of an element's end (or beyond it) a line may end for the allowance beside it to
 // run to that end: its width there, or kEndReach.
 double EndReach(double width)
@@ -310,13 +360,14 @@ public:
     static constexpr double kMostVisits = 3.0e7;
     static constexpr double kMostEntries = 8.0e6;
 
-    Steps(const Outline& o, const std::vector<bool>& take) : m_o(o)
+    // (Of the short elements' ends too when shortToo.)
+    Steps(const Outline& o, const std::vector<bool>& take, bool shortToo = false) : m_o(o)
     {
         double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
         for (size_t k = 0; k < o.paths.size(); ++k) {
             if (!take[k])
                 continue;
-            const Path& path = o.paths[k];
+            const Path& path = Traced(o, k, shortToo);
             double s = 0.0;
             for (size_t i = 0; i + 1 < path.size(); ++i) {
                 const double len = Dist(path[i], path[i + 1]);
@@ -381,6 +432,8 @@ public:
         m_seen.assign(m_steps.size(), 0);
     }
 
+    bool Empty() const { return m_steps.empty(); }
+
     // Whether the queries have looked at more steps than the search may take.
     bool Exhausted() const { return m_visits > kMostVisits; }
 
@@ -442,6 +495,37 @@ public:
                 if (OnStep(p, st.a, st.b, 0.0, false, false, true).dist <= reach)
                     out.push_back(st.element);
             });
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+    // The elements with a step that crosses the segment from a to b: looked for in the cells along
+    // it (and those beside them) only.
+    std::vector<int> ElementsAcross(P2 a, P2 b) const
+    {
+        std::vector<int> out;
+        if (m_steps.empty() || Exhausted())
+            return out;
+        ++m_stamp;
+        const auto side = [](P2 o, P2 p, P2 q) { return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x); };
+        const long long parts = static_cast<long long>(std::ceil(Dist(a, b) / (0.5 * m_cell))) + 1;
+        long long lastX = 0, lastY = 0;
+        for (long long t = 0; t <= parts; ++t) {
+            const double u = static_cast<double>(t) / static_cast<double>(parts);
+            long long cx = 0, cy = 0;
+            if (!CellXY({a.x + u * (b.x - a.x), a.y + u * (b.y - a.y)}, &cx, &cy) ||
+                (t > 0 && cx == lastX && cy == lastY))
+                continue;
+            lastX = cx, lastY = cy;
+            for (int r = 0; r <= 1; ++r)
+                ForEachInRing(cx, cy, r, [&](int i) {
+                    const Step& st = m_steps[static_cast<size_t>(i)];
+                    if ((side(a, b, st.a) > 0.0) != (side(a, b, st.b) > 0.0) &&
+                        (side(st.a, st.b, a) > 0.0) != (side(st.a, st.b, b) > 0.0))
+                        out.push_back(st.element);
+                });
+        }
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
@@ -535,30 +619,51 @@ double Cross(P2 a, P2 b)
 
 // ---- Lines given whole to one element, as if they named it ----
 
-// The angle the outline turns by at the start of element k (from the step before it), positive
-// anticlockwise.
-double TurnAt(const Outline& o, int k)
+// The angle the outline turns by at the start of element k (from the step before it, across
+// elements of one point: they make no corner of their own, the turn across them is at both their
+// ends), positive anticlockwise.
+double TurnAt(const Outline& o, int k, bool shortToo = false)
 {
     const int n = static_cast<int>(o.paths.size());
+    const auto path = [&](int i) -> const Path& { return Traced(o, static_cast<size_t>(i), shortToo); };
     P2 before, after;
-    const int h = (k + n - 1) % n;
-    if (!DirectionOf(o.paths[static_cast<size_t>(h)], true, &before) ||
-        !DirectionOf(o.paths[static_cast<size_t>(k)], false, &after))
-        return 3.141592653589793;
+    int h = (k + n - 1) % n, j = k;
+    for (int i = 0; i < n && path(h).size() == 1; ++i)
+        h = (h + n - 1) % n;
+    for (int i = 0; i < n && path(j).size() == 1; ++i)
+        j = (j + 1) % n;
+    if (!DirectionOf(path(h), true, &before) || !DirectionOf(path(j), false, &after))
+        return kPi;
     return std::atan2(Cross(before, after), before.x * after.x + before.y * after.y);
+}
+
+// The elements listed (in order, once each) with the short ones beside them.
+std::vector<int> WithShortNeighbours(std::vector<int> elements, const std::vector<bool>& isShort)
+{
+    const int n = static_cast<int>(isShort.size());
+    const size_t listed = elements.size();
+    for (size_t i = 0; i < listed; ++i)
+        for (const int j : {(elements[i] + n - 1) % n, (elements[i] + 1) % n})
+            if (isShort[static_cast<size_t>(j)])
+                elements.push_back(j);
+    std::sort(elements.begin(), elements.end());
+    elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+    return elements;
 }
 
 // How well a loose line fits element k as its own seam line (see the header): how far its ends lie
 // from the normals at the element's ends, plus its mean distance from the element (the less the
-// better); negative when it is not drawn as k's own seam line would be. A part of a joined line
-// (runOnBesideCorner false) is not asked whether its run-on lies beside the corner: the parts
-// before and after it lie along the outline beyond.
+// better); negative when it is not drawn as k's own seam line would be; *exact whether it is drawn
+// exactly for k. A part of a joined line (runOnBesideCorner false) is not asked whether its run-on
+// lies beside the corner: the parts before and after it lie along the outline beyond.
 double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<double>& turn, const Steps& steps,
-                 bool runOnBesideCorner = true)
+                 bool* exact, bool runOnBesideCorner = true)
 {
+    *exact = false;
     const int n = static_cast<int>(o.paths.size());
-    const Path& e = o.paths[static_cast<size_t>(k)];
-    const double length = o.lengths[static_cast<size_t>(k)];
+    // (A short element from its start to its end.)
+    const Path& e = Traced(o, static_cast<size_t>(k), true);
+    const double length = e.size() == 2 ? Dist(e.front(), e.back()) : o.lengths[static_cast<size_t>(k)];
     if (e.size() < 2 || line.size() < 2 || !(length > 0.0))
         return -1.0;
     // Nine points evenly along the line, its ends among them.
@@ -600,11 +705,19 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
     const double span = feet.back().s - feet.front().s;
     if (!(span > 0.0))
         return -1.0;
+    // (The taper is taken between its first and last points beside the element: past a corner it
+    // may turn to its neighbour's line.)
+    const auto beside = [&](const Foot& f) { return f.s >= -0.05 && f.s <= length + 0.05; };
+    const auto firstBeside = std::find_if(feet.begin(), feet.end(), beside);
+    const auto lastBeside = std::find_if(feet.rbegin(), feet.rend(), beside);
+    const bool byEnds = firstBeside == feet.end() || !(lastBeside->s - firstBeside->s > 0.0);
+    const Foot& from = byEnds ? feet.front() : *firstBeside;
+    const Foot& to = byEnds ? feet.back() : *lastBeside;
     for (const Foot& f : feet) {
-        if (f.s < -0.05 || f.s > length + 0.05)
+        if (!beside(f))
             continue;
-        const double u = (f.s - feet.front().s) / span;
-        const double want = feet.front().d + u * (feet.back().d - feet.front().d);
+        const double u = (f.s - from.s) / (to.s - from.s);
+        const double want = from.d + u * (to.d - from.d);
         if (std::fabs(f.d - want) > 0.5 + 0.1 * dmax)
             return -1.0;
     }
@@ -615,11 +728,23 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
     auto reach = [&](double runOn, int corner) {
         const double angle = std::fabs(turn[static_cast<size_t>(corner)]);
         const bool reflex = (turn[static_cast<size_t>(corner)] < 0.0) == o.anticlockwise;
+        // (At a sharp convex tip the lines of its two sides meet as far out as the widths over the
+        // sine of its turn.)
+        const double tip = !reflex && angle > 0.5 * kPi ? (kMaxWidth + dmax) / std::max(std::sin(angle), 1e-3) : 0.0;
+        const double past = 2.0 * kMaxWidth * std::min(1.0, angle / kCornerTurn);
         if (runOn >= 0.0)
-            return runOn <= 0.05 + std::max(EndReach(dmax), 2.0 * kMaxWidth * std::min(1.0, angle / kCornerTurn));
+            return runOn <= 0.05 + std::max({EndReach(dmax), past, tip});
         return -runOn <= 0.05 + (reflex ? 4.0 * dmax + kEndReach : EndReach(dmax)) * std::min(1.0, angle / kCornerTurn);
     };
     const double atStart = std::fabs(feet.front().s), atEnd = std::fabs(feet.back().s - length);
+    // Drawn exactly as the element's own line: each end on the normal at the element's end, or
+    // about where the seam tools end it at a slight corner (a divided curve's, turning less than
+    // 20 degrees) for a line of one width on both sides of it (run on or cut back by the width
+    // times the tangent of half the turn), within a millimetre.
+    auto onNormal = [&](double off, int corner, double width) {
+        const double angle = std::fabs(turn[static_cast<size_t>(corner)]);
+        return off <= 0.05 + (angle < 0.35 ? std::min(1.0, 2.0 * width * std::tan(0.5 * angle)) : 0.0);
+    };
     if (!reach(-feet.front().s, k) || !reach(feet.back().s - length, (k + 1) % n))
         return -1.0;
     // Run on beyond a corner it lies beside the corner itself (as far as the neighbour's line),
@@ -634,7 +759,9 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
         if (runOn <= std::max(kEndReach, 2.0 * f.dist))
             continue;
         const Foot nearest = steps.Nearest(samples[j], kMaxWidth);
-        if (!std::isfinite(nearest.dist))
+        // (A run-on inside the piece, where the seam tools met the lines of a narrow reflex corner
+        // behind it, lies along no edge: the piece holds it.)
+        if (!std::isfinite(nearest.dist) || nearest.d < -0.05)
             continue;
         const double corner = f.s < 0.0 ? before : before + length;
         double along = std::fabs(at[static_cast<size_t>(nearest.element)] + nearest.s - corner);
@@ -646,6 +773,10 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
     double mean = 0.0;
     for (const Foot& f : feet)
         mean += f.d / static_cast<double>(feet.size());
+    // (and about parallel to it: tapered by no more than half a millimetre a millimetre).
+    *exact = onNormal(atStart, k, std::fabs(feet.front().d)) &&
+             onNormal(atEnd, (k + 1) % n, std::fabs(feet.back().d)) &&
+             std::fabs(feet.back().d - feet.front().d) <= 0.05 + 0.5 * span;
     return atStart + atEnd + mean;
 }
 
@@ -730,6 +861,7 @@ std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const
     std::vector<Part> parts;
     size_t i = 0;
     int k = first;
+    bool exact = false; // (a part fits or not, exactly or not)
     for (int tried = 0; tried < n; ++tried) {
         const size_t kk = static_cast<size_t>(k);
         if (!canTake[kk])
@@ -778,14 +910,14 @@ std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const
                 ++b;
             if (!onNormal && toLast && meet) {
                 const Path rest(line.begin() + static_cast<std::ptrdiff_t>(i), line.end());
-                if (AsOwnLine(rest, o, k, turn, steps, false) < 0.0)
+                if (AsOwnLine(rest, o, k, turn, steps, &exact, false) < 0.0)
                     b = meet;
             }
             if (b <= i)
                 return {};
         }
         Part part{k, Path(line.begin() + static_cast<std::ptrdiff_t>(i), line.begin() + static_cast<std::ptrdiff_t>(b) + 1)};
-        if (AsOwnLine(part.points, o, k, turn, steps, false) < 0.0)
+        if (AsOwnLine(part.points, o, k, turn, steps, &exact, false) < 0.0)
             return {};
         parts.push_back(std::move(part));
         if (b == last)
@@ -1026,12 +1158,51 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         turn[static_cast<size_t>(k)] = TurnAt(o, k);
     std::vector<Path> paths;
     for (const CDrawObj* line : loose)
-        paths.push_back(PathOf(line));
+        paths.push_back(WithBothEnds(line));
+    // An element shorter than the points' spacing (a millimetre: one point) bounds no allowance of
+    // its own (the cutting line's corner across it closes it), but takes a seam line drawn for it
+    // (run on to the corner beyond) as one named: looked at from its start to its end for that.
+    std::vector<bool> isShort(nk, false);
+    for (size_t k = 0; k < nk; ++k)
+        isShort[k] = !of[k] && !o.shortOnes[k].empty();
+    const Steps shortSteps(o, isShort, true);
+    // (A short element's own corners turn from and to its own direction.)
+    std::vector<double> turnOfShort = turn;
+    for (size_t k = 0; k < nk; ++k)
+        if (isShort[k]) {
+            turnOfShort[k] = TurnAt(o, static_cast<int>(k), true);
+            turnOfShort[(k + 1) % nk] = TurnAt(o, static_cast<int>((k + 1) % nk), true);
+        }
+    // The elements near p that may take a line whole: those with a step within reach, the short ones
+    // beside them and the short ones within reach.
+    auto takersNear = [&](P2 p, double reach) {
+        std::vector<int> near = WithShortNeighbours(steps.ElementsNear(p, reach), isShort);
+        if (!shortSteps.Empty()) {
+            for (const int k : shortSteps.ElementsNear(p, reach))
+                near.push_back(k);
+            std::sort(near.begin(), near.end());
+            near.erase(std::unique(near.begin(), near.end()), near.end());
+        }
+        return near;
+    };
+    // Those with a step across the segment from a to b, the short ones beside them and the short
+    // ones across it.
+    auto takersAcross = [&](P2 a, P2 b) {
+        std::vector<int> across = WithShortNeighbours(steps.ElementsAcross(a, b), isShort);
+        if (!shortSteps.Empty()) {
+            for (const int k : shortSteps.ElementsAcross(a, b))
+                across.push_back(k);
+            std::sort(across.begin(), across.end());
+            across.erase(std::unique(across.begin(), across.end()), across.end());
+        }
+        return across;
+    };
 
     // Lines drawn as one element's own seam line: given to it whole, as if they named it. Each
     // element takes one, each line goes to one: the nearest fits first (then by where they lie,
     // so that the file's order does not matter).
     struct Fit {
+        bool exact;
         double off;
         size_t line;
         int element;
@@ -1043,21 +1214,56 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
             continue;
         // Its element lies about as far from its points as the outline does (within twice the
         // farthest of its ends' and middle's nearest distances, and half its length, at most
-        // kMaxWidth): looked for round its middle.
-        const P2 middle = line[line.size() / 2];
-        double reach = 0.0;
+        // kMaxWidth): looked for round its middle (halfway along it: a straight line has two
+        // points only).
+        P2 along;
+        const P2 middle = HalfwayAlong(line, &along);
+        double reach = 0.0, nearest = kMaxWidth;
         for (const P2& p : {line.front(), middle, line.back()}) {
             const Foot f = steps.Nearest(p, kMaxWidth);
             reach = std::max(reach, std::isfinite(f.dist) ? f.dist : kMaxWidth);
+            nearest = std::min(nearest, std::isfinite(f.dist) ? f.dist : kMaxWidth);
         }
-        for (int k : steps.ElementsNear(middle, std::min(kMaxWidth, 1.0 + 2.0 * reach + 0.5 * LengthOf(line)))) {
-            const double off = AsOwnLine(line, o, k, turn, steps);
-            if (off >= 0.0)
-                fits.push_back({off, l, k});
+        // (Whether it fits one of them exactly.)
+        // (Farther than its near elements, only a line drawn exactly for it.)
+        auto fitTo = [&](int k, bool exactOnly) {
+            bool exact = false;
+            const bool isShortOne = isShort[static_cast<size_t>(k)];
+            const double off = AsOwnLine(line, o, k, isShortOne ? turnOfShort : turn, steps, &exact);
+            if (off >= 0.0 && (exact || !exactOnly))
+                fits.push_back({exact, off, l, k});
+            return off >= 0.0 && exact;
+        };
+        const double near = std::min(kMaxWidth, 1.0 + 2.0 * reach + 0.5 * LengthOf(line));
+        const std::vector<int> tried = takersNear(middle, near);
+        bool fitted = false;
+        for (const int k : tried)
+            fitted = fitTo(k, false) || fitted;
+        // A line that fits none of them exactly may lie nearer another element than its own (beside
+        // a reflex corner, across a notch's or a dart's other leg): the elements its normal at its
+        // middle crosses as far as kMaxWidth either way, and where none of those fits it exactly
+        // either and it runs nearer the outline at one end or its middle than elsewhere (not
+        // along it), all as far as kMaxWidth from its middle.
+        if (!fitted && near < kMaxWidth) {
+            const P2 normal{-along.y * kMaxWidth, along.x * kMaxWidth};
+            std::vector<int> more = takersAcross({middle.x - normal.x, middle.y - normal.y},
+                                                 {middle.x + normal.x, middle.y + normal.y});
+            for (const int k : more)
+                if (!std::binary_search(tried.begin(), tried.end(), k))
+                    fitted = fitTo(k, true) || fitted;
+            if (!fitted && reach - nearest > 0.5 + 0.1 * reach) {
+                more.insert(more.end(), tried.begin(), tried.end());
+                std::sort(more.begin(), more.end());
+                for (const int k : takersNear(middle, kMaxWidth))
+                    if (!std::binary_search(more.begin(), more.end(), k))
+                        fitTo(k, true);
+            }
         }
     }
     auto placeOf = [&](size_t l) { return std::pair{paths[l].front().x + paths[l].back().x, paths[l].front().y + paths[l].back().y}; };
     std::sort(fits.begin(), fits.end(), [&](const Fit& a, const Fit& b) {
+        if (a.exact != b.exact)
+            return a.exact;
         if (a.off != b.off)
             return a.off < b.off;
         if (placeOf(a.line) != placeOf(b.line))

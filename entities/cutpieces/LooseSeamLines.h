@@ -4,13 +4,19 @@
 //
 //   - a line drawn as one element's own seam line (the seam tools' offset of the element, at one
 //     width or tapered beside the element itself, its ends on the normals at the element's ends,
-//     run on past a corner or cut back at a reflex one, the run-on lying beside the corner and not
-//     along the outline beyond it; not one that stops short of a convex corner) is given to
-//     that element whole and bounds its allowance as a named one does, corners included. An
-//     element names no seam line of its own to take one; each takes one, each line goes to one,
-//     the best fit first (ends nearest the normals, line nearest the element; where they fit
-//     alike, by where they lie, never by the file's order). A line drawn down to one point goes to
-//     the element whose neighbour's line ends at that point;
+//     run on past a corner (at a sharp tip as far as its sides' lines meet) or cut back at a
+//     reflex one, the run-on lying beside the corner or inside the piece and not along the outline
+//     beyond it; not one that stops short of a convex corner) is given to that element whole and
+//     bounds its allowance as a named one does, corners included. It is looked for round the
+//     point halfway along it; where no element there fits it exactly, one it is drawn exactly for
+//     among those its normal there crosses within kMaxWidth, then (for a line not along the
+//     outline) among all within kMaxWidth. An
+//     element names no seam line of its own to take one (one shorter than a millimetre takes one
+//     and bounds nothing of its own); each takes one, each line goes to one, the lines drawn
+//     exactly for their element first (ends on the normals, about parallel), then the best fit
+//     (ends nearest the normals, line nearest the element; where they fit alike, by where they
+//     lie, never by the file's order). A line drawn down to one point goes to the element whose
+//     neighbour's line ends at that point;
 //   - a line joined of the own seam lines of a run of elements one after the other (meeting at
 //     extended corners, or joined straight from one's end on its element's end normal to the
 //     next one's start on its element's start normal), in either direction, is split into them

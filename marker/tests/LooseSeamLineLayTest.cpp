@@ -216,9 +216,9 @@ TEST_F(LooseSeamLineLayTest, SeamLinesTurningRoundCornersAreCutAndCarryTheNotche
 // Seam lines from elsewhere as a new user meets them: one closed line round a fine outline (1,000
 // lines round a circle, the line offset point by point); one straight line over a notch, a V or a
 // dart drawn in the outline (and one closed line round the piece); a line tapered along its edge;
-// two halves overlapping where they meet, and two closed lines, in either order; a short edge's line
-// run on into a reflex corner and joined to the next edge's; two edges' lines joined back at a
-// reflex corner, either way. Taken in by 调入
+// two halves overlapping where they meet, and two closed lines, in either order; a V's legs with
+// lines of their own wider than the V; a short edge's line run on into a reflex corner and joined
+// to the next edge's; two edges' lines joined back at a reflex corner, either way. Taken in by 调入
 // 裁片 and laid by 取下所有裁片 (turned and mirrored as the lay takes them): each copy is cut on the
 // whole allowance the lines bound, and on nothing beyond them.
 TEST_F(LooseSeamLineLayTest, SeamLinesFromElsewhereBoundTheWholeAllowanceWhateverTheyLieBeside)
@@ -265,6 +265,19 @@ TEST_F(LooseSeamLineLayTest, SeamLinesFromElsewhereBoundTheWholeAllowanceWhateve
          rectangle,
          {{{-15, -15}, {215, -15}, {215, 115}, {-15, 115}, {-15, -15}}, roundLine},
          {{{50, -12}, true}, {{212, 50}, true}, {{50, -18}, false}, {{218, 50}, false}}},
+        // A V's legs sewn 21 wide as the seam tools draw them, each its own line ending on its
+        // normals, and the edge beside tapered: each leg's line lies across the other leg, beside
+        // the bottom edge, and is cut as the leg's own (the V and its mouth cut, nothing below the
+        // bottom's lines).
+        {"a V's legs with lines of their own, wider than the V",
+         cutInto(4.94f, 2.12f),
+         {{{0, -20.99f}, {97.88f, -20.99f}},
+          {{117.17f, -8.28f}, {119.29f, -3.34f}},
+          {{80.71f, -3.34f}, {82.83f, -8.28f}},
+          {{102.12f, -20.99f}, {200, -20.99f}},
+          {{204.08f, 0}, {210.2f, 100}}},
+         {{{100, 2}, true}, {{100, -12}, true}, {{50, -17}, true}, {{204.5f, 50}, true}, {{100, -23}, false},
+          {{150, -24}, false}, {{213, 50}, false}}},
         // A short edge's line drawn down to the normal at its end, past a reflex corner into the
         // wider allowance of the edge beyond (and on to the outline there), then joined straight
         // to that edge's line: the short edge is cut on its run-on to the unsewn edge before it

@@ -472,13 +472,163 @@ void CheckShapes(unsigned seed, int wanted, bool cuts, const std::vector<Order>&
 
 const std::vector<Order> kEachLine{Order::File, Order::Reversed, Order::Shuffled};
 
-// Not yet held everywhere: some corners where the seam tools ran lines on far past a sharp corner
-// (extended, a dart beside it) or joined them past a short element, and more where each run of
-// sewn edges is one line that does not split into its edges' own lines, still differ from the
-// named cut by more than 0.05 mm; the bounds below are what holds today (the shapes are listed on
-// the output), not the aim.
-TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 2, 1); }
-TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 11, 10); }
+// Not yet held everywhere: where each run of sewn edges is one line, many shapes still differ from
+// the named cut by more than 0.05 mm, and of other draws of separate lines a few in a hundred do;
+// the bounds below are what holds today (the shapes are listed on the output), not the aim.
+TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 0, 0); }
+TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 0, 0); }
 TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 14, 0); }
+
+// Shapes drawn and sewn as in the pattern program whose seam lines, their names removed, were cut
+// otherwise than named: each cut within 0.05 mm of its named cut with every line cut, its lines in
+// the file's order and reversed as drawn, and in the file's order turned and mirrored.
+TEST(LooseSeamLine, ShapesWithDartsNotchesAndShortElementsAreCutAsNamed)
+{
+    struct Case {
+        const char* name;
+        Shape shape;
+    };
+    const auto edge = [](FloatPoint a, FloatPoint b, float bow, float divide, float cutDepth, float cutHalfWidth,
+                         float w0 = 0.0f, float w1 = 0.0f) {
+        return Edge{a, b, bow, divide, cutDepth, cutHalfWidth, w0 > 0.0f, w0, w1};
+    };
+    const Case cases[] = {
+        // A dart in a tapered edge whose line runs on far past a sharp corner: the leg's line has
+        // two points, its middle halfway along.
+        {"a dart beside a sharp extended corner",
+         {{edge({13.37f, 66.77f}, {-74.31f, 135.61f}, -0.129f, 0, 0, 0),
+           edge({-74.31f, 135.61f}, {-119.06f, -35.58f}, 0.0166f, 0, 0, 0, 7.97f, 20.49f),
+           edge({-119.06f, -35.58f}, {-20.8f, -67.65f}, 0, 0, 2.5f, 1.03f),
+           edge({-20.8f, -67.65f}, {54.86f, -132.02f}, 0, 0, 16.85f, 8.89f, 23.19f, 36.56f),
+           edge({54.86f, -132.02f}, {13.37f, 66.77f}, 0, 0, 0, 0, 23.24f, 23.24f)},
+          true}},
+        // A divided edge's line at a reflex corner lies nearer the unsewn curve before it (across
+        // it) than its own element.
+        {"a divided edge's line beside a reflex corner, across the unsewn curve before it",
+         {{edge({158.68f, 49.72f}, {-1.1f, 63.36f}, 0, 0, 0, 0, 8.22f, 9.62f),
+           edge({-1.1f, 63.36f}, {-165.46f, 29.7f}, 0, 0, 0, 0, 15.8f, 15.8f),
+           edge({-165.46f, 29.7f}, {-102.68f, -9.9f}, 0.1388f, 1.194f, 0, 0),
+           edge({-102.68f, -9.9f}, {156.17f, -116.64f}, -0.0622f, 0, 0, 0),
+           edge({156.17f, -116.64f}, {99.85f, -55.15f}, 0.0651f, 0, 0, 0),
+           edge({99.85f, -55.15f}, {158.68f, 49.72f}, -0.1279f, 2.413f, 0, 0, 12.87f, 12.87f)},
+          false}},
+        // A notch's legs in a sewn edge 21 wide: each leg's line lies across the other leg, inside
+        // the piece, beside no edge's outer side, and is given to its leg whole.
+        {"a notch in a wide allowance",
+         {{edge({144.24f, 31.75f}, {183.5f, 47.18f}, 0, 2.261f, 0, 0, 4.08f, 10.2f),
+           edge({183.5f, 47.18f}, {85.48f, 27.06f}, 0, 0, 4.94f, 2.12f, 20.99f, 20.99f),
+           edge({85.48f, 27.06f}, {-45.48f, 109.52f}, 0, 0, 0, 0),
+           edge({-45.48f, 109.52f}, {-70.54f, -61.11f}, 0, 1.11f, 0, 0),
+           edge({-70.54f, -61.11f}, {-39.71f, -105.48f}, -0.0477f, 0, 0, 0),
+           edge({-39.71f, -105.48f}, {98.39f, -160.57f}, 0, 0, 0, 0, 4.82f, 4.82f),
+           edge({98.39f, -160.57f}, {144.24f, 31.75f}, 0, 1.061f, 0, 0)},
+          false}},
+        // A dart's legs in an edge tapered to 40, its corners extended.
+        {"a dart in a wide tapered allowance",
+         {{edge({58.81f, 118.98f}, {-119.31f, -8.44f}, 0.0648f, 0, 0, 0, 16.11f, 16.11f),
+           edge({-119.31f, -8.44f}, {-9.45f, -184.23f}, 0, 0, 18.64f, 3.64f, 20.62f, 40.0f),
+           edge({-9.45f, -184.23f}, {5.37f, -154.71f}, 0, 0, 0, 0),
+           edge({5.37f, -154.71f}, {70.53f, -114.87f}, 0, 0, 0, 0, 17.44f, 17.44f),
+           edge({70.53f, -114.87f}, {58.81f, 118.98f}, 0, 1.713f, 0, 0, 24.87f, 24.87f)},
+          true}},
+        // The lines of a sharp tip's sides met 200 mm out.
+        {"a sharp extended tip",
+         {{edge({21.37f, 141.34f}, {-143.09f, -82.03f}, 0, 0, 0, 0, 9.28f, 33.48f),
+           edge({-143.09f, -82.03f}, {-42.12f, -43.76f}, 0, 2.486f, 0, 0, 23.64f, 23.64f),
+           edge({-42.12f, -43.76f}, {53.03f, -169.76f}, 0, 0, 0, 0, 17.53f, 11.89f),
+           edge({53.03f, -169.76f}, {50.02f, -74.7f}, 0.1287f, 0, 0, 0, 23.76f, 23.76f),
+           edge({50.02f, -74.7f}, {21.37f, 141.34f}, 0, 0, 34.26f, 4.89f)},
+          true}},
+        // A divided curve's lines at a reflex corner after an unsewn divided edge lie nearer that
+        // edge's elements: each is given to the element it is drawn for exactly.
+        {"a divided curve after a reflex corner",
+         {{edge({73.69f, 31.38f}, {144.69f, 131.51f}, -0.142f, 2.125f, 0, 0, 15.16f, 15.16f),
+           edge({144.69f, 131.51f}, {-72.83f, 137.2f}, 0.062f, 2.603f, 0, 0, 19.96f, 19.96f),
+           edge({-72.83f, 137.2f}, {-104.49f, -14.89f}, 0.1116f, 0, 0, 0),
+           edge({-104.49f, -14.89f}, {-115.27f, -34.96f}, 0, 0.596f, 0, 0, 23.89f, 40.0f),
+           edge({-115.27f, -34.96f}, {-19.08f, -159.34f}, 0, 0, 26.69f, 3.62f, 14.87f, 14.87f),
+           edge({-19.08f, -159.34f}, {148.72f, -24.22f}, 0, 0, 0, 0),
+           edge({148.72f, -24.22f}, {73.69f, 31.38f}, 0.09f, 2.117f, 0, 0)},
+          true}},
+        // A divided curve's last element shorter than a millimetre, its line run on to the extended
+        // corner beyond: given to it, not to the notched edge after the corner.
+        {"a short last element's line run on to an extended corner",
+         {{edge({54.07f, 77.56f}, {-61.05f, 113.8f}, 0, 0, 22.36f, 7.47f),
+           edge({-61.05f, 113.8f}, {-6.5f, -87.72f}, -0.1088f, 0, 0, 0),
+           edge({-6.5f, -87.72f}, {34.57f, -100.2f}, -0.0763f, 2.076f, 0, 0, 16.33f, 16.33f),
+           edge({34.57f, -100.2f}, {33.71f, -53.78f}, 0, 0, 0, 0, 13.55f, 13.55f),
+           edge({33.71f, -53.78f}, {152.98f, -83.91f}, 0, 0, 4.6f, 2.49f),
+           edge({152.98f, -83.91f}, {54.07f, 77.56f}, -0.0659f, 2.618f, 0, 0, 7.1f, 12.17f)},
+          true}},
+        // A curve's line cut back 40 mm where the wider line of the divided edge before it crosses
+        // it (past a short element): the turn there is taken across the short element, the taper
+        // beside the curve alone.
+        {"a curve's line cut back far at an extended corner",
+         {{edge({16.5f, 126.89f}, {-58.23f, 147.68f}, -0.0943f, 0, 0, 0, 20.93f, 20.93f),
+           edge({-58.23f, 147.68f}, {-134.4f, 134.01f}, -0.0507f, 0, 0, 0, 16.69f, 6.79f),
+           edge({-134.4f, 134.01f}, {-26.13f, -89.3f}, 0.0463f, 0, 0, 0, 11.49f, 11.49f),
+           edge({-26.13f, -89.3f}, {-39.76f, -141.02f}, 0, 0, 0, 0),
+           edge({-39.76f, -141.02f}, {67.67f, -88.2f}, 0, 0, 0, 0, 16.93f, 16.93f),
+           edge({67.67f, -88.2f}, {64.0f, -64.36f}, -0.1288f, 2.445f, 0, 0, 20.79f, 40.0f),
+           edge({64.0f, -64.36f}, {16.5f, 126.89f}, -0.1099f, 0, 0, 0, 16.95f, 16.95f)},
+          true}},
+        // An edge all of elements under a millimetre (each of one point) before a divided curve: the
+        // curve's elements are turned the outline's way by where the short ones end.
+        {"an edge of elements under a millimetre before a divided curve",
+         {{edge({44.09f, 106.18f}, {-90.95f, 176.81f}, 0, 0, 0, 0),
+           edge({-90.95f, 176.81f}, {-74.57f, -164.05f}, -0.1179f, 0.797f, 0, 0, 7.77f, 7.77f),
+           edge({-74.57f, -164.05f}, {48.02f, -158.72f}, -0.1135f, 2.167f, 0, 0, 14.3f, 37.82f),
+           edge({48.02f, -158.72f}, {107.1f, -160.28f}, -0.114f, 0, 0, 0),
+           edge({107.1f, -160.28f}, {50.8f, -47.38f}, 0, 0, 0, 0, 19.54f, 33.21f),
+           edge({50.8f, -47.38f}, {44.09f, 106.18f}, 0, 1.91f, 0, 0, 5.05f, 5.05f)},
+          true}},
+        // A narrow reflex corner between a curve and a short edge, its corner extended: the seam
+        // tools met their lines 155 mm behind it, inside the piece; the short edge's line is still
+        // its own.
+        {"lines met far behind a narrow reflex corner",
+         {{edge({68.12f, 183.67f}, {22.54f, 106.67f}, -0.1407f, 0, 0, 0, 5.8f, 3.79f),
+           edge({22.54f, 106.67f}, {27.87f, 150.51f}, 0, 0, 0, 0, 11.65f, 11.65f),
+           edge({27.87f, 150.51f}, {-114.84f, 29.17f}, -0.1361f, 0, 0, 0),
+           edge({-114.84f, 29.17f}, {-16.17f, -123.31f}, 0, 0, 0, 0),
+           edge({-16.17f, -123.31f}, {148.19f, -75.12f}, -0.11f, 0, 0, 0, 23.95f, 23.95f),
+           edge({148.19f, -75.12f}, {108.48f, -4.09f}, 0, 1.134f, 0, 0),
+           edge({108.48f, -4.09f}, {68.12f, 183.67f}, 0, 0, 0, 0)},
+          true}},
+        // Edges of elements under a millimetre, unsewn and sewn, after a reflex corner: each line
+        // given to its own element, none to the unsewn edge's.
+        {"edges of elements under a millimetre",
+         {{edge({66.09f, 35.9f}, {-64.14f, 98.14f}, 0, 0, 0, 0, 21.92f, 40.0f),
+           edge({-64.14f, 98.14f}, {-73.84f, 80.37f}, -0.1393f, 0.771f, 0, 0),
+           edge({-73.84f, 80.37f}, {-132.16f, 22.05f}, -0.1111f, 0.983f, 0, 0, 13.56f, 15.57f),
+           edge({-132.16f, 22.05f}, {-189.26f, -41.48f}, 0, 0, 0, 0),
+           edge({-189.26f, -41.48f}, {52.06f, -30.39f}, 0, 0.696f, 0, 0, 8.84f, 8.84f),
+           edge({52.06f, -30.39f}, {66.09f, 35.9f}, 0, 0.991f, 0, 0)},
+          false}},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [order, placing] : {std::pair{Order::File, 0}, std::pair{Order::Reversed, 0},
+                                             std::pair{Order::File, 1}, std::pair{Order::File, 2}}) {
+            auto named = MakePiece(c.shape);
+            CDrawCutPiece cut(*named, 0);
+            const auto unnamed = Unnamed(c.shape, order, random);
+            for (CDrawCutPiece* piece : {&cut, unnamed.get()}) {
+                if (placing == 1) {
+                    piece->Rotate(0, 0, 1.5707964f);
+                } else if (placing == 2) {
+                    ASSERT_TRUE(piece->MirrorAboutLine(0, 0, 0, 10));
+                }
+            }
+            ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            EXPECT_TRUE(unnamed->UncutSeamLines().empty())
+                << "order " << static_cast<int>(order) << ", placing " << placing;
+            FloatPoint where{};
+            EXPECT_LE(Apart(CuttingPolygon(cut), CuttingPolygon(*unnamed), &where), kTolerance)
+                << "order " << static_cast<int>(order) << ", placing " << placing << ": at (" << where.x << ", "
+                << where.y << ")";
+        }
+    }
+}
 
 } // namespace loose_seam_line_property_test
