@@ -725,7 +725,7 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
     // far as the corner turns), or cut back at a reflex corner (where its neighbour's seam line crosses it) by a few
     // widths; one that stops short of a convex corner by more than its width (or kEndReach) is no
     // element's own (the rest of the edge's line is drawn apart).
-    auto reach = [&](double runOn, int corner) {
+    auto reach = [&](double runOn, int corner, bool atItsEnd) {
         const double angle = std::fabs(turn[static_cast<size_t>(corner)]);
         const bool reflex = (turn[static_cast<size_t>(corner)] < 0.0) == o.anticlockwise;
         // (At a sharp convex tip the lines of its two sides meet as far out as the widths over the
@@ -734,7 +734,10 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
         const double past = 2.0 * kMaxWidth * std::min(1.0, angle / kCornerTurn);
         if (runOn >= 0.0)
             return runOn <= 0.05 + std::max({EndReach(dmax), past, tip});
-        return -runOn <= 0.05 + (reflex ? 4.0 * dmax + kEndReach : EndReach(dmax)) * std::min(1.0, angle / kCornerTurn);
+        // (A part of a joined line is cut back at its end where the next part crosses it, however
+        // wide that one is.)
+        const double cutBack = runOnBesideCorner || !atItsEnd ? 4.0 * dmax + kEndReach : 2.0 * kMaxWidth;
+        return -runOn <= 0.05 + (reflex ? cutBack : EndReach(dmax)) * std::min(1.0, angle / kCornerTurn);
     };
     const double atStart = std::fabs(feet.front().s), atEnd = std::fabs(feet.back().s - length);
     // Drawn exactly as the element's own line: each end on the normal at the element's end, or
@@ -745,7 +748,7 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
         const double angle = std::fabs(turn[static_cast<size_t>(corner)]);
         return off <= 0.05 + (angle < 0.35 ? std::min(1.0, 2.0 * width * std::tan(0.5 * angle)) : 0.0);
     };
-    if (!reach(-feet.front().s, k) || !reach(feet.back().s - length, (k + 1) % n))
+    if (!reach(-feet.front().s, k, false) || !reach(feet.back().s - length, (k + 1) % n, true))
         return -1.0;
     // Run on beyond a corner it lies beside the corner itself (as far as the neighbour's line),
     // not along the outline beyond it (a line along several edges is no one element's): where its
@@ -850,6 +853,15 @@ double TurnOfPath(const Path& path, size_t j)
     return std::atan2(Cross(a, b), a.x * b.x + a.y * b.y);
 }
 
+// How far the path turns at point j the `sense` way (positive anticlockwise): a turn back on
+// itself (a line run a little past where it meets the next one's, and the next one's from there)
+// counts as half a turn, whichever way its float steps lean.
+double TurnToward(const Path& path, size_t j, double sense)
+{
+    const double turned = TurnOfPath(path, j);
+    return std::fabs(turned) > 2.5 ? 3.141592653589793 : sense * turned;
+}
+
 // The parts of a line joined of the own seam lines of elements first, first + 1, ... round the
 // outline's way, as the seam tools draw them one after the other (see SplitJoined): empty when
 // some part is no element's own line.
@@ -894,8 +906,8 @@ std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const
                     while (onNormal < last && OnNormalAt(line[onNormal + 1], o, k, true, kSampleStep) &&
                            !OnNormalAt(line[onNormal + 1], o, next, false))
                         ++onNormal;
-                } else if (j < last && Dist(line[j], end) <= kMaxWidth && sense * TurnOfPath(line, j) > most) {
-                    most = sense * TurnOfPath(line, j);
+                } else if (j < last && Dist(line[j], end) <= kMaxWidth && TurnToward(line, j, sense) > most) {
+                    most = TurnToward(line, j, sense);
                     meet = j;
                 }
             }
@@ -908,6 +920,13 @@ std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const
                 AgainstNormalAt(line[b + 1], o, k, true, &pastThis, &out) &&
                 (!AgainstNormalAt(line[b + 1], o, next, true, &pastNext, &out) || std::fabs(pastThis) < std::fabs(pastNext)))
                 ++b;
+            // (A point on the normal at its end beyond where it meets the next one's cut back
+            // is the next one's line, run on wider past the corner.)
+            if (onNormal && meet && b > meet && most >= 3.0) {
+                const Path upTo(line.begin() + static_cast<std::ptrdiff_t>(i), line.begin() + static_cast<std::ptrdiff_t>(b) + 1);
+                if (AsOwnLine(upTo, o, k, turn, steps, &exact, false) < 0.0)
+                    b = meet;
+            }
             if (!onNormal && toLast && meet) {
                 const Path rest(line.begin() + static_cast<std::ptrdiff_t>(i), line.end());
                 if (AsOwnLine(rest, o, k, turn, steps, &exact, false) < 0.0)
@@ -922,12 +941,30 @@ std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const
         parts.push_back(std::move(part));
         if (b == last)
             return parts;
+        // An element of one point between this one and the next (a line under a millimetre: its
+        // neighbours meet across it, and the cutting line passes over it) has the bit of the line
+        // drawn for it passed over: the points on from this one's end within a millimetre of
+        // it, short of the next one's start normal.
+        bool tookOnePoint = false;
+        for (int s = (k + 1) % n; s != next; s = (s + 1) % n) {
+            size_t j = b;
+            while (j < last && Dist(line[b], line[j + 1]) <= kSampleStep + 0.05 && !OnNormalAt(line[j + 1], o, next, false))
+                ++j;
+            if (j == last)
+                return parts;
+            tookOnePoint = tookOnePoint || j > b;
+            b = j;
+        }
         // The next element's line starts where this one ends (an extended corner, or a line
         // shorter than the points' spacing), or after the straight join from this one's end on
         // its end normal to the next one's start on its start normal (a plain corner: the named
-        // corner rule joins them so).
-        if (OnNormalAt(line[b], o, k, true, o.paths[kk].size() > 2 ? kSampleStep : 0.0) &&
-            OnNormalAt(line[b + 1], o, next, false))
+        // corner rule joins them so). Where one is cut back at a reflex corner it may run a float
+        // step past the next one's, which starts there turned back.
+        if (tookOnePoint ? !OnNormalAt(line[b], o, next, false) && OnNormalAt(line[b + 1], o, next, false)
+                         : OnNormalAt(line[b], o, k, true, o.paths[kk].size() > 2 ? kSampleStep : 0.0) &&
+                               OnNormalAt(line[b + 1], o, next, false))
+            ++b;
+        else if (b > 0 && b + 1 < last && Dist(line[b], line[b + 1]) < 0.1 && std::fabs(TurnOfPath(line, b)) > 2.5)
             ++b;
         i = b;
         k = next;

@@ -477,7 +477,7 @@ const std::vector<Order> kEachLine{Order::File, Order::Reversed, Order::Shuffled
 // the bounds below are what holds today (the shapes are listed on the output), not the aim.
 TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 0, 0); }
 TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 0, 0); }
-TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 14, 0); }
+TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 10, 0); }
 
 // Shapes drawn and sewn as in the pattern program whose seam lines, their names removed, were cut
 // otherwise than named: each cut within 0.05 mm of its named cut with every line cut, its lines in
@@ -628,6 +628,66 @@ TEST(LooseSeamLine, ShapesWithDartsNotchesAndShortElementsAreCutAsNamed)
                 << "order " << static_cast<int>(order) << ", placing " << placing << ": at (" << where.x << ", "
                 << where.y << ")";
         }
+    }
+}
+
+// Pieces drawn and sewn so, whose runs of sewn edges joined into one line were once cut otherwise
+// than named: a run ended by an element under a millimetre (one point as traced, its neighbours
+// meeting across it) whose line is the last bit of the joined line, on a plain corner beside an
+// unsewn edge, and in an edge divided every millimetre; a narrow curve's line cut back at a reflex
+// extended corner where the wide edge beyond runs on back across the normal at the curve's end.
+TEST(LooseSeamLineProperty, JoinedRunsCutAsNamed)
+{
+    auto edge = [](FloatPoint a, FloatPoint b, float bow, float divide, float w0, float w1) {
+        Edge e;
+        e.a = a, e.b = b, e.bow = bow, e.divide = divide;
+        e.sewn = w0 > 0.0f;
+        e.w0 = w0, e.w1 = w1;
+        return e;
+    };
+    struct Case {
+        const char* name;
+        Shape shape;
+    };
+    const Case cases[] = {
+        {"an element under a millimetre ends a run beside an unsewn edge",
+         {{edge({103.9f, 104.61f}, {44.38f, 45.25f}, 0, 2.83986f, 17.21f, 10.89f),
+           edge({44.38f, 45.25f}, {-139.26f, 116.65f}, 0.0382866f, 0, 0, 0),
+           edge({-139.26f, 116.65f}, {-129.9f, 17.27f}, 0, 0, 6.41f, 2),
+           edge({-129.9f, 17.27f}, {-72.87f, -127.08f}, 0.0580045f, 0, 0, 0),
+           edge({-72.87f, -127.08f}, {128.38f, -114.27f}, -0.0488926f, 0, 11.32f, 11.32f),
+           edge({128.38f, -114.27f}, {122.23f, -44.6f}, -0.0822108f, 0.976913f, 8.04f, 8.04f),
+           edge({122.23f, -44.6f}, {103.9f, 104.61f}, -0.148782f, 0, 0, 0)},
+          false}},
+        {"elements under a millimetre in a run",
+         {{edge({81.92f, 10.56f}, {152.6f, 71.02f}, 0, 0, 0, 0),
+           edge({152.6f, 71.02f}, {39.64f, 70.88f}, 0, 0, 5.61f, 7.42f),
+           edge({39.64f, 70.88f}, {28.14f, 143.78f}, -0.140608f, 0, 18.45f, 18.45f),
+           edge({28.14f, 143.78f}, {-114.63f, -116.28f}, -0.108424f, 1.71754f, 18.95f, 18.95f),
+           edge({-114.63f, -116.28f}, {-26.92f, -62.29f}, 0, 0, 11.43f, 11.43f),
+           edge({-26.92f, -62.29f}, {133.8f, -135.93f}, 0, 0, 14.43f, 4.9f),
+           edge({133.8f, -135.93f}, {81.92f, 10.56f}, 0, 0, 0, 0)},
+          false}},
+        {"a narrow curve's line cut back at a reflex corner by a wide one run on across its end's normal",
+         {{edge({-22.39f, 77.44f}, {-45.19f, 139.89f}, 0, 2.72193f, 23.63f, 40),
+           edge({-45.19f, 139.89f}, {-77.49f, 103.4f}, 0, 0, 0, 0),
+           edge({-77.49f, 103.4f}, {-43.74f, -98.36f}, 0, 0, 0, 0),
+           edge({-43.74f, -98.36f}, {20.25f, -79.37f}, 0, 0, 0, 0),
+           edge({20.25f, -79.37f}, {36.54f, -103.91f}, 0, 0, 0, 0),
+           edge({36.54f, -103.91f}, {95.4f, -31.24f}, 0, 0, 22.14f, 19.78f),
+           edge({95.4f, -31.24f}, {-22.39f, 77.44f}, 0.065639f, 0, 4.24f, 4.24f)},
+          true}},
+    };
+    std::mt19937 random(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto named = MakePiece(c.shape);
+        const CDrawCutPiece cut(*named, 0);
+        ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        const auto unnamed = Unnamed(c.shape, Order::Joined, random);
+        ASSERT_EQ(unnamed->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        EXPECT_TRUE(unnamed->UncutSeamLines().empty());
+        EXPECT_LE(Apart(CuttingPolygon(cut), CuttingPolygon(*unnamed)), kTolerance);
     }
 }
 
