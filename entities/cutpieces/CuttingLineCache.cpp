@@ -2,6 +2,7 @@
 // has changed since it was last made, moved with the piece while it carries its line, copied
 // with a copy of the piece.
 #include "cutpieces/CutPieceData.h"
+#include "cutpieces/CuttingLineComposite.h"
 #include "cutpieces/SeamLineRows.h"
 
 #include "arcs/DrawArc.h"
@@ -230,7 +231,7 @@ void CCutPieceData::MakeCuttingPoints(const CDrawComposite* outline, const CDraw
         cutting->points.push_back(points[i]);
     cutting->pointsMade = true;
     if (cutting->on == CutOn::CuttingLine && points.GetSize() >= 2) {
-        auto line = std::make_unique<CDrawComposite>();
+        auto line = std::make_unique<CCuttingLineComposite>();
         const size_t n = cutting->points.size();
         for (size_t i = 0; i < n; ++i) {
             const FloatPoint p = cutting->points[i], q = cutting->points[(i + 1) % n];
@@ -299,7 +300,7 @@ void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key, uint
     copy->points = src.m_cutting->points;
     copy->pointsMade = src.m_cutting->pointsMade;
     if (src.m_cutting->line)
-        copy->line = std::make_unique<CDrawComposite>(*src.m_cutting->line);
+        copy->line = std::make_unique<CCuttingLineComposite>(*src.m_cutting->line);
     copy->hasBox = src.m_cutting->hasBox;
     copy->box = src.m_cutting->box;
     copy->loose = src.m_cutting->loose;
