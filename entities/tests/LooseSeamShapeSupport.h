@@ -367,7 +367,9 @@ inline std::unique_ptr<CDrawCutPiece> Unnamed(const Shape& shape, Order order, s
 // with seam lines that name no edge, and the polygon each is cut on: one straight line 10 below
 // the bottom over a notch, a V 1 mm deep or a dart drawn in it; one closed line round the piece
 // over the notch; a line tapered along the bottom (drawn from either end); two halves of a closed
-// line overlapping where they meet; two closed lines 10 and 15 out, in either order.
+// line overlapping where they meet; two closed lines 10 and 15 out, in either order. And a circle
+// of radius 50 about the rectangle's middle drawn as 160 lines of 1.96 mm, in one closed line 10
+// out offset corner by corner, each of its sides drawn in four steps of 0.59 mm.
 struct FromElsewhere {
     const char* name;
     Poly outline;
@@ -384,6 +386,21 @@ inline std::vector<FromElsewhere> PiecesFromElsewhere()
     auto loop = [](float w) { return Poly{{-w, -w}, {200 + w, -w}, {200 + w, 100 + w}, {-w, 100 + w}, {-w, -w}}; };
     auto box = [](float w) { return Poly{{-w, -w}, {200 + w, -w}, {200 + w, 100 + w}, {-w, 100 + w}}; };
     const Poly bottom{{0, -10}, {200, -10}, {200, 100}, {0, 100}};
+    constexpr int kFine = 160;
+    constexpr double kPi = 3.141592653589793;
+    Poly fine, fineLine, fineCut;
+    for (int i = 0; i < kFine; ++i) {
+        const double a = 2.0 * kPi * i / kFine;
+        fine.push_back({static_cast<float>(100 + 50 * std::cos(a)), static_cast<float>(50 + 50 * std::sin(a))});
+        const double r = 60.0 / std::cos(kPi / kFine);
+        fineCut.push_back({static_cast<float>(100 + r * std::cos(a)), static_cast<float>(50 + r * std::sin(a))});
+    }
+    for (int i = 0; i <= 4 * kFine; ++i) {
+        const FloatPoint p = fineCut[static_cast<size_t>(i / 4 % kFine)];
+        const FloatPoint q = fineCut[static_cast<size_t>((i / 4 + 1) % kFine)];
+        const float f = static_cast<float>(i % 4) / 4.0f;
+        fineLine.push_back({p.x + f * (q.x - p.x), p.y + f * (q.y - p.y)});
+    }
     return {
         {"a notch under a straight line", cutInto(5, 5), {{{0, -10}, {200, -10}}}, bottom},
         {"a V 1 mm deep under a straight line", cutInto(1, 2), {{{0, -10}, {200, -10}}}, bottom},
@@ -400,6 +417,7 @@ inline std::vector<FromElsewhere> PiecesFromElsewhere()
          box(10)},
         {"closed lines 10 and 15 out", rectangle, {loop(10), loop(15)}, box(15)},
         {"closed lines 15 and 10 out", rectangle, {loop(15), loop(10)}, box(15)},
+        {"one closed line round a fine outline", fine, {fineLine}, fineCut},
     };
 }
 
