@@ -1404,12 +1404,18 @@ TEST_F(GradingPrintTest, SeamLinesNamingNoEdgeAreCutBesideTheirEdgeAndCarryItsNo
 // Each piece from elsewhere (a notch, a V or a dart under one straight seam line naming no edge, a
 // closed line round a notched piece, a tapered line, overlapping halves, two closed lines in either
 // order, a closed line in steps of 0.59 mm round a fine outline), every size alike in a graded
-// piece file opened with 打开, the group brought into the view and plotted (打印到绘图仪 at 100 %,
-// 缝边 on, 净边 off): as the polygon it is cut on, drawn as a piece without seam lines, plots
-// (within 0.2 mm), and nothing is told of seam lines beside no edge.
-TEST_F(GradingPrintTest, PiecesFromElsewhereArePlottedOnTheAllowanceTheirLooseSeamLinesBound)
+// piece file opened with 打开, the group brought into the view, previewed (打印预览 at Small) and
+// plotted (打印到绘图仪 at 100 %), 缝边 on, 净边 off: as the polygon it is cut on, drawn as a piece
+// without seam lines, prints (within a pixel) and plots (within 0.2 mm), and nothing is told of
+// seam lines beside no edge.
+TEST_F(GradingPrintTest, PiecesFromElsewhereArePrintedAndPlottedOnTheAllowanceTheirLooseSeamLinesBound)
 {
-    auto plot = [this](const std::function<std::unique_ptr<CDrawCutPiece>()>& make, std::string* said) {
+    // The print preview's first page at Small and the plot at 100 %, 缝边 on, 净边 off.
+    struct Output {
+        QImage page;
+        hpglread::ReadPlot plot;
+    };
+    auto output = [this](const std::function<std::unique_ptr<CDrawCutPiece>()>& make, std::string* said) {
         Start();
         Frame()->resize(QSize(1000, 700));
         PieceFileSpec spec;
@@ -1432,21 +1438,44 @@ TEST_F(GradingPrintTest, PiecesFromElsewhereArePlottedOnTheAllowanceTheirLooseSe
         EXPECT_TRUE(Open(Write("style.pie", spec.File())));
         ShowOpenedDocument();
         ClickBar(0);
+        Output out;
         GradePrintChoice choice;
         choice.seam = true;
         choice.net = false;
-        choice.scale = QStringLiteral("100%");
         {
             CMessageBoxCapture boxes; // (the stroke font is missing)
+            choice.scale = QStringLiteral("Small");
+            Route(ID_FILE_PRINT_PREVIEW, choice);
+            if (CMyPreviewView* preview = View().GetPrintPreview()) {
+                out.page = preview->RenderPage(1);
+                preview->OnPreviewClose();
+                shelltest::ProcessEvents();
+            }
+            choice.scale = QStringLiteral("100%");
             Plot(choice);
             for (const auto& box : boxes.m_requests)
                 *said += box.text + "\n";
         }
-        const hpglread::ReadPlot read = hpglread::ReadHpgl(Plotted(), 10000, 9000);
-        EXPECT_TRUE(read.wellFormed);
+        out.plot = hpglread::ReadHpgl(Plotted(), 10000, 9000);
+        EXPECT_TRUE(out.plot.wellFormed);
         TearDown();
         SetUp();
-        return read;
+        return out;
+    };
+    // Dark pixels of the first page farther than a pixel from every dark pixel of the second.
+    auto darkOff = [](const QImage& from, const QImage& on) {
+        int count = 0;
+        for (int y = 0; y < from.height(); ++y)
+            for (int x = 0; x < from.width(); ++x) {
+                if (qGray(from.pixel(x, y)) >= 128)
+                    continue;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx)
+                        near = on.valid(x + dx, y + dy) && qGray(on.pixel(x + dx, y + dy)) < 128;
+                count += !near;
+            }
+        return count;
     };
     // Points of the first plot's strokes (every half unit) farther than 2 units from every stroke
     // of the second.
@@ -1470,8 +1499,8 @@ TEST_F(GradingPrintTest, PiecesFromElsewhereArePlottedOnTheAllowanceTheirLooseSe
     for (const loose_shapes::FromElsewhere& c : loose_shapes::PiecesFromElsewhere()) {
         SCOPED_TRACE(c.name);
         std::string said, saidTo;
-        const hpglread::ReadPlot cut = plot([&] { return loose_shapes::PieceFromElsewhere(c.outline, c.lines); }, &said);
-        const hpglread::ReadPlot cutTo = plot(
+        const Output cut = output([&] { return loose_shapes::PieceFromElsewhere(c.outline, c.lines); }, &said);
+        const Output cutTo = output(
             [&] {
                 loose_shapes::Poly path = c.cutTo;
                 path.push_back(path.front());
@@ -1479,9 +1508,13 @@ TEST_F(GradingPrintTest, PiecesFromElsewhereArePlottedOnTheAllowanceTheirLooseSe
             },
             &saidTo);
         EXPECT_EQ(said.find("的缝边线没有标明所属的边"), std::string::npos) << said;
-        EXPECT_GT(cut.strokes.size(), 3u);
-        EXPECT_EQ(off(cut, cutTo), 0) << "plotted off the polygon cut to";
-        EXPECT_EQ(off(cutTo, cut), 0) << "parts of the polygon cut to not plotted";
+        EXPECT_GT(cut.plot.strokes.size(), 3u);
+        EXPECT_EQ(off(cut.plot, cutTo.plot), 0) << "plotted off the polygon cut to";
+        EXPECT_EQ(off(cutTo.plot, cut.plot), 0) << "parts of the polygon cut to not plotted";
+        ASSERT_FALSE(cut.page.isNull());
+        ASSERT_EQ(cut.page.size(), cutTo.page.size());
+        EXPECT_EQ(darkOff(cut.page, cutTo.page), 0) << "printed off the polygon cut to";
+        EXPECT_EQ(darkOff(cutTo.page, cut.page), 0) << "parts of the polygon cut to not printed";
     }
 }
 

@@ -10,9 +10,13 @@
 
 #include "HpglReader.h"
 #include "MessageBox.h"
+#include "PrintDialog.h"
 #include "app/Resource.h"
 #include "bars/PieceBar.h"
 #include "view/MarkView.h"
+#include "windows/MyPreviewView.h"
+
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -326,6 +330,94 @@ TEST_F(LooseSeamSampleLayTest, ARandomPieceWithItsSeamLinesNamesRemovedIsLaidAnd
     // cut otherwise where the lay leaves it (a corner between a tapered seam and a
     // dart decided otherwise after the lay's moves); listed above, bounded by what holds today.
     EXPECT_LE(laidApart, 1);
+}
+
+// Each piece from elsewhere (a notch, a V or a dart under one straight seam line naming no edge, a
+// closed line round a notched piece, a tapered line, overlapping halves, two closed lines in either
+// order, a closed line in steps of 0.59 mm round a fine outline), taken in by 调入裁片 and laid by
+// 取下所有裁片 (one copy), then previewed (打印预览) and plotted (打印到绘图仪) as the program starts
+// (缝边显示): as the polygon it is cut on, taken in and laid as a piece without seam lines, prints
+// (within a pixel) and plots (within 0.2 mm).
+TEST_F(LooseSeamSampleLayTest, PiecesFromElsewhereArePrintedAndPlottedOnTheAllowanceTheirLinesBound)
+{
+    struct Output {
+        QImage page;
+        hpglread::ReadPlot plot;
+    };
+    auto output = [this](std::unique_ptr<CDrawCutPiece> piece) {
+        Output out;
+        StartWithFabric(60, 300, 0);
+        auto styled = StyledMarkerPiece(std::move(piece), "P", 1, 0);
+        {
+            CMessageBoxCapture boxes;
+            LoadPieces(WritePieceFile("piece.pie", {styled.get()}));
+            Command(ID_TAKE_DOWN_ALL);
+            for (const auto& box : boxes.m_requests)
+                ADD_FAILURE() << box.text;
+        }
+        EXPECT_EQ(Laid().size(), 1u) << Frame()->GetPaneText(0).toStdString();
+        CMessageBoxCapture boxes; // (the stroke font, where the machine has none)
+        {
+            CPrintDialogCapture dialog;
+            Command(ID_FILE_PRINT_PREVIEW);
+            if (CMyPreviewView* preview = View().GetPrintPreview()) {
+                out.page = preview->RenderPage(1);
+                View().ClosePrintPreview();
+                shelltest::ProcessEvents();
+            }
+        }
+        out.plot = PlotOnALongSheetTo(m_plotFile);
+        EXPECT_TRUE(out.plot.wellFormed);
+        EndProgramAndSettings();
+        return out;
+    };
+    // Points of the first plot's strokes (every half unit) farther than 2 units from every stroke
+    // of the second.
+    auto off = [](const hpglread::ReadPlot& from, const hpglread::ReadPlot& on) {
+        int count = 0;
+        for (const hpglread::Stroke& s : from.strokes) {
+            const int steps = std::max(1, static_cast<int>(2.0 * std::hypot(s.x1 - s.x0, s.y1 - s.y0)));
+            for (int k = 0; k <= steps; ++k) {
+                const double x = s.x0 + (s.x1 - s.x0) * static_cast<double>(k) / steps;
+                const double y = s.y0 + (s.y1 - s.y0) * static_cast<double>(k) / steps;
+                count += std::none_of(on.strokes.begin(), on.strokes.end(), [&](const hpglread::Stroke& t) {
+                    const double dx = t.x1 - t.x0, dy = t.y1 - t.y0, l2 = dx * dx + dy * dy;
+                    const double u = l2 > 0.0 ? std::clamp(((x - t.x0) * dx + (y - t.y0) * dy) / l2, 0.0, 1.0) : 0.0;
+                    return std::hypot(t.x0 + u * dx - x, t.y0 + u * dy - y) <= 2.0;
+                });
+            }
+        }
+        return count;
+    };
+    // Dark pixels of the first page farther than a pixel from every dark pixel of the second.
+    auto darkOff = [](const QImage& from, const QImage& on) {
+        int count = 0;
+        for (int y = 0; y < from.height(); ++y)
+            for (int x = 0; x < from.width(); ++x) {
+                if (qGray(from.pixel(x, y)) >= 128)
+                    continue;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx)
+                        near = on.valid(x + dx, y + dy) && qGray(on.pixel(x + dx, y + dy)) < 128;
+                count += !near;
+            }
+        return count;
+    };
+    for (const loose_shapes::FromElsewhere& c : loose_shapes::PiecesFromElsewhere()) {
+        SCOPED_TRACE(c.name);
+        const Output cut = output(loose_shapes::PieceFromElsewhere(c.outline, c.lines));
+        loose_shapes::Poly path = c.cutTo;
+        path.push_back(path.front());
+        const Output cutTo = output(std::make_unique<CDrawCutPiece>(*cut_test::PathPiece(path), 0));
+        EXPECT_GT(cut.plot.strokes.size(), 3u);
+        EXPECT_EQ(off(cut.plot, cutTo.plot), 0) << "plotted off the polygon cut to";
+        EXPECT_EQ(off(cutTo.plot, cut.plot), 0) << "parts of the polygon cut to not plotted";
+        ASSERT_FALSE(cut.page.isNull());
+        ASSERT_EQ(cut.page.size(), cutTo.page.size());
+        EXPECT_EQ(darkOff(cut.page, cutTo.page), 0) << "printed off the polygon cut to";
+        EXPECT_EQ(darkOff(cutTo.page, cut.page), 0) << "parts of the polygon cut to not printed";
+    }
 }
 
 } // namespace loose_sample_test
