@@ -5,6 +5,7 @@
 // joined into one line). Taken in by 调入裁片, laid by 取下所有裁片 and plotted by 打印到绘图仪: the
 // two copies of each piece are cut, and plotted, on the same line wherever each lies, turned or
 // mirrored as the lay takes it.
+#include "CutPieceTestSupport.h"
 #include "LayoraTestSupport.h"
 #include "LooseSeamShapeSupport.h"
 
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
