@@ -5,6 +5,7 @@
 // lies (the same lay read again on a switch of fabrics, a marker opened again, a piece moved back),
 // takes that line and what the search for its loose seam lines found instead of tracing them.
 #include "cutpieces/CutPieceData.h"
+#include "cutpieces/CuttingLineComposite.h"
 #include "cutpieces/SeamLineRows.h"
 
 #include "arcs/DrawArc.h"
@@ -388,7 +389,7 @@ void CCutPieceData::MakeCuttingPoints(const CDrawComposite* outline, const CDraw
     cutting->loose = kept->loose;
     cutting->pointsMade = true;
     if (cutting->on == CutOn::CuttingLine && cutting->points.size() >= 2) {
-        auto line = std::make_unique<CDrawComposite>();
+        auto line = std::make_unique<CCuttingLineComposite>();
         const size_t n = cutting->points.size();
         for (size_t i = 0; i < n; ++i) {
             const FloatPoint p = cutting->points[i], q = cutting->points[(i + 1) % n];
@@ -457,7 +458,7 @@ void CCutPieceData::CopyCuttingFrom(const CCutPieceData& src, uint64_t key, uint
     copy->points = src.m_cutting->points;
     copy->pointsMade = src.m_cutting->pointsMade;
     if (src.m_cutting->line)
-        copy->line = std::make_unique<CDrawComposite>(*src.m_cutting->line);
+        copy->line = std::make_unique<CCuttingLineComposite>(*src.m_cutting->line);
     copy->hasBox = src.m_cutting->hasBox;
     copy->box = src.m_cutting->box;
     copy->loose = src.m_cutting->loose;

@@ -4,6 +4,7 @@
 // installed) and the preview; the plot written by the writer thread to a port mapped to a file
 // and read back.
 #include "GradingViewSupport.h"
+#include "LooseSeamShapeSupport.h"
 
 #include "CommPort.h"
 #include "DC.h"
@@ -46,6 +47,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -1397,6 +1399,123 @@ TEST_F(GradingPrintTest, SeamLinesNamingNoEdgeAreCutBesideTheirEdgeAndCarryItsNo
             off += !near;
         }
     EXPECT_EQ(off, 0);
+}
+
+// Each piece from elsewhere (a notch, a V or a dart under one straight seam line naming no edge, a
+// closed line round a notched piece, a tapered line, overlapping halves, two closed lines in either
+// order, a closed line in steps of 0.59 mm round a fine outline), every size alike in a graded
+// piece file opened with 打开, the group brought into the view, previewed (打印预览 at Small) and
+// plotted (打印到绘图仪 at 100 %), 缝边 on, 净边 off: as the polygon it is cut on, drawn as a piece
+// without seam lines, prints (within a pixel) and plots (within 0.2 mm), and nothing is told of
+// seam lines beside no edge.
+TEST_F(GradingPrintTest, PiecesFromElsewhereArePrintedAndPlottedOnTheAllowanceTheirLooseSeamLinesBound)
+{
+    // The print preview's first page at Small and the plot at 100 %, 缝边 on, 净边 off.
+    struct Output {
+        QImage page;
+        hpglread::ReadPlot plot;
+    };
+    auto output = [this](const std::function<std::unique_ptr<CDrawCutPiece>()>& make, std::string* said) {
+        Start();
+        Frame()->resize(QSize(1000, 700));
+        PieceFileSpec spec;
+        const std::pair<const char*, COLORREF> sizes[] = {{"S", 0x0000FF}, {"M", 0x808000}, {"L", 0x00FFFF}};
+        for (const auto& [size, colour] : sizes) {
+            auto piece = make();
+            piece->m_strName = "a";
+            piece->m_strSize = size;
+            piece->m_strMaterial = "fabric";
+            piece->m_info.SetText(CutPieceInfo::kName, "a");
+            piece->m_info.SetText(CutPieceInfo::kSizeName, size);
+            piece->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
+            piece->m_info.SetColour(colour);
+            piece->m_crColor = colour;
+            spec.pieces.push_back(std::move(piece));
+        }
+        spec.groups.push_back(piece_file_test::GroupBytes("a", "fabric", 0));
+        spec.sizes = {piece_file_test::SizeBytes("S", 0x0000FF, false), piece_file_test::SizeBytes("M", 0x808000, true),
+                      piece_file_test::SizeBytes("L", 0x00FFFF, false)};
+        EXPECT_TRUE(Open(Write("style.pie", spec.File())));
+        ShowOpenedDocument();
+        ClickBar(0);
+        Output out;
+        GradePrintChoice choice;
+        choice.seam = true;
+        choice.net = false;
+        {
+            CMessageBoxCapture boxes; // (the stroke font is missing)
+            choice.scale = QStringLiteral("Small");
+            Route(ID_FILE_PRINT_PREVIEW, choice);
+            if (CMyPreviewView* preview = View().GetPrintPreview()) {
+                out.page = preview->RenderPage(1);
+                preview->OnPreviewClose();
+                shelltest::ProcessEvents();
+            }
+            choice.scale = QStringLiteral("100%");
+            Plot(choice);
+            for (const auto& box : boxes.m_requests)
+                *said += box.text + "\n";
+        }
+        out.plot = hpglread::ReadHpgl(Plotted(), 10000, 9000);
+        EXPECT_TRUE(out.plot.wellFormed);
+        TearDown();
+        SetUp();
+        return out;
+    };
+    // Dark pixels of the first page farther than a pixel from every dark pixel of the second.
+    auto darkOff = [](const QImage& from, const QImage& on) {
+        int count = 0;
+        for (int y = 0; y < from.height(); ++y)
+            for (int x = 0; x < from.width(); ++x) {
+                if (qGray(from.pixel(x, y)) >= 128)
+                    continue;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx)
+                        near = on.valid(x + dx, y + dy) && qGray(on.pixel(x + dx, y + dy)) < 128;
+                count += !near;
+            }
+        return count;
+    };
+    // Points of the first plot's strokes (every half unit) farther than 2 units from every stroke
+    // of the second.
+    auto off = [](const hpglread::ReadPlot& from, const hpglread::ReadPlot& on) {
+        int count = 0;
+        for (const hpglread::Stroke& s : from.strokes) {
+            const int steps = std::max(1, static_cast<int>(2.0 * std::hypot(s.x1 - s.x0, s.y1 - s.y0)));
+            for (int k = 0; k <= steps; ++k) {
+                const double x = s.x0 + (s.x1 - s.x0) * static_cast<double>(k) / steps;
+                const double y = s.y0 + (s.y1 - s.y0) * static_cast<double>(k) / steps;
+                count += std::none_of(on.strokes.begin(), on.strokes.end(), [&](const hpglread::Stroke& t) {
+                    const double dx = t.x1 - t.x0, dy = t.y1 - t.y0, l2 = dx * dx + dy * dy;
+                    const double u = l2 > 0.0 ? std::clamp(((x - t.x0) * dx + (y - t.y0) * dy) / l2, 0.0, 1.0) : 0.0;
+                    return std::hypot(t.x0 + u * dx - x, t.y0 + u * dy - y) <= 2.0;
+                });
+            }
+        }
+        return count;
+    };
+    UseGradePaper(210, 297);
+    for (const loose_shapes::FromElsewhere& c : loose_shapes::PiecesFromElsewhere()) {
+        SCOPED_TRACE(c.name);
+        std::string said, saidTo;
+        const Output cut = output([&] { return loose_shapes::PieceFromElsewhere(c.outline, c.lines); }, &said);
+        const Output cutTo = output(
+            [&] {
+                loose_shapes::Poly path = c.cutTo;
+                path.push_back(path.front());
+                return std::make_unique<CDrawCutPiece>(*cut_test::PathPiece(path), 0);
+            },
+            &saidTo);
+        EXPECT_EQ(said.find("的缝边线没有标明所属的边"), std::string::npos) << said;
+        EXPECT_GT(cut.plot.strokes.size(), 3u);
+        EXPECT_EQ(off(cut.plot, cutTo.plot), 0) << "plotted off the polygon cut to";
+        EXPECT_EQ(off(cutTo.plot, cut.plot), 0) << "parts of the polygon cut to not plotted";
+        ASSERT_FALSE(cut.page.isNull());
+        ASSERT_EQ(cut.page.size(), cutTo.page.size());
+        EXPECT_EQ(darkOff(cut.page, cutTo.page), 0) << "printed off the polygon cut to";
+        EXPECT_EQ(darkOff(cutTo.page, cut.page), 0) << "parts of the polygon cut to not printed";
+    }
 }
 
 // A grain line pointing left is labelled as the same line pointing right (left to right, the

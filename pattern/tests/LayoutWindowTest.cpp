@@ -7,6 +7,7 @@
 #include "FileDialog.h"
 #include "PieceFileTestSupport.h"
 #include "CutPieceTestSupport.h"
+#include "LooseSeamShapeSupport.h"
 #include "chains/DrawPoly.h"
 #include "MessageBox.h"
 #include "PlotWriter.h"
@@ -940,8 +941,10 @@ TEST(LayoutWindowTest, PlottedPiecesFollowTheErrorFactorAndTheSegments)
 }
 
 // One piece, made once the layout window is open, written to a piece file, added, placed on the
-// first page and plotted with 缝边 and 净边 answered as given: the job sent to the plotter's port.
-std::string PlotOnePiece(bool seam, bool net, const std::function<std::unique_ptr<CDrawCutPiece>()>& make)
+// first page and plotted with 缝边 and 净边 answered as given: the job sent to the plotter's port
+// (and the size of the box it was placed in, when asked).
+std::string PlotOnePiece(bool seam, bool net, const std::function<std::unique_ptr<CDrawCutPiece>()>& make,
+                         FloatPoint* placed = nullptr)
 {
     CMessageBoxCapture answer;
     Answers answers;
@@ -960,6 +963,10 @@ std::string PlotOnePiece(bool seam, bool net, const std::function<std::unique_pt
     s.AddPieceFile(s.Dir() + "/piece.pie");
     s.Drag(0, s.ViewPoint(0, 0));
     EXPECT_EQ(s.View()->Pages().PlacementsOn(0).size(), 1u);
+    if (placed && !s.View()->Pages().PlacementsOn(0).empty()) {
+        const PiecePlacement* p = s.View()->Pages().PlacementsOn(0)[0];
+        *placed = {p->m_fRight - p->m_fLeft, std::fabs(p->m_fBottom - p->m_fTop)};
+    }
     s.Frame()->GetAction(ID_LAYOUT_PLOT)->trigger();
     s.View()->PlotWriter.Wait();
     return ReadFile(port);
@@ -1288,6 +1295,42 @@ TEST(LayoutWindowTest, ALooseSeamLineBesideNoEdgeIsPlottedAndNotCut)
                 }
             EXPECT_TRUE(found) << "drawn off the rectangle cut to and the stray line, or the stray line not drawn";
             EXPECT_GT(PenDownOff(cut, cutTo), 0) << "the stray line not drawn";
+        }
+}
+
+TEST(LayoutWindowTest, PiecesFromElsewhereArePlacedAndPlottedOnTheAllowanceTheirLooseSeamLinesBound)
+{
+    // Each piece from elsewhere (a notch, a V or a dart under one straight seam line naming no edge,
+    // a closed line round a notched piece, a tapered line, overlapping halves, two closed lines in
+    // either order, a closed line round a fine outline), as drawn and turned a half turn: placed in
+    // a box the size of the polygon it is cut on, and plotted with 缝边 alone as that polygon, drawn
+    // as a piece without seam lines, plots (within 0.2 mm, at 40 units a millimetre).
+    for (const loose_shapes::FromElsewhere& c : loose_shapes::PiecesFromElsewhere())
+        for (const bool turn : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (turn ? ", turned" : ", as drawn"));
+            auto make = [&c, turn](bool cutTo) {
+                auto piece = cutTo ? std::make_unique<CDrawCutPiece>(*cut_test::PathPiece([&] {
+                    loose_shapes::Poly path = c.cutTo;
+                    path.push_back(path.front());
+                    return path;
+                }()),
+                                                                     0)
+                                   : loose_shapes::PieceFromElsewhere(c.outline, c.lines);
+                piece->m_info.SetText(CutPieceInfo::kName, "P1");
+                piece->m_info.SetText(CutPieceInfo::kSizeName, "M");
+                piece->m_info.SetText(CutPieceInfo::kMaterial, "fabric");
+                if (turn)
+                    piece->RotateIfAllowed(100, 50, 3.14159265f, true);
+                return piece;
+            };
+            FloatPoint box{}, boxTo{};
+            const std::string cut = PlotOnePiece(true, false, [&] { return make(false); }, &box);
+            const std::string cutTo = PlotOnePiece(true, false, [&] { return make(true); }, &boxTo);
+            EXPECT_NEAR(box.x, boxTo.x, 0.05f);
+            EXPECT_NEAR(box.y, boxTo.y, 0.05f);
+            EXPECT_GT(PenDownSegments(cut).size(), 3u);
+            EXPECT_EQ(PenDownOff(cut, cutTo), 0) << "drawn off the polygon cut to";
+            EXPECT_EQ(PenDownOff(cutTo, cut), 0) << "parts of the polygon cut to not drawn";
         }
 }
 
