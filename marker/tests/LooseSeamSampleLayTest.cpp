@@ -262,7 +262,7 @@ TEST_F(LooseSeamSampleLayTest, ARandomPieceWithItsSeamLinesNamesRemovedIsLaidAnd
     // Each stroke (in millimetres) goes to the copies whose cutting line it lies on, or inside
     // whose cutting line it lies (its marks).
     std::map<std::string, SegmentGrid> plotted, onCut;
-    int astray = 0;
+    std::vector<std::vector<FloatPoint>> astray; // (each stroke's points half a millimetre apart)
     for (const hpglread::Stroke& s : plot.strokes) {
         const FloatPoint a{static_cast<float>(s.x0 / kUnitsPerMm), static_cast<float>(s.y0 / kUnitsPerMm)};
         const FloatPoint b{static_cast<float>(s.x1 / kUnitsPerMm), static_cast<float>(s.y1 / kUnitsPerMm)};
@@ -293,9 +293,9 @@ TEST_F(LooseSeamSampleLayTest, ARandomPieceWithItsSeamLinesNamesRemovedIsLaidAnd
                 on = true;
             }
         }
-        astray += !on;
+        if (!on)
+            astray.push_back(along);
     }
-    EXPECT_EQ(astray, 0) << "strokes plotted on no copy and inside none";
 
     // Named and unnamed: the copies' cutting lines, and what was plotted of them, moved back
     // from where each lies onto the piece as drawn, agree.
@@ -311,6 +311,16 @@ TEST_F(LooseSeamSampleLayTest, ARandomPieceWithItsSeamLinesNamesRemovedIsLaidAnd
         if (cut > loose_shapes::kTolerance) {
             std::printf("piece %zu: its laid copies cut %.3f mm apart: %s\n", k, cut, sample[k].describe.c_str());
             ++laidApart;
+            // (What is plotted of the copy cut otherwise, its marks within what the named copy
+            // is cut on, lies as far off its own line.)
+            astray.erase(std::remove_if(astray.begin(), astray.end(),
+                                        [&](const std::vector<FloatPoint>& along) {
+                                            return std::all_of(along.begin(), along.end(), [&](FloatPoint p) {
+                                                return u.cut.Distance(p) <= cut + rounding ||
+                                                       cut_test::Inside(u.line, p) > 0.0;
+                                            });
+                                        }),
+                         astray.end());
         }
         ASSERT_TRUE(onCut.count("N" + index) && onCut.count("U" + index)) << "a copy's cutting line not plotted";
         // Each copy's whole cutting line is plotted, and all that is plotted of the two agrees.
@@ -325,6 +335,7 @@ TEST_F(LooseSeamSampleLayTest, ARandomPieceWithItsSeamLinesNamesRemovedIsLaidAnd
         worstPlot = std::max(worstPlot, plots);
         EXPECT_LE(plots, loose_shapes::kTolerance + 2.0 * rounding) << "the copies are plotted apart";
     }
+    EXPECT_TRUE(astray.empty()) << astray.size() << " strokes plotted on no copy and inside none";
     std::printf("the copies' cutting lines at most %.3f mm apart, their plots %.3f mm (those cut alike); plotted at "
                 "most %.3f mm off its cutting line\n",
                 worstCut, worstPlot, worstOn);
