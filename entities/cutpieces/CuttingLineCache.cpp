@@ -379,9 +379,13 @@ void CCutPieceData::MakeCuttingPoints(const CDrawComposite* outline, const CDraw
             if (outline)
                 outline->CollectPoints(1.0f, &points, 0);
         } else {
+            // Each place holds the member the decision found to be a line: the decision is kept
+            // only while the members are the same entities of the same types (StructureKey).
             for (const int j : cutting->seamLineAt)
-                if (seam && j >= 0 && j < seam->GetChildCount())
+                if (seam && j >= 0 && j < seam->GetChildCount()) {
+                    assert(dynamic_cast<const CDrawLineBase*>(seam->GetChild(j)));
                     static_cast<const CDrawLineBase*>(seam->GetChild(j))->CollectPoints(1.0f, &points, 0);
+                }
         }
         cutting->points = points.TakePoints();
         cutting->loose = {};
