@@ -41,6 +41,8 @@ public:
     void SetSize(int n, int growBy = -1);
     // Empties the list and frees its storage.
     void RemoveAll();
+    // Hands the points over without copying them and empties the list, as RemoveAll.
+    std::vector<FloatPoint> TakePoints();
 
     // Unchecked access: callers keep 0 <= i < GetSize().
     FloatPoint& operator[](int i) { return m_data[static_cast<size_t>(i)]; }
@@ -117,6 +119,14 @@ inline void CFloatPointArray::RemoveAll()
 {
     std::vector<FloatPoint>().swap(m_data);
     m_nCapacity = 0;
+}
+
+inline std::vector<FloatPoint> CFloatPointArray::TakePoints()
+{
+    std::vector<FloatPoint> taken;
+    taken.swap(m_data);
+    m_nCapacity = 0;
+    return taken;
 }
 
 inline int CFloatPointArray::Add(FloatPoint p)

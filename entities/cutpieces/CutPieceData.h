@@ -218,6 +218,11 @@ public:
     // may hold them).
     static CutOn DecideCutOn(const CDrawComposite* outline, const CDrawComposite* seam,
                              const CEntityRelationTable* relations);
+    // The same decision; on the seam outline also the places in it of the outline elements' seam
+    // lines, in the outline's order (which the decision follows, as it follows which entities the
+    // piece holds and relates).
+    static CutOn DecideCutOn(const CDrawComposite* outline, const CDrawComposite* seam,
+                             const CEntityRelationTable* relations, std::vector<int>* seamLineAt);
     // The points of what DecideCutOn decides, in order, closed:
     // - the outline: its own points, 1.0 apart;
     // - the seam outline: for each outline element in turn the points of its seam line, 1.0 apart;
@@ -256,6 +261,7 @@ public:
         CDrawRect box;
         bool moved = false; // carried along by a move since it was traced (see CarryCuttingLine)
         LooseFound loose;   // found with the cutting line, once for its shape
+        std::vector<int> seamLineAt; // CutOn::SeamOutline: each element's seam line's place in it
     };
 
     // While a piece follows the pointer (a copy dragged or being placed) or a search tries it at one
@@ -372,6 +378,10 @@ public:
     // How many cutting lines the cut pieces have traced since the program started (a piece that
     // takes the line kept for its shape traces none).
     static uint64_t LinesTraced();
+    // How many times the cut pieces have looked for the seam lines their outline elements name
+    // since the program started: the decision of what a piece is cut on looks once, and the points
+    // of a piece cut on its outline or seam outline are collected without looking again.
+    static uint64_t SeamLineSearches();
     // The key of a shape's cutting kept apart from any piece: the ShapeKey and a second hash of the
     // same words, mixed another way.
     struct ContentKey {

@@ -41,6 +41,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -112,12 +113,17 @@ struct SeamLines {
     // What the loose lines bound (loose_seam_lines), once given to elements.
     loose_seam_lines::Bounds loose;
     std::vector<bool> named; // of[k] bounds the element's allowance whole (named, or given whole)
+    std::vector<int> ofPlace; // of[k]'s place in the seam outline (-1: none), as the rows name them
 };
+
+// Searches for the seam lines the rows name (CCutPieceData::SeamLineSearches).
+std::atomic<uint64_t> seamLineSearches{0};
 
 // The seam lines the rows name: what a piece is cut on is decided by these alone.
 SeamLines FindNamedSeamLines(const CDrawComposite* outline, const CDrawComposite* seam,
                              const CEntityRelationTable* relations)
 {
+    seamLineSearches.fetch_add(1, std::memory_order_relaxed);
     SeamLines found;
     const int n = outline ? outline->GetChildCount() : 0;
     found.of.assign(static_cast<size_t>(n), nullptr);
@@ -142,8 +148,10 @@ SeamLines FindNamedSeamLines(const CDrawComposite* outline, const CDrawComposite
     });
     std::vector<bool> named(static_cast<size_t>(m), false);
     bool own = n > 0 && m == n;
+    found.ofPlace.reserve(found.of.size());
     for (const CDrawObj* line : found.of) {
         const auto at = line ? memberAt.find(line) : memberAt.end();
+        found.ofPlace.push_back(at == memberAt.end() ? -1 : at->second);
         if (at == memberAt.end()) {
             own = false;
             continue;
@@ -1285,10 +1293,28 @@ CutPath TraceCuttingLine(const CDrawComposite* outline, const SeamLines& seams)
 CCutPieceData::CutOn CCutPieceData::DecideCutOn(const CDrawComposite* outline, const CDrawComposite* seam,
                                                 const CEntityRelationTable* relations)
 {
+    return DecideCutOn(outline, seam, relations, nullptr);
+}
+
+CCutPieceData::CutOn CCutPieceData::DecideCutOn(const CDrawComposite* outline, const CDrawComposite* seam,
+                                                const CEntityRelationTable* relations, std::vector<int>* seamLineAt)
+{
+    if (seamLineAt)
+        seamLineAt->clear();
     if (!outline || outline->GetChildCount() == 0 || !seam || seam->GetChildCount() == 0)
         return CutOn::Outline;
-    return FindNamedSeamLines(outline, seam, relations).everyElementOwnMember ? CutOn::SeamOutline
-                                                                               : CutOn::CuttingLine;
+    SeamLines found = FindNamedSeamLines(outline, seam, relations);
+    if (!found.everyElementOwnMember)
+        return CutOn::CuttingLine;
+    // Every element's seam line is a member of the seam outline, each its own.
+    if (seamLineAt)
+        *seamLineAt = std::move(found.ofPlace);
+    return CutOn::SeamOutline;
+}
+
+uint64_t CCutPieceData::SeamLineSearches()
+{
+    return seamLineSearches.load(std::memory_order_relaxed);
 }
 
 void CCutPieceData::CollectCuttingOutline(const CDrawComposite* outline, const CDrawComposite* seam,

@@ -14,6 +14,7 @@
 #include "curves/DrawCurve.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLine.h"
+#include "lines/DrawLineBase.h"
 
 #include <algorithm>
 #include <atomic>
@@ -343,7 +344,7 @@ const CCutPieceData::Cutting& CCutPieceData::CuttingOf(const CDrawComposite* out
             return *m_cutting;
     }
     auto cutting = std::make_unique<Cutting>();
-    cutting->on = DecideCutOn(outline, seam, relations);
+    cutting->on = DecideCutOn(outline, seam, relations, &cutting->seamLineAt);
     m_cutting = std::move(cutting);
     m_cuttingStructure = structure;
     m_cuttingKey = 0;
@@ -370,17 +371,36 @@ void CCutPieceData::MakeCuttingPoints(const CDrawComposite* outline, const CDraw
                                       const CEntityRelationTable* relations, const ContentKey* shape) const
 {
     Cutting* cutting = m_cutting.get();
+    if (cutting->on != CutOn::CuttingLine) {
+        // The outline's or the seam outline's points as they stand, collected in the order the
+        // decision found (CollectCuttingOutline gives the same points without it), and no box: only
+        // a cutting line's is kept.
+        CPointList points;
+        if (cutting->on == CutOn::Outline) {
+            if (outline)
+                outline->CollectPoints(1.0f, &points, 0);
+        } else {
+            // Each place holds the member the decision found to be a line: the decision is kept
+            // only while the members are the same entities of the same types (StructureKey).
+            for (const int j : cutting->seamLineAt)
+                if (seam && j >= 0 && j < seam->GetChildCount()) {
+                    assert(dynamic_cast<const CDrawLineBase*>(seam->GetChild(j)));
+                    static_cast<const CDrawLineBase*>(seam->GetChild(j))->CollectPoints(1.0f, &points, 0);
+                }
+        }
+        cutting->points = points.TakePoints();
+        cutting->loose = {};
+        cutting->pointsMade = true;
+        return;
+    }
     // A cutting line already traced for the shape is taken as it was traced.
     std::shared_ptr<const ShapeCutting> kept = shape ? KeptForShapes().Find(*shape) : nullptr;
     if (!kept) {
         auto traced = std::make_shared<ShapeCutting>();
         CPointList points;
         CollectCuttingOutline(outline, seam, relations, &points, &traced->loose);
-        traced->points.reserve(static_cast<size_t>(points.GetSize()));
-        for (int i = 0; i < points.GetSize(); ++i)
-            traced->points.push_back(points[i]);
-        if (cutting->on == CutOn::CuttingLine)
-            ++linesTraced;
+        traced->points.assign(points.GetData(), points.GetData() + points.GetSize());
+        ++linesTraced;
         if (shape)
             KeptForShapes().Keep(*shape, traced);
         kept = std::move(traced);

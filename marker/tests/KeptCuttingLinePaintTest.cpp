@@ -142,5 +142,112 @@ TEST_F(KeptCuttingLinePaintTest, ARepaintTakesNoKeyAndEachEditRedrawsTheLineOfTh
     }
 }
 
+// A copy sewn all round is cut on its seam outline, whose points follow the copy as it lies: after
+// each edit they are the points its seam lines give in the outline's order, given without looking
+// for which seam line each element names once more than the decision of what the copy is cut on
+// does (once, after an edit that moves it). Each look went over the piece's elements, members and
+// relations, and giving the points looked twice more.
+TEST_F(KeptCuttingLinePaintTest, ACopySewnAllRoundGivesItsSeamLinesPointsWithoutSearchingForThemAgain)
+{
+    struct Shape {
+        const char* name;
+        std::vector<CDrawObj*> edges;
+        std::vector<float> widths; // edge by edge
+    };
+    Shape shapes[] = {
+        {"Notched",
+         cut_test::Lines({{0, 0}, {120, 0}, {120, 90}, {70, 90}, {60, 60}, {50, 90}, {0, 90}, {0, 0}}),
+         {10, 6, 8, 12, 5, 9, 7}},
+        {"Curved", cut_test::CurvedEdges({{0, 0}, {100, 0}, {100, 60}, {0, 60}}, 3.0f), {10, 10, 7, 4}},
+    };
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    for (Shape& shape : shapes) {
+        auto pattern = cut_test::SewnPiece(shape.edges, {}, 0.0f);
+        const Deliverable was = CurrentDeliverable();
+        SetCurrentDeliverable(Deliverable::Velmora);
+        for (size_t i = 0; i < shape.widths.size(); ++i) {
+            CDrawObj* e = pattern->GetOutlineElement(static_cast<int>(i));
+            CDrawObj* both[2] = {e, e};
+            const int ends[2] = {0, 1};
+            const float widths[2] = {shape.widths[i], shape.widths[i]};
+            pattern->SetSeamAllowance(both, ends, widths, 2);
+        }
+        SetCurrentDeliverable(was);
+        pieces.push_back(StyledMarkerPiece(std::make_unique<CDrawCutPiece>(*pattern, 0), shape.name, 1, 0));
+    }
+    StartWithFabric(150, 600, 0);
+    LoadPieces(WritePieceFile("style.pie", {pieces[0].get(), pieces[1].get()}));
+    ASSERT_TRUE(View().GetSwitch(CMarkView::ShowSeamAllowance));
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 1);
+    ClickAt(100, 100);
+    markertest::GridUser(Bar().Grid()).ClickCell(2, 2);
+    ClickAt(400, 100);
+    ASSERT_EQ(Laid().size(), 2u) << Frame()->GetPaneText(0).toStdString();
+    for (const CDrawCutPiece* copy : Laid())
+        ASSERT_EQ(copy->CutsOn(), CCutPieceData::CutOn::SeamOutline);
+    Paint();
+
+    struct Edit {
+        const char* what;
+        std::function<void(CDrawCutPiece&)> make;
+    };
+    auto menu = [this](unsigned id) {
+        return [this, id](CDrawCutPiece& copy) {
+            const FloatPoint c = Centre(copy);
+            ClickAt(c.x, c.y);
+            CPopupMenuCapture popup(id);
+            ClickAt(c.x, c.y, Qt::RightButton);
+            ASSERT_FALSE(popup.m_shown.empty());
+        };
+    };
+    const Edit edits[] = {
+        {"旋转90度", menu(ID_LAY_ROTATE_90)},
+        {"翻转", menu(ID_LAY_FLIP)},
+        {"旋转180度", menu(ID_LAY_ROTATE_180)},
+        {"dragged",
+         [this](CDrawCutPiece& copy) {
+             const FloatPoint c = Centre(copy);
+             MoveTo(c.x, c.y);
+             Mouse(QEvent::MouseButtonPress, Qt::LeftButton, At(c.x, c.y));
+             Mouse(QEvent::MouseMove, Qt::NoButton, At(c.x + 37.3f, c.y + 121.1f));
+             Mouse(QEvent::MouseMove, Qt::NoButton, At(c.x + 74.6f, c.y + 242.2f));
+             Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, At(c.x + 74.6f, c.y + 242.2f));
+         }},
+    };
+    for (size_t k = 0; k < 2; ++k)
+        for (const Edit& edit : edits) {
+            CDrawCutPiece& laid = *Laid()[k];
+            SCOPED_TRACE(std::string(edit.what) + " " + laid.m_info.GetText(CutPieceInfo::kName));
+            const std::vector<FloatPoint> before = cut_test::PointsOf(laid.m_pOutline);
+            const uint64_t searches = CCutPieceData::SeamLineSearches();
+            edit.make(laid);
+            ASSERT_EQ(Laid().size(), 2u);
+            const std::vector<FloatPoint> after = cut_test::PointsOf(laid.m_pOutline);
+            bool moved = false;
+            for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+                moved = moved || before[i].x != after[i].x || before[i].y != after[i].y;
+            ASSERT_TRUE(moved); // the edit was made
+            // The edit and the repaint after it look for the seam lines once at most: to decide
+            // again what the edited copy is cut on.
+            Paint();
+            EXPECT_LE(CCutPieceData::SeamLineSearches() - searches, 1u);
+            // The points are those of the seam outline as the copy lies, point for point.
+            for (const CDrawCutPiece* copy : Laid()) {
+                ASSERT_EQ(copy->CutsOn(), CCutPieceData::CutOn::SeamOutline);
+                const uint64_t asked = CCutPieceData::SeamLineSearches();
+                const std::vector<FloatPoint> points = copy->CuttingPoints();
+                EXPECT_EQ(CCutPieceData::SeamLineSearches(), asked);
+                CPointList collected;
+                CCutPieceData::CollectCuttingOutline(copy->m_pOutline, copy->m_pSeamOutline, copy->m_pRelations,
+                                                     &collected);
+                ASSERT_EQ(points.size(), static_cast<size_t>(collected.GetSize()));
+                for (size_t i = 0; i < points.size(); ++i) {
+                    EXPECT_EQ(points[i].x, collected[static_cast<int>(i)].x) << i;
+                    EXPECT_EQ(points[i].y, collected[static_cast<int>(i)].y) << i;
+                }
+            }
+        }
+}
+
 } // namespace kept_cutting_line_paint
 } // namespace layora_test
