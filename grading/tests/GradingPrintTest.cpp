@@ -5,6 +5,7 @@
 // and read back.
 #include "GradingViewSupport.h"
 #include "LooseSeamShapeSupport.h"
+#include "PaintTestSupport.h"
 
 #include "CommPort.h"
 #include "DC.h"
@@ -1115,51 +1116,21 @@ TEST_F(GradingPrintTest, APieceSewnOnSomeEdgesIsPrintedAndPlottedOnItsCuttingLin
         SetUp();
     }
     ASSERT_EQ(outputs.size(), 3u);
-    // Every point of each plot's strokes lies on a stroke of the other (within 0.2 mm at 20 %).
-    auto onStrokes = [](const hpglread::ReadPlot& from, const hpglread::ReadPlot& on) {
-        int off = 0;
-        for (const hpglread::Stroke& s : from.strokes) {
-            const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
-            const int steps = std::max(1, static_cast<int>(length / 5.0));
-            for (int k = 0; k <= steps; ++k) {
-                const double x = s.x0 + (s.x1 - s.x0) * static_cast<double>(k) / steps;
-                const double y = s.y0 + (s.y1 - s.y0) * static_cast<double>(k) / steps;
-                const bool held = std::any_of(on.strokes.begin(), on.strokes.end(), [&](const hpglread::Stroke& t) {
-                    const double dx = t.x1 - t.x0, dy = t.y1 - t.y0, l2 = dx * dx + dy * dy;
-                    const double u = l2 > 0.0 ? std::clamp(((x - t.x0) * dx + (y - t.y0) * dy) / l2, 0.0, 1.0) : 0.0;
-                    return std::hypot(t.x0 + u * dx - x, t.y0 + u * dy - y) <= 2.0;
-                });
-                off += !held;
-            }
-        }
-        return off;
-    };
     for (size_t v = 0; v < 2; ++v) {
         SCOPED_TRACE(v == 0 ? "sewn on the bottom edge" : "seam lines naming no edge");
         EXPECT_GT(outputs[v].plot.strokes.size(), 3u);
-        EXPECT_EQ(onStrokes(outputs[v].plot, outputs[2].plot), 0) << "points plotted off the rectangle cut to";
-        EXPECT_EQ(onStrokes(outputs[2].plot, outputs[v].plot), 0) << "points of the rectangle cut to not plotted";
+        // Every point of each plot's strokes lies on a stroke of the other (within 0.2 mm at 20 %).
+        EXPECT_EQ(hpglread::PointsOffStrokes(outputs[v].plot, outputs[2].plot, 5.0, 2.0), 0)
+            << "points plotted off the rectangle cut to";
+        EXPECT_EQ(hpglread::PointsOffStrokes(outputs[2].plot, outputs[v].plot, 5.0, 2.0), 0)
+            << "points of the rectangle cut to not plotted";
     }
-    // The printed pages: every dark pixel of each within a pixel of one of the other.
-    auto darkOff = [](const QImage& from, const QImage& on) {
-        int off = 0;
-        for (int y = 0; y < from.height(); ++y)
-            for (int x = 0; x < from.width(); ++x) {
-                if (qGray(from.pixel(x, y)) >= 128)
-                    continue;
-                bool near = false;
-                for (int dy = -1; dy <= 1 && !near; ++dy)
-                    for (int dx = -1; dx <= 1 && !near; ++dx)
-                        near = on.valid(x + dx, y + dy) && qGray(on.pixel(x + dx, y + dy)) < 128;
-                off += !near;
-            }
-        return off;
-    };
     for (size_t v = 0; v < 2; ++v) {
         SCOPED_TRACE(v == 0 ? "sewn on the bottom edge" : "seam lines naming no edge");
+        // The printed pages: every dark pixel of each within a pixel of one of the other.
         ASSERT_EQ(outputs[v].page.size(), outputs[2].page.size());
-        EXPECT_EQ(darkOff(outputs[v].page, outputs[2].page), 0);
-        EXPECT_EQ(darkOff(outputs[2].page, outputs[v].page), 0);
+        EXPECT_EQ(painttest::DarkPixelsOff(outputs[v].page, outputs[2].page), 0);
+        EXPECT_EQ(painttest::DarkPixelsOff(outputs[2].page, outputs[v].page), 0);
     }
 }
 
@@ -1365,26 +1336,9 @@ TEST_F(GradingPrintTest, SeamLinesNamingNoEdgeAreCutBesideTheirEdgeAndCarryItsNo
     EXPECT_TRUE(outputs[0].notchesOnSeamLine);
     EXPECT_FALSE(outputs[0].notchesOnOutline);
     // Every point of the rectangle cut to, and of the inside line, is plotted (within 0.4 mm at
-    // 20 %); the notches aside, nothing else is.
-    auto onStrokes = [](const hpglread::ReadPlot& from, const hpglread::ReadPlot& on) {
-        int off = 0;
-        for (const hpglread::Stroke& s : from.strokes) {
-            const double length = std::hypot(s.x1 - s.x0, s.y1 - s.y0);
-            const int steps = std::max(1, static_cast<int>(length / 5.0));
-            for (int k = 0; k <= steps; ++k) {
-                const double x = s.x0 + (s.x1 - s.x0) * static_cast<double>(k) / steps;
-                const double y = s.y0 + (s.y1 - s.y0) * static_cast<double>(k) / steps;
-                const bool held = std::any_of(on.strokes.begin(), on.strokes.end(), [&](const hpglread::Stroke& t) {
-                    const double dx = t.x1 - t.x0, dy = t.y1 - t.y0, l2 = dx * dx + dy * dy;
-                    const double u = l2 > 0.0 ? std::clamp(((x - t.x0) * dx + (y - t.y0) * dy) / l2, 0.0, 1.0) : 0.0;
-                    return std::hypot(t.x0 + u * dx - x, t.y0 + u * dy - y) <= 2.0;
-                });
-                off += !held;
-            }
-        }
-        return off;
-    };
-    EXPECT_EQ(onStrokes(outputs[1].plot, outputs[0].plot), 0) << "points of the rectangle cut to not plotted";
+    // 20 %).
+    EXPECT_EQ(hpglread::PointsOffStrokes(outputs[1].plot, outputs[0].plot, 5.0, 2.0), 0)
+        << "points of the rectangle cut to not plotted";
     // The printed page: every dark pixel of the rectangle cut to within a pixel of one printed.
     ASSERT_EQ(outputs[0].page.size(), outputs[1].page.size());
     int off = 0;
@@ -1462,39 +1416,6 @@ TEST_F(GradingPrintTest, PiecesFromElsewhereArePrintedAndPlottedOnTheAllowanceTh
         SetUp();
         return out;
     };
-    // Dark pixels of the first page farther than a pixel from every dark pixel of the second.
-    auto darkOff = [](const QImage& from, const QImage& on) {
-        int count = 0;
-        for (int y = 0; y < from.height(); ++y)
-            for (int x = 0; x < from.width(); ++x) {
-                if (qGray(from.pixel(x, y)) >= 128)
-                    continue;
-                bool near = false;
-                for (int dy = -1; dy <= 1 && !near; ++dy)
-                    for (int dx = -1; dx <= 1 && !near; ++dx)
-                        near = on.valid(x + dx, y + dy) && qGray(on.pixel(x + dx, y + dy)) < 128;
-                count += !near;
-            }
-        return count;
-    };
-    // Points of the first plot's strokes (every half unit) farther than 2 units from every stroke
-    // of the second.
-    auto off = [](const hpglread::ReadPlot& from, const hpglread::ReadPlot& on) {
-        int count = 0;
-        for (const hpglread::Stroke& s : from.strokes) {
-            const int steps = std::max(1, static_cast<int>(2.0 * std::hypot(s.x1 - s.x0, s.y1 - s.y0)));
-            for (int k = 0; k <= steps; ++k) {
-                const double x = s.x0 + (s.x1 - s.x0) * static_cast<double>(k) / steps;
-                const double y = s.y0 + (s.y1 - s.y0) * static_cast<double>(k) / steps;
-                count += std::none_of(on.strokes.begin(), on.strokes.end(), [&](const hpglread::Stroke& t) {
-                    const double dx = t.x1 - t.x0, dy = t.y1 - t.y0, l2 = dx * dx + dy * dy;
-                    const double u = l2 > 0.0 ? std::clamp(((x - t.x0) * dx + (y - t.y0) * dy) / l2, 0.0, 1.0) : 0.0;
-                    return std::hypot(t.x0 + u * dx - x, t.y0 + u * dy - y) <= 2.0;
-                });
-            }
-        }
-        return count;
-    };
     UseGradePaper(210, 297);
     for (const loose_shapes::FromElsewhere& c : loose_shapes::PiecesFromElsewhere()) {
         SCOPED_TRACE(c.name);
@@ -1509,12 +1430,12 @@ TEST_F(GradingPrintTest, PiecesFromElsewhereArePrintedAndPlottedOnTheAllowanceTh
             &saidTo);
         EXPECT_EQ(said.find("的缝边线没有标明所属的边"), std::string::npos) << said;
         EXPECT_GT(cut.plot.strokes.size(), 3u);
-        EXPECT_EQ(off(cut.plot, cutTo.plot), 0) << "plotted off the polygon cut to";
-        EXPECT_EQ(off(cutTo.plot, cut.plot), 0) << "parts of the polygon cut to not plotted";
+        EXPECT_EQ(hpglread::PointsOffStrokes(cut.plot, cutTo.plot, 0.5, 2.0), 0) << "plotted off the polygon cut to";
+        EXPECT_EQ(hpglread::PointsOffStrokes(cutTo.plot, cut.plot, 0.5, 2.0), 0) << "parts of the polygon cut to not plotted";
         ASSERT_FALSE(cut.page.isNull());
         ASSERT_EQ(cut.page.size(), cutTo.page.size());
-        EXPECT_EQ(darkOff(cut.page, cutTo.page), 0) << "printed off the polygon cut to";
-        EXPECT_EQ(darkOff(cutTo.page, cut.page), 0) << "parts of the polygon cut to not printed";
+        EXPECT_EQ(painttest::DarkPixelsOff(cut.page, cutTo.page), 0) << "printed off the polygon cut to";
+        EXPECT_EQ(painttest::DarkPixelsOff(cutTo.page, cut.page), 0) << "parts of the polygon cut to not printed";
     }
 }
 

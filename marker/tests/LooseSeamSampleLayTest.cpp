@@ -8,6 +8,7 @@
 #include "CutPieceTestSupport.h"
 #include "LayoraTestSupport.h"
 #include "LooseSeamShapeSupport.h"
+#include "PaintTestSupport.h"
 
 #include "HpglReader.h"
 #include "MessageBox.h"
@@ -385,39 +386,6 @@ TEST_F(LooseSeamSampleLayTest, PiecesFromElsewhereArePrintedAndPlottedOnTheAllow
         EndProgramAndSettings();
         return out;
     };
-    // Points of the first plot's strokes (every half unit) farther than 2 units from every stroke
-    // of the second.
-    auto off = [](const hpglread::ReadPlot& from, const hpglread::ReadPlot& on) {
-        int count = 0;
-        for (const hpglread::Stroke& s : from.strokes) {
-            const int steps = std::max(1, static_cast<int>(2.0 * std::hypot(s.x1 - s.x0, s.y1 - s.y0)));
-            for (int k = 0; k <= steps; ++k) {
-                const double x = s.x0 + (s.x1 - s.x0) * static_cast<double>(k) / steps;
-                const double y = s.y0 + (s.y1 - s.y0) * static_cast<double>(k) / steps;
-                count += std::none_of(on.strokes.begin(), on.strokes.end(), [&](const hpglread::Stroke& t) {
-                    const double dx = t.x1 - t.x0, dy = t.y1 - t.y0, l2 = dx * dx + dy * dy;
-                    const double u = l2 > 0.0 ? std::clamp(((x - t.x0) * dx + (y - t.y0) * dy) / l2, 0.0, 1.0) : 0.0;
-                    return std::hypot(t.x0 + u * dx - x, t.y0 + u * dy - y) <= 2.0;
-                });
-            }
-        }
-        return count;
-    };
-    // Dark pixels of the first page farther than a pixel from every dark pixel of the second.
-    auto darkOff = [](const QImage& from, const QImage& on) {
-        int count = 0;
-        for (int y = 0; y < from.height(); ++y)
-            for (int x = 0; x < from.width(); ++x) {
-                if (qGray(from.pixel(x, y)) >= 128)
-                    continue;
-                bool near = false;
-                for (int dy = -1; dy <= 1 && !near; ++dy)
-                    for (int dx = -1; dx <= 1 && !near; ++dx)
-                        near = on.valid(x + dx, y + dy) && qGray(on.pixel(x + dx, y + dy)) < 128;
-                count += !near;
-            }
-        return count;
-    };
     for (const loose_shapes::FromElsewhere& c : loose_shapes::PiecesFromElsewhere()) {
         SCOPED_TRACE(c.name);
         const Output cut = output(loose_shapes::PieceFromElsewhere(c.outline, c.lines));
@@ -425,12 +393,12 @@ TEST_F(LooseSeamSampleLayTest, PiecesFromElsewhereArePrintedAndPlottedOnTheAllow
         path.push_back(path.front());
         const Output cutTo = output(std::make_unique<CDrawCutPiece>(*cut_test::PathPiece(path), 0));
         EXPECT_GT(cut.plot.strokes.size(), 3u);
-        EXPECT_EQ(off(cut.plot, cutTo.plot), 0) << "plotted off the polygon cut to";
-        EXPECT_EQ(off(cutTo.plot, cut.plot), 0) << "parts of the polygon cut to not plotted";
+        EXPECT_EQ(hpglread::PointsOffStrokes(cut.plot, cutTo.plot, 0.5, 2.0), 0) << "plotted off the polygon cut to";
+        EXPECT_EQ(hpglread::PointsOffStrokes(cutTo.plot, cut.plot, 0.5, 2.0), 0) << "parts of the polygon cut to not plotted";
         ASSERT_FALSE(cut.page.isNull());
         ASSERT_EQ(cut.page.size(), cutTo.page.size());
-        EXPECT_EQ(darkOff(cut.page, cutTo.page), 0) << "printed off the polygon cut to";
-        EXPECT_EQ(darkOff(cutTo.page, cut.page), 0) << "parts of the polygon cut to not printed";
+        EXPECT_EQ(painttest::DarkPixelsOff(cut.page, cutTo.page), 0) << "printed off the polygon cut to";
+        EXPECT_EQ(painttest::DarkPixelsOff(cutTo.page, cut.page), 0) << "parts of the polygon cut to not printed";
     }
 }
 

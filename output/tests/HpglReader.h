@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +122,27 @@ inline ReadPlot ReadHpgl(const std::string& text, int right, int top)
 
 // The job rendered for a person to look at, where hp2xx is installed (without the job's escape):
 // `name`.hpgl and `name`.png in the folder `folder` of the tests' output.
+// The points along the strokes of `from` (every `spacing` units, the ends included) that lie
+// farther than `reach` units from every stroke of `on`: how much of one plot the other does not
+// draw.
+inline int PointsOffStrokes(const ReadPlot& from, const ReadPlot& on, double spacing, double reach)
+{
+    int off = 0;
+    for (const Stroke& s : from.strokes) {
+        const int steps = std::max(1, static_cast<int>(std::hypot(s.x1 - s.x0, s.y1 - s.y0) / spacing));
+        for (int k = 0; k <= steps; ++k) {
+            const double x = s.x0 + (s.x1 - s.x0) * static_cast<double>(k) / steps;
+            const double y = s.y0 + (s.y1 - s.y0) * static_cast<double>(k) / steps;
+            off += std::none_of(on.strokes.begin(), on.strokes.end(), [&](const Stroke& t) {
+                const double dx = t.x1 - t.x0, dy = t.y1 - t.y0, l2 = dx * dx + dy * dy;
+                const double u = l2 > 0.0 ? std::clamp(((x - t.x0) * dx + (y - t.y0) * dy) / l2, 0.0, 1.0) : 0.0;
+                return std::hypot(t.x0 + u * dx - x, t.y0 + u * dy - y) <= reach;
+            });
+        }
+    }
+    return off;
+}
+
 inline void RenderForViewing(const std::string& job, const std::string& folder, const std::string& name)
 {
     if (::access("/usr/bin/hp2xx", X_OK) != 0)

@@ -18,6 +18,24 @@
 
 namespace painttest {
 
+// The dark pixels of `from` farther than a pixel from every dark pixel of `on`: how much of one
+// page the other does not print.
+inline int DarkPixelsOff(const QImage& from, const QImage& on)
+{
+    int off = 0;
+    for (int y = 0; y < from.height(); ++y)
+        for (int x = 0; x < from.width(); ++x) {
+            if (qGray(from.pixel(x, y)) >= 128)
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = on.valid(x + dx, y + dy) && qGray(on.pixel(x + dx, y + dy)) < 128;
+            off += !near;
+        }
+    return off;
+}
+
 struct QtApp {
     QtApp() { shelltest::EnsureQtApp(); }
 };
