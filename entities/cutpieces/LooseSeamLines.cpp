@@ -1210,29 +1210,26 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
             turnOfShort[k] = TurnAt(o, static_cast<int>(k), true);
             turnOfShort[(k + 1) % nk] = TurnAt(o, static_cast<int>((k + 1) % nk), true);
         }
-    // The elements near p that may take a line whole: those with a step within reach, the short ones
-    // beside them and the short ones within reach.
-    auto takersNear = [&](P2 p, double reach) {
-        std::vector<int> near = WithShortNeighbours(steps.ElementsNear(p, reach), isShort);
-        if (!shortSteps.Empty()) {
-            for (const int k : shortSteps.ElementsNear(p, reach))
-                near.push_back(k);
-            std::sort(near.begin(), near.end());
-            near.erase(std::unique(near.begin(), near.end()), near.end());
+    // The elements found on the outline's steps, the short ones beside them and the short ones
+    // found among their own steps (one element once).
+    auto withShort = [&](const std::vector<int>& found, const std::vector<int>& shortFound) {
+        std::vector<int> out = WithShortNeighbours(found, isShort);
+        if (!shortFound.empty()) {
+            out.insert(out.end(), shortFound.begin(), shortFound.end());
+            std::sort(out.begin(), out.end());
+            out.erase(std::unique(out.begin(), out.end()), out.end());
         }
-        return near;
+        return out;
     };
-    // Those with a step across the segment from a to b, the short ones beside them and the short
-    // ones across it.
+    // The elements near p that may take a line whole (a step within reach), and those with a step
+    // across the segment from a to b.
+    auto takersNear = [&](P2 p, double reach) {
+        return withShort(steps.ElementsNear(p, reach),
+                         shortSteps.Empty() ? std::vector<int>{} : shortSteps.ElementsNear(p, reach));
+    };
     auto takersAcross = [&](P2 a, P2 b) {
-        std::vector<int> across = WithShortNeighbours(steps.ElementsAcross(a, b), isShort);
-        if (!shortSteps.Empty()) {
-            for (const int k : shortSteps.ElementsAcross(a, b))
-                across.push_back(k);
-            std::sort(across.begin(), across.end());
-            across.erase(std::unique(across.begin(), across.end()), across.end());
-        }
-        return across;
+        return withShort(steps.ElementsAcross(a, b),
+                         shortSteps.Empty() ? std::vector<int>{} : shortSteps.ElementsAcross(a, b));
     };
 
     // Lines drawn as one element's own seam line: given to it whole, as if they named it. Each

@@ -52,6 +52,22 @@ protected:
             }
         return false;
     }
+    // An edit of a laid copy as a user makes it.
+    struct Edit {
+        const char* what;
+        std::function<void(CDrawCutPiece&)> make;
+    };
+    // The copy picked by a click and the command chosen from its right-click menu.
+    std::function<void(CDrawCutPiece&)> Menu(unsigned id)
+    {
+        return [this, id](CDrawCutPiece& copy) {
+            const FloatPoint c = Centre(copy);
+            ClickAt(c.x, c.y);
+            CPopupMenuCapture popup(id);
+            ClickAt(c.x, c.y, Qt::RightButton);
+            ASSERT_FALSE(popup.m_shown.empty());
+        };
+    }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -76,24 +92,11 @@ TEST_F(KeptCuttingLinePaintTest, ARepaintTakesNoKeyAndEachEditRedrawsTheLineOfTh
     CDrawCutPiece& laid = *Laid()[0];
     ASSERT_EQ(laid.CutsOn(), CCutPieceData::CutOn::CuttingLine);
 
-    struct Edit {
-        const char* what;
-        std::function<void(CDrawCutPiece&)> make;
-    };
-    auto menu = [this](unsigned id) {
-        return [this, id](CDrawCutPiece& copy) {
-            const FloatPoint c = Centre(copy);
-            ClickAt(c.x, c.y);
-            CPopupMenuCapture popup(id);
-            ClickAt(c.x, c.y, Qt::RightButton);
-            ASSERT_FALSE(popup.m_shown.empty());
-        };
-    };
     const Edit edits[] = {
         {"nothing", [](CDrawCutPiece&) {}},
-        {"旋转90度", menu(ID_LAY_ROTATE_90)},
-        {"翻转", menu(ID_LAY_FLIP)},
-        {"旋转180度", menu(ID_LAY_ROTATE_180)},
+        {"旋转90度", Menu(ID_LAY_ROTATE_90)},
+        {"翻转", Menu(ID_LAY_FLIP)},
+        {"旋转180度", Menu(ID_LAY_ROTATE_180)},
         {"nudged with Shift and the arrow key",
          [this](CDrawCutPiece& copy) {
              const FloatPoint c = Centre(copy);
@@ -187,23 +190,10 @@ TEST_F(KeptCuttingLinePaintTest, ACopySewnAllRoundGivesItsSeamLinesPointsWithout
         ASSERT_EQ(copy->CutsOn(), CCutPieceData::CutOn::SeamOutline);
     Paint();
 
-    struct Edit {
-        const char* what;
-        std::function<void(CDrawCutPiece&)> make;
-    };
-    auto menu = [this](unsigned id) {
-        return [this, id](CDrawCutPiece& copy) {
-            const FloatPoint c = Centre(copy);
-            ClickAt(c.x, c.y);
-            CPopupMenuCapture popup(id);
-            ClickAt(c.x, c.y, Qt::RightButton);
-            ASSERT_FALSE(popup.m_shown.empty());
-        };
-    };
     const Edit edits[] = {
-        {"旋转90度", menu(ID_LAY_ROTATE_90)},
-        {"翻转", menu(ID_LAY_FLIP)},
-        {"旋转180度", menu(ID_LAY_ROTATE_180)},
+        {"旋转90度", Menu(ID_LAY_ROTATE_90)},
+        {"翻转", Menu(ID_LAY_FLIP)},
+        {"旋转180度", Menu(ID_LAY_ROTATE_180)},
         {"dragged",
          [this](CDrawCutPiece& copy) {
              const FloatPoint c = Centre(copy);
