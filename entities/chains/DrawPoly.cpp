@@ -143,6 +143,13 @@ bool CDrawPoly::SetPoint(int i, float x, float y)
     int k, p;
     if (!FindJoint(i, &k, &p))
         return false;
+    SetPointAt(i, {k, p}, x, y);
+    return true;
+}
+
+void CDrawPoly::SetPointAt(int i, std::pair<int, int> place, float x, float y)
+{
+    const auto [k, p] = place;
     GetChild(k)->SetPoint(p, x, y);
     if (p == 0 && i > 0) {
         // A shared joint: the earlier element's last point moves with it.
@@ -150,7 +157,32 @@ bool CDrawPoly::SetPoint(int i, float x, float y)
         if (prev >= 0)
             GetChild(prev)->SetPoint(GetChild(prev)->GetPointCount() - 1, x, y);
     }
-    return true;
+}
+
+std::vector<std::pair<int, int>> CDrawPoly::JointPlaces() const
+{
+    // As FindJoint: each element's points after its first, the first element's first too; the
+    // joint an element ends on is the point 0 of the first element after it that has points (the
+    // first joint stays with the first element).
+    std::vector<std::pair<int, int>> places;
+    bool placed = true; // whether the last joint is where FindJoint puts it
+    const int n = GetChildCount();
+    for (int k = 0; k < n; ++k) {
+        const CDrawObj* e = GetChild(k);
+        const int c = e != nullptr ? e->GetPointCount() : 0;
+        if (c < 1)
+            continue;
+        if (places.empty())
+            places.push_back({k, 0});
+        else if (!placed)
+            places.back() = {k, 0};
+        placed = true;
+        for (int p = 1; p < c; ++p) {
+            places.push_back({k, p});
+            placed = false;
+        }
+    }
+    return places;
 }
 
 void CDrawPoly::MovePoint(int i, float dx, float dy)

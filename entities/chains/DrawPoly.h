@@ -44,6 +44,11 @@ public:
     CDrawPoint GetPointEntity(int i) const override;
     // Sets joint i in the element(s) holding it; false at or past the joint count.
     bool SetPoint(int i, float x, float y) override;
+    // Where each joint lies, in order: its element and that element's point (a shared joint in
+    // the later element), found in one walk; a loop over the joints by index looks each up again.
+    std::vector<std::pair<int, int>> JointPlaces() const;
+    // SetPoint for joint i where JointPlaces found it.
+    void SetPointAt(int i, std::pair<int, int> place, float x, float y);
     int GetPointCount() const override;
     // The coordinates of joint i; -FLT_MAX past the last joint.
     float GetPointY(int i) const override;

@@ -5,6 +5,7 @@
 
 #include "base/PathGeometry.h"
 #include "base/PointList.h"
+#include "chains/DrawPoly.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLineBase.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -236,21 +238,166 @@ constexpr double kCornerTurn = 0.035;
 constexpr double kPi = 3.141592653589793;
 
 // The feet of points on a run: each point's nearest foot on the run's elements, the run's path
-// run on before its first element and beyond its last; s along the whole run.
+// run on before its first element and beyond its last; s along the whole run. Of feet as near, the
+// first along the run. The run's first and last steps (run on without end) are looked at for every
+// point, the others through a grid of about as many cells as steps, each step in the cells it
+// passes through, searched ring by ring out from the point's cell until no nearer step can lie
+// beyond: about linear in the points and the steps, as a grading step over a long piece needs.
 std::vector<Foot> FeetOnRun(const Path& points, const Outline& o, Run run)
 {
+    struct RunStep {
+        P2 a, b;
+        double s0 = 0.0;
+        int element = 0;
+        bool before = false, beyond = false;
+    };
     const int n = static_cast<int>(o.paths.size());
-    std::vector<Foot> feet(points.size());
+    std::vector<RunStep> steps;
     double s0 = 0.0;
     for (int r = 0; r < run.count; ++r) {
-        const size_t k = static_cast<size_t>((run.first + r) % n);
-        for (size_t j = 0; j < points.size(); ++j) {
-            Foot f = OnPath(points[j], o.paths[k], s0, r == 0, r + 1 == run.count, o.anticlockwise);
-            f.element = r;
-            if (f.dist < feet[j].dist)
-                feet[j] = f;
+        const Path& path = o.paths[static_cast<size_t>((run.first + r) % n)];
+        double s = s0;
+        for (size_t i = 0; i + 1 < path.size(); ++i) {
+            steps.push_back({path[i], path[i + 1], s, r, r == 0 && i == 0, r + 1 == run.count && i + 2 == path.size()});
+            s += Dist(path[i], path[i + 1]);
         }
-        s0 += o.lengths[k];
+        s0 += o.lengths[static_cast<size_t>((run.first + r) % n)];
+    }
+    std::vector<Foot> feet(points.size());
+    // The first of the nearest, as the steps come along the run.
+    const auto take = [&](size_t j, size_t i, size_t* best) {
+        const RunStep& st = steps[i];
+        if (!st.before && !st.beyond && std::isfinite(feet[j].dist)) {
+            // A step plainly farther than the nearest so far is passed over at the cost of a
+            // product or two (no root).
+            const P2 p = points[j];
+            const double ux = st.b.x - st.a.x, uy = st.b.y - st.a.y, len2 = ux * ux + uy * uy;
+            const double t = len2 > 0.0 ? std::clamp(((p.x - st.a.x) * ux + (p.y - st.a.y) * uy) / len2, 0.0, 1.0) : 0.0;
+            const double ex = st.a.x + t * ux - p.x, ey = st.a.y + t * uy - p.y;
+            const double reach = feet[j].dist * (1.0 + 1e-9) + 1e-9;
+            if (ex * ex + ey * ey > reach * reach)
+                return;
+        }
+        Foot f = OnStep(points[j], st.a, st.b, st.s0, st.before, st.beyond, o.anticlockwise);
+        if (f.dist < feet[j].dist || (f.dist == feet[j].dist && std::isfinite(f.dist) && i < *best)) {
+            f.element = st.element;
+            feet[j] = f;
+            *best = i;
+        }
+    };
+    // The grid over the other steps' box.
+    std::vector<size_t> ends, inner;
+    double total = 0.0;
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const RunStep& st = steps[i];
+        const bool finite = std::isfinite(st.a.x) && std::isfinite(st.a.y) && std::isfinite(st.b.x) && std::isfinite(st.b.y);
+        if (st.before || st.beyond || !finite) {
+            ends.push_back(i);
+            continue;
+        }
+        inner.push_back(i);
+        total += Dist(st.a, st.b);
+        x0 = std::min({x0, st.a.x, st.b.x}), y0 = std::min({y0, st.a.y, st.b.y});
+        x1 = std::max({x1, st.a.x, st.b.x}), y1 = std::max({y1, st.a.y, st.b.y});
+    }
+    const double w = x1 - x0, h = y1 - y0, count = static_cast<double>(inner.size());
+    // (No finer than a step's length on average either, so that the steps make about four entries
+    // each, however they fold.)
+    const double cell = std::max({std::sqrt(w * h / (4.0 * std::max(count, 1.0))), w / std::max(count, 1.0),
+                                  h / std::max(count, 1.0), total / std::max(count, 1.0), 1e-3});
+    long long nx = 1, ny = 1;
+    std::vector<int> cellStart, cellSteps;
+    if (!inner.empty() && std::isfinite(cell)) {
+        nx = static_cast<long long>(w / cell) + 1;
+        ny = static_cast<long long>(h / cell) + 1;
+        const auto cellOf = [&](P2 p) {
+            const long long cx = std::clamp(static_cast<long long>((p.x - x0) / cell), 0LL, nx - 1);
+            const long long cy = std::clamp(static_cast<long long>((p.y - y0) / cell), 0LL, ny - 1);
+            return cx * ny + cy;
+        };
+        // Each step in the cells it passes through: walked a quarter cell at a time, with the
+        // cells beside each (a step between two such points lies in them).
+        std::vector<std::pair<long long, int>> entries;
+        for (const size_t i : inner) {
+            const RunStep& st = steps[i];
+            const double parts = std::min(std::ceil(Dist(st.a, st.b) / (0.25 * cell)), 4.0 * count + 4.0);
+            long long last = -1;
+            for (double t = 0.0; t <= parts; t += 1.0) {
+                const double u = parts > 0.0 ? t / parts : 0.0;
+                const long long c = cellOf({st.a.x + u * (st.b.x - st.a.x), st.a.y + u * (st.b.y - st.a.y)});
+                if (c == last)
+                    continue;
+                last = c;
+                const long long cx = c / ny, cy = c % ny;
+                for (long long dx = -1; dx <= 1; ++dx)
+                    for (long long dy = -1; dy <= 1; ++dy)
+                        if (cx + dx >= 0 && cx + dx < nx && cy + dy >= 0 && cy + dy < ny)
+                            entries.push_back({(cx + dx) * ny + cy + dy, static_cast<int>(i)});
+            }
+        }
+        std::sort(entries.begin(), entries.end());
+        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+        cellStart.assign(static_cast<size_t>(nx * ny) + 1, 0);
+        for (const auto& e : entries)
+            ++cellStart[static_cast<size_t>(e.first) + 1];
+        for (size_t c = 1; c < cellStart.size(); ++c)
+            cellStart[c] += cellStart[c - 1];
+        for (const auto& e : entries)
+            cellSteps.push_back(e.second);
+    }
+    std::vector<size_t> seen(steps.size(), 0);
+    for (size_t j = 0; j < points.size(); ++j) {
+        size_t best = steps.size();
+        for (const size_t i : ends)
+            take(j, i, &best);
+        if (cellSteps.empty()) {
+            if (cellStart.empty())
+                for (const size_t i : inner)
+                    take(j, i, &best);
+            continue;
+        }
+        const P2 p = points[j];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        // The point's cell, out of the grid as far as it lies; rings nearer than the grid are empty.
+        const double fx = std::floor((p.x - x0) / cell), fy = std::floor((p.y - y0) / cell);
+        const double farX = std::max({0.0, -fx, fx - static_cast<double>(nx - 1)});
+        const double farY = std::max({0.0, -fy, fy - static_cast<double>(ny - 1)});
+        const double first = std::max(farX, farY);
+        const double last = first + static_cast<double>(std::max(nx, ny));
+        for (double r = first; r <= last; r += 1.0) {
+            // (Cells of ring r: clipped to the grid.)
+            const auto visit = [&](double cx, double cy) {
+                if (cx < 0.0 || cy < 0.0 || cx >= static_cast<double>(nx) || cy >= static_cast<double>(ny))
+                    return;
+                const size_t c = static_cast<size_t>(static_cast<long long>(cx) * ny + static_cast<long long>(cy));
+                for (int at = cellStart[c]; at < cellStart[c + 1]; ++at) {
+                    const size_t i = static_cast<size_t>(cellSteps[static_cast<size_t>(at)]);
+                    if (seen[i] == j + 1)
+                        continue;
+                    seen[i] = j + 1;
+                    take(j, i, &best);
+                }
+            };
+            const auto row = [&](double cy) {
+                for (double cx = std::max(fx - r, 0.0); cx <= std::min(fx + r, static_cast<double>(nx - 1)); cx += 1.0)
+                    visit(cx, cy);
+            };
+            const auto column = [&](double cx) {
+                for (double cy = std::max(fy - r + 1.0, 0.0); cy <= std::min(fy + r - 1.0, static_cast<double>(ny - 1)); cy += 1.0)
+                    visit(cx, cy);
+            };
+            row(fy - r);
+            if (r > 0.0) {
+                row(fy + r);
+                column(fx - r);
+                column(fx + r);
+            }
+            // A step in a cell of a farther ring lies at least r cells away.
+            if (feet[j].dist < r * cell)
+                break;
+        }
     }
     return feet;
 }
@@ -264,35 +411,41 @@ double RunLength(const Outline& o, Run run)
     return length;
 }
 
-// The point at length s along a run (run on straight before and beyond it), with the direction of
-// the step there; false for a run without steps.
-bool AtLength(const Outline& o, Run run, double s, P2* at, P2* along)
-{
-    const int n = static_cast<int>(o.paths.size());
+// A run's path (its elements' points, no point twice running) with the length to each step's end,
+// to find the point at a length along it by halving.
+struct RunWay {
     Path path;
-    for (int r = 0; r < run.count; ++r) {
-        const Path& p = o.paths[static_cast<size_t>((run.first + r) % n)];
-        for (const P2& q : p)
-            if (path.empty() || Dist(path.back(), q) > 0.0)
-                path.push_back(q);
+    std::vector<double> ends;
+
+    RunWay(const Outline& o, Run run)
+    {
+        const int n = static_cast<int>(o.paths.size());
+        for (int r = 0; r < run.count; ++r)
+            for (const P2& q : o.paths[static_cast<size_t>((run.first + r) % n)])
+                if (path.empty() || Dist(path.back(), q) > 0.0)
+                    path.push_back(q);
+        double s0 = 0.0;
+        for (size_t i = 0; i + 1 < path.size(); ++i)
+            ends.push_back(s0 += Dist(path[i], path[i + 1]));
     }
-    if (path.size() < 2)
-        return false;
-    double s0 = 0.0;
-    for (size_t i = 0; i + 1 < path.size(); ++i) {
-        const double len = Dist(path[i], path[i + 1]);
-        const bool last = i + 2 == path.size();
-        if (s <= s0 + len || last) {
-            const double t = (s - s0) / len;
-            const P2 a = path[i], b = path[i + 1];
-            *at = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
-            *along = {(b.x - a.x) / len, (b.y - a.y) / len};
-            return true;
-        }
-        s0 += len;
+
+    // The point at length s along the run (run on straight before and beyond it), with the
+    // direction of the step there; false for a run without steps.
+    bool At(double s, P2* at, P2* along) const
+    {
+        if (ends.empty())
+            return false;
+        const size_t i = std::min(static_cast<size_t>(std::lower_bound(ends.begin(), ends.end(), s) - ends.begin()),
+                                  ends.size() - 1);
+        const double s0 = i == 0 ? 0.0 : ends[i - 1];
+        const double t = (s - s0) / Dist(path[i], path[i + 1]);
+        const P2 a = path[i], b = path[i + 1];
+        const double l = Dist(a, b);
+        *at = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+        *along = {(b.x - a.x) / l, (b.y - a.y) / l};
+        return true;
     }
-    return false;
-}
+};
 
 // The path with points put in so that none is more than a millimetre from the next (a straight
 // line's points are its ends only): where a line passes from one element to the next is found to
@@ -1652,7 +1805,14 @@ void Follow(const CDrawPiece& base, CDrawPiece& piece)
     if (given.empty())
         return;
     const Outline from = ChainOf(base.m_pOutline), to = ChainOf(piece.m_pOutline);
+    // Each element's way in the piece, made when a point first lands on it.
+    std::vector<std::optional<RunWay>> ways(static_cast<size_t>(n));
+    const auto ElementWay = [&](const Outline& o, int k) -> const RunWay& {
+        std::optional<RunWay>& way = ways[static_cast<size_t>(k)];
+        return way ? *way : way.emplace(o, Run{k, 1});
+    };
     for (const Given& g : given) {
+        std::optional<RunWay> whole;
         const int j = base.m_pSeamOutline->FindChild(g.line);
         CDrawObj* target = j >= 0 ? piece.m_pSeamOutline->GetChild(j) : nullptr;
         if (!target || target->m_dwType != g.line->m_dwType || piece.FindRelation(target, PRT_SEAM_LINE) >= 0)
@@ -1663,9 +1823,21 @@ void Follow(const CDrawPiece& base, CDrawPiece& piece)
         const double L = RunLength(from, g.run), L2 = RunLength(to, g.run);
         if (!(L > 0.0) || !(L2 > 0.0))
             continue;
+        // (A chain's joints found in one walk each: by index, each would walk the chain again.)
+        const auto* chain = dynamic_cast<const CDrawPoly*>(g.line);
+        auto* targetChain = dynamic_cast<CDrawPoly*>(target);
+        const std::vector<std::pair<int, int>> places = chain ? chain->JointPlaces() : std::vector<std::pair<int, int>>{};
+        const std::vector<std::pair<int, int>> targetPlaces =
+            targetChain ? targetChain->JointPlaces() : std::vector<std::pair<int, int>>{};
+        if ((chain && static_cast<int>(places.size()) != count) ||
+            (targetChain && static_cast<int>(targetPlaces.size()) != count))
+            continue;
         Path points;
-        for (int i = 0; i < count; ++i)
-            points.push_back({g.line->GetPointX(i), g.line->GetPointY(i)});
+        for (int i = 0; i < count; ++i) {
+            const CDrawObj* e = chain ? chain->GetChild(places[static_cast<size_t>(i)].first) : g.line;
+            const int at = chain ? places[static_cast<size_t>(i)].second : i;
+            points.push_back({e->GetPointX(at), e->GetPointY(at)});
+        }
         const std::vector<Foot> feet = FeetOnRun(points, from, g.run);
         // Where each of the run's elements starts along it, in the base and in the piece.
         std::vector<double> at1{0.0}, at2{0.0};
@@ -1689,15 +1861,20 @@ void Follow(const CDrawPiece& base, CDrawPiece& piece)
             // Within the run, on the element itself (its direction there, not its neighbour's at
             // a corner); beyond it, on the run's straight run-on.
             const bool within = f.s >= 0.0 && f.s <= L;
-            if (within ? !AtLength(to, Run{(g.run.first + f.element) % n, 1}, s - at2[r], &at, &along)
-                       : !AtLength(to, g.run, s, &at, &along))
+            if (within ? !ElementWay(to, (g.run.first + f.element) % n).At(s - at2[r], &at, &along)
+                       : !(whole ? *whole : whole.emplace(to, g.run)).At(s, &at, &along))
                 continue;
             // The point's offset from its foot, turned as the run turned there.
             const P2 v{points[static_cast<size_t>(i)].x - f.foot.x, points[static_cast<size_t>(i)].y - f.foot.y};
             const double c = f.along.x * along.x + f.along.y * along.y;
             const double sn = f.along.x * along.y - f.along.y * along.x;
             const P2 q{at.x + c * v.x - sn * v.y, at.y + sn * v.x + c * v.y};
-            if (std::isfinite(q.x) && std::isfinite(q.y))
+            if (!std::isfinite(q.x) || !std::isfinite(q.y))
+                continue;
+            if (targetChain)
+                targetChain->SetPointAt(i, targetPlaces[static_cast<size_t>(i)], static_cast<float>(q.x),
+                                        static_cast<float>(q.y));
+            else
                 target->SetPoint(i, static_cast<float>(q.x), static_cast<float>(q.y));
         }
     }

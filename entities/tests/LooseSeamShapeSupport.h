@@ -326,7 +326,8 @@ inline std::string Describe(const Shape& s)
 
 inline Poly CuttingPolygon(const CDrawCutPiece& cut)
 {
-    Poly line(cut.CuttingPoints().begin(), cut.CuttingPoints().end());
+    const std::vector<FloatPoint>& points = cut.CuttingPoints();  // valid until the next call
+    Poly line(points.begin(), points.end());
     if (line.size() > 1 && line.front().x == line.back().x && line.front().y == line.back().y)
         line.pop_back();
     return line;

@@ -9,10 +9,12 @@
 #include "app/ClothInfo.h"
 #include "app/MarkDoc.h"
 #include "cutpieces/CutPieceInfo.h"
+#include "cutpieces/LooseSeamLines.h"
 #include "curves/DrawCurve.h"
 #include "base/PointList.h"
 #include "base/EntityRelationTable.h"
 #include "lines/DrawComposite.h"
+#include "chains/DrawPoly.h"
 #include "lines/DrawLine.h"
 #include "view/MarkView.h"
 #include "MarkerBenchView.h"
@@ -188,6 +190,43 @@ void BM_LooseSeamLinesOfTheBenchPiece(benchmark::State& state)
     state.counters["made"] = made;
 }
 BENCHMARK(BM_LooseSeamLinesOfTheBenchPiece)->ArgName("line")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The long piece of BM_CuttingLineOfALongPiece, `length` mm, its two seam lines written again as
+// chains of 1 mm lines naming no edge (as a digitiser gives them), moved with its edges as grading
+// moves them into another size (loose_seam_lines::Follow, which every grading step, save, print and
+// drag of a graded piece runs for each size).
+std::unique_ptr<CDrawPiece> LongPieceWithLooseChains(float length)
+{
+    auto piece = cut_test::LongPatternPiece(length);
+    std::vector<CDrawObj*> chains;
+    for (const int k : {0, 2}) {
+        const std::vector<FloatPoint> p = cut_test::PointsOf(piece->GetSeamLine(piece->GetOutlineElement(k)));
+        auto* chain = new CDrawPoly;
+        for (size_t i = 0; i + 1 < p.size(); ++i)
+            chain->CDrawComposite::AddChild(new CDrawLine(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y));
+        chains.push_back(chain);
+    }
+    piece->m_pRelations->RemoveType(CCutPieceData::kSeamLineRelation);
+    for (int j = 0; j < piece->m_pSeamOutline->GetChildCount(); ++j)
+        piece->m_pRelations->RemoveEntity(piece->m_pSeamOutline->GetChild(j));
+    delete piece->m_pSeamOutline;
+    piece->m_pSeamOutline = new CDrawComposite;
+    for (CDrawObj* chain : chains)
+        piece->m_pSeamOutline->AddChild(chain);
+    piece->MarkMembers();
+    return piece;
+}
+
+void BM_LooseSeamLinesFollowTheirEdges(benchmark::State& state)
+{
+    const float length = static_cast<float>(state.range(0));
+    const auto base = LongPieceWithLooseChains(length);
+    const auto size = LongPieceWithLooseChains(length);
+    for (auto _ : state)
+        loose_seam_lines::Follow(*base, *size);
+    state.counters["points"] = size->m_pSeamOutline->GetChild(1)->GetPointCount();
+}
+BENCHMARK(BM_LooseSeamLinesFollowTheirEdges)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // The same for the bench piece's outline with seam lines naming their edges (BenchPieces.h): sewn
 // on every edge (range 1 0 and 1 1: cut on its seam outline) or on all but one (0 0 and 0 1: cut

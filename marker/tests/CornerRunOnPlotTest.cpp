@@ -183,7 +183,8 @@ TEST_F(CornerRunOnPlotTest, AJogOrAHookAtASharpCornerTakenInMovesTheCutPieceByAb
     }
     // Each line about its piece's first corner, (0, 0) as drawn, which the detail does not move.
     auto line = [](const CDrawCutPiece* p) {
-        std::vector<FloatPoint> out(p->CuttingPoints().begin(), p->CuttingPoints().end() - 1);
+        const std::vector<FloatPoint>& points = p->CuttingPoints();  // valid until the next call
+        std::vector<FloatPoint> out(points.begin(), points.end() - 1);
         return out;
     };
     auto first = [](const CDrawCutPiece* p) {

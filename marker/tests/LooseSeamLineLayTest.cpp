@@ -32,7 +32,8 @@ CDrawObj* Chain(const std::vector<FloatPoint>& points)
 // The cutting line of a laid copy, not closed.
 std::vector<FloatPoint> CuttingPolygonOf(const CDrawCutPiece& piece)
 {
-    std::vector<FloatPoint> out(piece.CuttingPoints().begin(), piece.CuttingPoints().end());
+    const std::vector<FloatPoint>& points = piece.CuttingPoints();  // valid until the next call
+    std::vector<FloatPoint> out(points.begin(), points.end());
     if (out.size() > 1 && out.front().x == out.back().x && out.front().y == out.back().y)
         out.pop_back();
     return out;

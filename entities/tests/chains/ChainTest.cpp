@@ -90,6 +90,36 @@ TEST(ChainTest, JointsRunThroughTheElements)
     EXPECT_AT(*closed->GetChild(2), 1, 0, 0);
 }
 
+// Where JointPlaces puts each joint is where the lookup by index does, also past an element of
+// one point (taken as is, not joined) and an arc; SetPointAt moves what SetPoint moves.
+TEST(ChainTest, JointPlacesAreThoseOfTheLookupByIndex)
+{
+    const auto make = [] {
+        auto chain = std::make_unique<CDrawPoly>();
+        chain->CDrawComposite::AddChild(new CDrawPoint(-5, -5));
+        chain->CDrawComposite::AddChild(new CDrawLine(0, 0, 10, 0));
+        chain->CDrawComposite::AddChild(new CDrawPoint(11, 1));
+        chain->CDrawComposite::AddChild(new CDrawLine(12, 2, 20, 2));
+        chain->CDrawComposite::AddChild(new CDrawArc(20, 7, 5, -1.5707964f, 1.5707964f));
+        chain->CDrawComposite::AddChild(new CDrawLine(21, 13, 30, 13));
+        return chain;
+    };
+    const auto chain = make();
+    const auto places = chain->JointPlaces();
+    ASSERT_EQ(static_cast<int>(places.size()), chain->GetPointCount());
+    for (int i = 0; i < chain->GetPointCount(); ++i) {
+        SCOPED_TRACE(i);
+        const auto [k, p] = places[static_cast<size_t>(i)];
+        EXPECT_EQ(chain->GetChild(k)->GetPointX(p), chain->GetPointX(i));
+        EXPECT_EQ(chain->GetChild(k)->GetPointY(p), chain->GetPointY(i));
+        auto bySet = make(), byPlace = make();
+        bySet->SetPoint(i, 100.0f + i, 200.0f);
+        byPlace->SetPointAt(i, places[static_cast<size_t>(i)], 100.0f + i, 200.0f);
+        for (int j = 0; j < chain->GetChildCount(); ++j)
+            EXPECT_EQ(Joints(*bySet->GetChild(j)), Joints(*byPlace->GetChild(j))) << "element " << j;
+    }
+}
+
 TEST(ChainTest, AddChildPlacesAndTurnsElements)
 {
     struct Case {
