@@ -9,7 +9,8 @@
 // next to an allowance: between two sewn elements the straight run from the one's seam line to the
 // next one's, as around a piece sewn all round (StraightRunBetweenSeamLines); between a sewn and an
 // unsewn element, at a convex corner, the seam line run on to the unsewn edge's straight run-on, no
-// farther than four widths along it, cut square there (SeamLineRunOn), each way taken over a
+// farther than four widths along it, cut square there (SeamLineRunOn; a tip folded back a little
+// past no angle as that tip, over a share of the bound), each way taken over a
 // stretch set by the corner (a width; the outline's way past it up to four at a sharp corner), not
 // from a millimetre at the corner. The union is taken on a grid of 0.01 mm about the outline's
 // first point by the polygon clipping library, the paths sampled every millimetre entered as the
@@ -21,7 +22,8 @@
 // corners in AddLooseSeamLineEnds), the piece's area (AddPieceArea), spikes and folded tips
 // (AddSpikesAndFoldedTips), the allowances (AddAllowanceBands, the areas loose lines bound in
 // AddLooseSeamLineAreas), the corners (CornerAreas: StraightRunBetweenSeamLines, SeamLineRunOnAt with
-// SeamLineStretch, SeamLineWay, LeavingOver with RunOnWayReach, MeetRunOn and ReflexOrStraight), the
+// SeamLineStretch, SeamLineWay, LeavingOver with RunOnWayReach, MeanWayOver, MeetRunOn,
+// MeetNeedleRunOn, FoldedRunOnShare and ReflexOrStraight), the
 // cost guard (SweepWork), the unions (EachUnitedWithItself, OuterContourAround), the parts joined and
 // slits closed (SimpleOnePartContour: JoinedAtPoints, WithSlitsClosed, StrictlySimpleOnePart,
 // WithLobesJoined) and the fallback (HullLine).
