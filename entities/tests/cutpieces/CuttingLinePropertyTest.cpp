@@ -1250,6 +1250,28 @@ Shape WithDetail(const Shape& shape, size_t i, Detail detail, float size, std::m
     return out;
 }
 
+// The piece to compare the shape with a hook or a jog after edge i with (`changed`, made by
+// WithDetail from `shape`): the detail's edge taken out and its far end joined to the longer of the
+// two edges it lay between. Left in `shape`, the detail moves the start of the edge after it, and
+// where that edge is the shorter (a sewn edge of a few millimetres) turns it and its seam line by
+// degrees: a change of the piece itself, which moves its allowance's run-on at the edge's far end
+// by as much, not of how the corner is cut. Taken out of the longer edge, the turn is that
+// edge's, a millimetre over its length. A flat shortens both edges along their own lines: `shape`.
+Shape WithoutDetail(const Shape& shape, const Shape& changed, size_t i, Detail detail)
+{
+    if (detail == Detail::Flat)
+        return shape;
+    const size_t n = changed.edges.size();
+    const Edge &a = changed.edges[i], &added = changed.edges[(i + 1) % n], &b = changed.edges[(i + 2) % n];
+    auto length = [](const Edge& e) { return std::hypot(e.b.x - e.a.x, e.b.y - e.a.y); };
+    if (length(b) >= length(a))
+        return shape;
+    Shape out = changed;
+    out.edges[i].b = added.b;
+    out.edges.erase(out.edges.begin() + static_cast<long>((i + 1) % n));
+    return out;
+}
+
 } // namespace
 
 // How many times its own size a detail at a corner may move the cut piece (and 0.05 mm, the grid's
@@ -1263,7 +1285,8 @@ TEST(CuttingLineProperty, AHookAFlatOrAJogUnderAMillimetreAtACornerMovesTheLineB
     // Random pieces sewn on some edges, and each again with a hook, a flat or a jog of 0.1 to 1 mm
     // at a random corner (between an unsewn edge and a sewn one, two unsewn or two sewn ones): the
     // piece cut on the one line reaches no farther than kDetailTimes the detail's size outside the
-    // piece cut on the other (a millimetre more or less of outline, not a horn of centimetres), and
+    // piece cut on the other, the piece without the detail (WithoutDetail; a millimetre more or less
+    // of outline, not a horn of centimetres), and
     // the line of the piece with the detail holds its outline and allowances and runs on no farther
     // than the bound (CheckLine).
     std::mt19937 random(1442026);
@@ -1281,7 +1304,7 @@ TEST(CuttingLineProperty, AHookAFlatOrAJogUnderAMillimetreAtACornerMovesTheLineB
         const Detail detail = static_cast<Detail>(random() % 3);
         const float size = 0.1f + 0.9f * unit(random);
         const Shape changed = WithDetail(shape, i, detail, size, random);
-        auto before = MakePiece(shape, false);
+        auto before = MakePiece(WithoutDetail(shape, changed, i, detail), false);
         auto after = MakePiece(changed, false);
         CDrawCutPiece cutBefore(*before, 0), cutAfter(*after, 0);
         ASSERT_EQ(cutBefore.CutsOn(), CCutPieceData::CutOn::CuttingLine);
