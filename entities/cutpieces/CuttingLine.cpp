@@ -9,7 +9,8 @@
 // next to an allowance: between two sewn elements the straight run from the one's seam line to the
 // next one's, as around a piece sewn all round (StraightRunBetweenSeamLines); between a sewn and an
 // unsewn element, at a convex corner, the seam line run on to the unsewn edge's straight run-on, no
-// farther than four widths along it, cut square there (SeamLineRunOn), each way taken over a
+// farther than four widths along it, cut square there (SeamLineRunOn; a tip folded back a little
+// past no angle as that tip, over a share of the bound), each way taken over a
 // stretch set by the corner (a width; the outline's way past it up to four at a sharp corner), not
 // from a millimetre at the corner. The union is taken on a grid of 0.01 mm about the outline's
 // first point by the polygon clipping library, the paths sampled every millimetre entered as the
@@ -21,7 +22,8 @@
 // corners in AddLooseSeamLineEnds), the piece's area (AddPieceArea), spikes and folded tips
 // (AddSpikesAndFoldedTips), the allowances (AddAllowanceBands, the areas loose lines bound in
 // AddLooseSeamLineAreas), the corners (CornerAreas: StraightRunBetweenSeamLines, SeamLineRunOnAt with
-// SeamLineStretch, SeamLineWay, LeavingOver with RunOnWayReach, MeetRunOn and ReflexOrStraight), the
+// SeamLineStretch, SeamLineWay, LeavingOver with RunOnWayReach, MeanWayOver, MeetRunOn,
+// MeetNeedleRunOn, FoldedRunOnShare and ReflexOrStraight), the
 // cost guard (SweepWork), the unions (EachUnitedWithItself, OuterContourAround), the parts joined and
 // slits closed (SimpleOnePartContour: JoinedAtPoints, WithSlitsClosed, StrictlySimpleOnePart,
 // WithLobesJoined) and the fallback (HullLine).
@@ -350,6 +352,55 @@ bool DirectionOver(const CutPath& points, Vec from, double reach, Vec* d, double
     return true;
 }
 
+// The way a path leaves `from` over `reach` as the mean of its ways to where it first lies each
+// distance from `from` between half the reach and the reach (half the farthest it lies and that,
+// when less): the path taken as starting at `from`, each step straight, integrated exactly over the
+// distances it first reaches. Where the path turns back round a tip about as far as the reach, the
+// tip's way counts for the distances between where the tip lies and the reach, so that the way
+// turns by a share of the turn round the tip as a millimetre's change moves the tip across the
+// reach, not all at once as the way to where the path first reaches it turns. False when every
+// point lies on `from`.
+bool MeanWayOver(const CutPath& points, Vec from, double reach, Vec* d)
+{
+    double far = 0.0;
+    for (const FloatPoint& p : points)
+        far = std::max(far, Length(V(p) - from));
+    far = std::min(far, reach);
+    if (!(far > 4.0 * path_geometry::FloatStepAt(std::max(std::fabs(from.x), std::fabs(from.y)))))
+        return false;
+    const double near = 0.5 * far;
+    Vec sum, last;
+    double most = 0.0; // the farthest the path has lain from `from` so far
+    for (const FloatPoint& p : points) {
+        if (most >= far)
+            break;
+        const Vec next = V(p) - from;
+        const double r = std::min(Length(next), far);
+        if (r > most && r > near) {
+            // Along the step, the distance falls and then rises: it first passes `most` where it
+            // rises through it, and from there to the step's end (or `far`) every distance is
+            // reached for the first time. With the foot of the step's line `across` from `from`,
+            // the path is across + s e; the unit way (across + s e) / |across + s e| integrated
+            // over the distance |across + s e| from s0 to s1.
+            const Vec step = next - last;
+            const Vec e = (1.0 / Length(step)) * step;
+            const Vec across = last - Dot(last, e) * e;
+            const double c2 = Dot(across, across), c = std::sqrt(c2), from0 = std::max(most, near);
+            const double s0 = std::sqrt(std::max(0.0, from0 * from0 - c2)), s1 = std::sqrt(std::max(0.0, r * r - c2));
+            const double logs = c2 + s0 * s0 > 0.0 ? 0.5 * std::log((c2 + s1 * s1) / (c2 + s0 * s0)) : 0.0;
+            const double turned = c > 0.0 ? c * (std::atan2(s1, c) - std::atan2(s0, c)) : 0.0;
+            sum = sum + logs * across + (s1 - s0 - turned) * e;
+        }
+        most = std::max(most, r);
+        last = next;
+    }
+    const double length = Length(sum);
+    if (!(length > 0.0))
+        return false;
+    *d = (1.0 / length) * sum;
+    return true;
+}
+
 // The points of a path from its end back (fromEnd) or from its start on, as far as the first that
 // lies `reach` or more from that end; at most kMostDirectionPoints.
 CutPath EndOf(const CutPath& path, bool fromEnd, double reach)
@@ -436,6 +487,49 @@ RunOnMeeting MeetRunOn(Vec v, Vec end, Vec along, Vec arriving, Vec leaving)
     return meeting;
 }
 
+// How far past a tip of no angle a corner folds back on itself: the angle by which the unsewn edge
+// leaving the corner v turns past the sewn one (`arriving`) towards the allowance's side (`end`,
+// the seam line's end); none at a convex corner. A reflex corner folds back by 180° less its turn.
+double FoldedBy(Vec v, Vec end, Vec arriving, Vec leaving)
+{
+    const double side = Cross(arriving, end - v) < 0.0 ? -1.0 : 1.0;
+    const Vec back = -1.0 * leaving;
+    return std::max(0.0, -std::atan2(side * Cross(arriving, back), Dot(arriving, back)));
+}
+
+// The share of the run-on's bound a corner keeps (FoldedRunOnShare): all of it at a convex corner
+// and at a tip of no angle; folded back past that, less in proportion to the angle, none from
+// kFoldedRunOnAngle on. So a tip whose unsewn edge leaves along the sewn one within a fraction of a
+// degree, either side, is cut alike, and a millimetre that turns it from convex to folded back
+// takes no run-on of four widths away at once.
+constexpr double kFoldedRunOnAngle = 30.0;
+double FoldedRunOnShare(Vec v, Vec end, Vec arriving, Vec leaving)
+{
+    const double pi = std::acos(-1.0);
+    return std::clamp(1.0 - FoldedBy(v, end, arriving, leaving) / (kFoldedRunOnAngle * pi / 180.0), 0.0, 1.0);
+}
+
+// MeetRunOn at a tip of no angle, where the unsewn edge's run-on back past the corner runs on along
+// the sewn element's own way (`arriving`): the seam line's run-on meeting the sewn element's line
+// behind the corner meets the unsewn edge folded back along it (no run-on); meeting nowhere ahead,
+// it runs on when it runs on past the corner. The limit of MeetRunOn as a convex corner sharpens
+// to no angle, taken for a corner folded back past that.
+RunOnMeeting MeetNeedleRunOn(Vec v, Vec end, Vec along, Vec arriving)
+{
+    RunOnMeeting meeting;
+    double s = 0.0, t = 0.0;
+    if (RayMeetsLine(end, along, v, arriving, &s, &t) && s > 0.0) {
+        if (t <= 0.0)
+            return meeting;
+        meeting.runsOn = meeting.meets = true;
+        meeting.along = s;
+        meeting.reach = t;
+        return meeting;
+    }
+    meeting.runsOn = Dot(along, arriving) > 0.0;
+    return meeting;
+}
+
 // The seam line run on at a convex corner between a sewn and an unsewn element, as a cutter cuts
 // it: from the seam line's end on along its own way to where it meets the unsewn edge's straight
 // run-on back past the corner, and along that to the corner; no farther than kRunOnLimit widths
@@ -448,14 +542,21 @@ RunOnMeeting MeetRunOn(Vec v, Vec end, Vec along, Vec arriving, Vec leaving)
 Path SeamLineRunOn(Vec v, Vec end, Vec along, Vec arriving, Vec leaving)
 {
     const double width = std::fabs(Cross(arriving, end - v));
-    if (!(width > 0.0) || ReflexOrStraight(v, end, arriving, leaving))
-        return {}; // the allowance starts at the corner
-    const double reach = kRunOnLimit * width;
-    const RunOnMeeting meeting = MeetRunOn(v, end, along, arriving, leaving);
+    if (!(width > 0.0))
+        return {};
+    // A corner folded back a little past a tip of no angle runs on as that tip, over a share of the
+    // bound (FoldedRunOnShare); folded back farther, a reflex corner or one straight on, not at all:
+    // the allowance starts at the corner.
+    const bool folded = ReflexOrStraight(v, end, arriving, leaving);
+    const double share = folded ? FoldedRunOnShare(v, end, arriving, leaving) : 1.0;
+    if (!(share > 0.0))
+        return {};
+    const double reach = kRunOnLimit * width * share;
+    const RunOnMeeting meeting = folded ? MeetNeedleRunOn(v, end, along, arriving) : MeetRunOn(v, end, along, arriving, leaving);
     if (!meeting.runsOn)
         return {};
     // The run-on back past the corner, from v along back.
-    const Vec back = -1.0 * leaving;
+    const Vec back = folded ? arriving : -1.0 * leaving;
     Path corner;
     auto add = [&corner](Vec p) {
         const IntPoint q = ToGrid(p);
@@ -468,9 +569,11 @@ Path SeamLineRunOn(Vec v, Vec end, Vec along, Vec arriving, Vec leaving)
         add(end + meeting.along * along);
     } else {
         // Cut square across the run-on at the reach: where the seam line's run-on crosses that.
-        const double ahead = Dot(along, back);
-        if (ahead > 0.0)
-            add(end + ((reach - Dot(end - v, back)) / ahead) * along);
+        // (Not back past the seam line's end, where a short share of the bound cuts across the
+        // allowance's own end: there the run-on narrows to the corner.)
+        const double ahead = Dot(along, back), past = reach - Dot(end - v, back);
+        if (ahead > 0.0 && past > 0.0)
+            add(end + (past / ahead) * along);
         add(v + reach * back);
     }
     return corner;
@@ -494,9 +597,11 @@ double RunOnWayReach(Vec along, Vec back)
 }
 
 // The way the outline leaves the corner past it (forward from element k's end, or back from its
-// start): first over a width, which tells whether the seam line runs on there; where it does,
-// again over the reach that sets (RunOnWayReach: from one width at a corner the run-on barely
-// passes to four at a sharp one), walking on past short elements, taken wholly where the seam
+// start): first over a width, which tells whether the seam line runs on there (at a corner folded
+// back past a tip of no angle by less than kFoldedRunOnAngle, as at that tip: MeetNeedleRunOn);
+// where it does, again over the reach that sets (RunOnWayReach: from one width at a corner the
+// run-on barely passes to four at a sharp one), as the mean of its ways over the farther half of
+// that reach (MeanWayOver), walking on past short elements, taken wholly where the seam
 // line's run-on meets the unsewn edge's a width or more past the seam line's end, and with the way
 // over a width in proportion where it meets nearer (where they meet at its end the run-on is
 // nothing, whichever way is taken). So a hook, a flat or a jog a millimetre long at the corner
@@ -508,11 +613,13 @@ bool LeavingOver(const std::vector<CutPath>& own, size_t k, bool forward, Vec v,
     const CutPath beyond = OutlineBeyond(own, k, forward, v, limit);
     if (!(width > 0.0) || !DirectionOver(beyond, v, width, leaving))
         return false;
-    if (ReflexOrStraight(v, end, arriving, *leaving))
+    const bool folded = ReflexOrStraight(v, end, arriving, *leaving);
+    if (folded && !(FoldedRunOnShare(v, end, arriving, *leaving) > 0.0))
         return true; // no run-on
-    const RunOnMeeting meeting = MeetRunOn(v, end, along, arriving, *leaving);
+    const RunOnMeeting meeting =
+        folded ? MeetNeedleRunOn(v, end, along, arriving) : MeetRunOn(v, end, along, arriving, *leaving);
     Vec again;
-    if (!meeting.runsOn || !DirectionOver(beyond, v, width * RunOnWayReach(along, -1.0 * *leaving), &again))
+    if (!meeting.runsOn || !MeanWayOver(beyond, v, width * RunOnWayReach(along, -1.0 * *leaving), &again))
         return true;
     const double near = meeting.meets ? std::clamp(meeting.along / width, 0.0, 1.0) : 1.0;
     const Vec way = (1.0 - near) * *leaving + near * again;

@@ -21,6 +21,7 @@
 #include "view/MarkView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -200,6 +201,121 @@ TEST_F(CornerRunOnPlotTest, AJogOrAHookAtASharpCornerTakenInMovesTheCutPieceByAb
             EXPECT_LE(ReachesOutside(line(plain), first(plain), line(detailed), first(detailed)), 6.0 * size + 0.05);
         }
     }
+}
+
+TEST_F(CornerRunOnPlotTest, AMillimetreThatTurnsATipOrItsWayPastTheCornerMovesTheCutPieceByAboutItsSize)
+{
+    // Pieces whose bottom (0, 0)–(100, 0) is sewn 10 mm, each again with a jog or a hook of half a
+    // millimetre at its lower right corner (every 45°, and turning back 165° either way), and each
+    // of them turned by 0°, 37° and 200° and mirrored. A needle: the unsewn edge runs back from the
+    // corner to (0, 0.8), half a degree off the bottom, so that a detail turning its way over a width
+    // a fraction of a degree past the bottom's folds the tip back over its allowance. A tip whose
+    // unsewn edge leaves the corner at 45° and turns back round a point 32.3 mm from it, about as far
+    // as its way is taken over there, the outline crossing that reach again far round, up the
+    // right side. Written to a piece file, taken in by 调入裁片 and laid by 取下所有裁片: each piece
+    // with the detail is cut within six times its size of the piece without it, either way, and
+    // plotted within its copy's reach.
+    const float pi = 3.14159265f, size = 0.5f;
+    const float r = 32.3f / std::sqrt(2.0f);
+    const std::vector<std::pair<std::string, std::vector<FloatPoint>>> shapes = {
+        {"needle", {{0, 0.8f}, {0, 0}}},
+        {"tip round the reach", {{100 - r, r}, {96, 30}, {100, 70}, {0, 70}, {0, 0}}},
+    };
+    std::vector<float> turns;
+    for (int k = 0; k < 8; ++k)
+        turns.push_back(static_cast<float>(k) * pi / 4.0f);
+    turns.push_back(pi * 165.0f / 180.0f);
+    turns.push_back(-pi * 165.0f / 180.0f);
+    struct Placing {
+        float degrees;
+        bool mirrored;
+    };
+    const Placing placings[] = {{0, false}, {37, false}, {200, false}, {0, true}, {37, true}};
+    auto placed = [](FloatPoint p, const Placing& at) {
+        const float a = at.degrees * 3.14159265f / 180.0f, x = at.mirrored ? -p.x : p.x;
+        return FloatPoint{x * std::cos(a) - p.y * std::sin(a), x * std::sin(a) + p.y * std::cos(a)};
+    };
+    // (Names within the 19 bytes a piece file keeps.)
+    auto nameOf = [](size_t s, size_t at, int detail) {
+        return "s" + std::to_string(s) + " at " + std::to_string(at) +
+               (detail < 0 ? std::string() : " d" + std::to_string(detail));
+    };
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    for (size_t s = 0; s < shapes.size(); ++s)
+        for (size_t at = 0; at < std::size(placings); ++at)
+            for (int t = -1; t < static_cast<int>(turns.size()); ++t) {
+                std::vector<FloatPoint> path{{0, 0}, {100, 0}};
+                if (t >= 0)
+                    path.push_back({100 + size * std::cos(turns[static_cast<size_t>(t)]),
+                                    size * std::sin(turns[static_cast<size_t>(t)])});
+                path.insert(path.end(), shapes[s].second.begin(), shapes[s].second.end());
+                for (FloatPoint& p : path)
+                    p = placed(p, placings[at]);
+                pieces.push_back(SewnMarkerPiece(nameOf(s, at, t), cut_test::Lines(path), 0, 1, 0));
+            }
+    std::vector<CDrawCutPiece*> raw;
+    for (auto& p : pieces)
+        raw.push_back(p.get());
+    StartWithFabric(150, 4000, 3);
+    LoadPieces(WritePieceFile("style.pie", raw));
+    const std::vector<CDrawCutPiece*> loaded = Bar().GetPieces();
+    ASSERT_EQ(loaded.size(), pieces.size());
+    std::map<std::string, const CDrawCutPiece*> byName;
+    for (const CDrawCutPiece* p : loaded) {
+        ASSERT_EQ(p->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+        byName[p->m_info.GetText(CutPieceInfo::kName)] = p;
+    }
+    auto line = [](const CDrawCutPiece* p) {
+        std::vector<FloatPoint> out(p->CuttingPoints().begin(), p->CuttingPoints().end() - 1);
+        return out;
+    };
+    auto first = [](const CDrawCutPiece* p) {
+        const CDrawObj* e = p->m_pOutline->GetChild(0);
+        return FloatPoint{e->GetPointX(0), e->GetPointY(0)};
+    };
+    for (size_t s = 0; s < shapes.size(); ++s)
+        for (size_t at = 0; at < std::size(placings); ++at) {
+            const CDrawCutPiece* plain = byName.at(nameOf(s, at, -1));
+            for (size_t t = 0; t < turns.size(); ++t) {
+                SCOPED_TRACE(shapes[s].first + " turned " + std::to_string(placings[at].degrees) +
+                             (placings[at].mirrored ? "° mirrored" : "°") + ", detail turned " +
+                             std::to_string(turns[t] * 180.0f / pi) + "°");
+                const CDrawCutPiece* detailed = byName.at(nameOf(s, at, static_cast<int>(t)));
+                EXPECT_LE(ReachesOutside(line(detailed), first(detailed), line(plain), first(plain)),
+                          6.0 * size + 0.05);
+                EXPECT_LE(ReachesOutside(line(plain), first(plain), line(detailed), first(detailed)),
+                          6.0 * size + 0.05);
+            }
+        }
+
+    // Laid and plotted: each copy's strokes within its outline's box grown by the run-on's bound.
+    {
+        CMessageBoxCapture boxes;
+        Command(ID_TAKE_DOWN_ALL);
+        for (const auto& box : boxes.m_requests)
+            ADD_FAILURE() << box.text;
+    }
+    ASSERT_EQ(Laid().size(), pieces.size()) << Frame()->GetPaneText(0).toStdString();
+    std::vector<std::array<double, 4>> reach;
+    for (const CDrawCutPiece* copy : Laid()) {
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (int i = 0; i < copy->m_pOutline->GetChildCount(); ++i)
+            for (const FloatPoint p : cut_test::PointsOf(copy->m_pOutline->GetChild(i))) {
+                x0 = std::min(x0, static_cast<double>(p.x)), y0 = std::min(y0, static_cast<double>(p.y));
+                x1 = std::max(x1, static_cast<double>(p.x)), y1 = std::max(y1, static_cast<double>(p.y));
+            }
+        reach.push_back({(x0 - 41) * 10, (y0 - 41) * 10, (x1 + 41) * 10, (y1 + 41) * 10});
+    }
+    const hpglread::ReadPlot plot = PlotOnALongSheetTo(m_plotFile);
+    EXPECT_TRUE(plot.wellFormed);
+    ASSERT_FALSE(plot.strokes.empty());
+    for (const hpglread::Stroke& st : plot.strokes)
+        for (const auto& end : {std::pair{st.x0, st.y0}, std::pair{st.x1, st.y1}}) {
+            const bool held = std::any_of(reach.begin(), reach.end(), [&](const std::array<double, 4>& b) {
+                return b[0] <= end.first && end.first <= b[2] && b[1] <= end.second && end.second <= b[3];
+            });
+            EXPECT_TRUE(held) << "plotted at (" << end.first / 10.0 << ", " << end.second / 10.0 << ") beyond every copy";
+        }
 }
 
 } // namespace

@@ -451,6 +451,39 @@ Unit Towards(P from, const Poly& points, double reach)
     return Direction(from, far);
 }
 
+// The mean of the unit vectors from `from` to where the points (taken as starting at `from`) first
+// lie each distance from it, over the distances from half the reach to the reach (half the farthest
+// they lie and that, when less): each step cut into 256, and every piece that lies farther than any
+// before counted by how much farther within those distances, at its middle.
+Unit MeanTowards(P from, const Poly& points, double reach)
+{
+    double far = 0.0;
+    for (const FloatPoint q : points)
+        far = std::max(far, std::hypot(q.x - from.x, q.y - from.y));
+    far = std::min(far, reach);
+    P before = from, sum{0.0, 0.0};
+    double most = 0.5 * far;
+    for (const FloatPoint q : points) {
+        for (int k = 1; k <= 256 && most < far; ++k) {
+            const double t0 = (k - 1) / 256.0, t1 = k / 256.0;
+            const P a{before.x + t0 * (q.x - before.x), before.y + t0 * (q.y - before.y)};
+            const P b{before.x + t1 * (q.x - before.x), before.y + t1 * (q.y - before.y)};
+            const double rb = std::min(far, std::hypot(b.x - from.x, b.y - from.y));
+            if (rb <= most)
+                continue;
+            const P mid{0.5 * (a.x + b.x) - from.x, 0.5 * (a.y + b.y) - from.y};
+            const double rm = std::hypot(mid.x, mid.y);
+            if (rm > 0.0) {
+                sum.x += (rb - most) * mid.x / rm;
+                sum.y += (rb - most) * mid.y / rm;
+            }
+            most = rb;
+        }
+        before = Of(q);
+    }
+    return Direction({0.0, 0.0}, sum);
+}
+
 // How far a run-on reaches at most along the unsewn edge's run-on, in widths.
 constexpr double kRunOnWidths = 4.0;
 
@@ -459,9 +492,13 @@ constexpr double kRunOnWidths = 4.0;
 // (its way over the last millimetres, as far as its end lies from the corner, taken with the
 // element's for what it does not reach) to where it meets the run-on back past the corner of the
 // outline's way beyond it (taken over a width, then again over one width where the two meet square
-// up to four where they meet at 30° or less, by their angle, taken with the first as they meet
-// within a width of the seam line's end), and cut square across that run-on four widths from the
-// corner. `seam` runs towards the corner `v`, `element` (the sewn one) arrives
+// up to four where they meet at 30° or less, by their angle, as the mean of the ways to where the
+// outline first lies each distance over the farther half of that: MeanTowards; taken with the first
+// as they meet within a width of the seam line's end), and cut square across that run-on four widths
+// from the corner. A corner that folds back past a tip of no angle (the outline's way turning past
+// the element's own way back towards the allowance) by less than 30° is closed as that tip, its
+// run-on along the element's way, cut square at four widths less in proportion to the angle.
+// `seam` runs towards the corner `v`, `element` (the sewn one) arrives
 // there, `beyond` is the rest of the outline from the corner on.
 Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& beyond, const Poly& element)
 {
@@ -506,14 +543,32 @@ Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& beyond, const Pol
         return true;
     };
     auto convex = [&](const P& e) { return side * (del.x * e.y - del.y * e.x) < 0; };
-    if (!convex(de.d))
+    // How much of the four widths a corner keeps: all where convex; folded back, the angle between
+    // the run-on back past it and the element's way, from 1 at none to 0 at 30°.
+    const double pi = std::acos(-1.0);
+    auto share = [&](const P& e) {
+        if (convex(e))
+            return 1.0;
+        const double folded = std::acos(std::clamp(-(del.x * e.x + del.y * e.y), -1.0, 1.0));
+        return std::clamp(1.0 - folded / (pi / 6.0), 0.0, 1.0);
+    };
+    if (!(share(de.d) > 0.0))
         return {};
     // Whether the seam line runs on to the run-on back past the corner of the way e: where it meets
     // that ahead of its end and behind the corner, or where it meets it nowhere ahead (side by side,
     // or turned out past it) while its end lies on the piece's side of the unsewn edge's line and it
     // runs on past the corner.
-    auto runsOn = [&](const P& e, double* sm, double* t, bool* meets) {
+    auto runsOn = [&](P e, double* sm, double* t, bool* meets) {
         *meets = false;
+        if (!convex(e)) {
+            // Folded back: as the tip of no angle, the unsewn edge leaving back along the element.
+            e = P{-del.x, -del.y};
+            if (meet(e, sm, t) && *sm > 0) {
+                *meets = *t < 0;
+                return *meets;
+            }
+            return ds.x * e.x + ds.y * e.y < 0;
+        }
         if (meet(e, sm, t) && *sm > 0) {
             *meets = *t < 0;
             return *meets;
@@ -521,7 +576,6 @@ Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& beyond, const Pol
         const double pieceSide = (e.x * (end.y - pv.y) - e.y * (end.x - pv.x)) * (del.x * e.y - del.y * e.x);
         return pieceSide > 0 && ds.x * e.x + ds.y * e.y < 0;
     };
-    const double limit = kRunOnWidths * width;
     double sm = 0.0, t = 0.0;
     bool meets = false;
     if (!runsOn(de.d, &sm, &t, &meets))
@@ -529,28 +583,30 @@ Poly CornerClosing(const Poly& seam, FloatPoint v, const Poly& beyond, const Pol
     // Taken again over one width where the two run-ons meet square, four where they meet at 30° or
     // less (or nowhere ahead), in proportion to the angle between; where they meet within a width of
     // the seam line's end, the two ways taken together in proportion to how far from it they meet.
-    const double pi = std::acos(-1.0);
     const double angle = std::acos(std::clamp(-(ds.x * de.d.x + ds.y * de.d.y), -1.0, 1.0));
-    const Unit again = Towards(pv, beyond, width * (1.0 + 3.0 * std::clamp((0.5 * pi - angle) / (pi / 3.0), 0.0, 1.0)));
+    const Unit again = MeanTowards(pv, beyond, width * (1.0 + 3.0 * std::clamp((0.5 * pi - angle) / (pi / 3.0), 0.0, 1.0)));
     if (!again.ok)
         return {};
     const double near = meets ? std::clamp(sm / width, 0.0, 1.0) : 1.0;
     const P blend{(1.0 - near) * de.d.x + near * again.d.x, (1.0 - near) * de.d.y + near * again.d.y};
     const double blendLength = std::hypot(blend.x, blend.y);
     de.d = blendLength > 0.0 ? P{blend.x / blendLength, blend.y / blendLength} : again.d;
-    if (!de.ok || !convex(de.d))
+    const double limit = kRunOnWidths * width * share(de.d);
+    if (!de.ok || !(limit > 0.0))
         return {};
-    const P run{-de.d.x, -de.d.y};
+    const P run = convex(de.d) ? P{-de.d.x, -de.d.y} : del;
     auto at = [](P o, P d, double k) { return FloatPoint{static_cast<float>(o.x + k * d.x), static_cast<float>(o.y + k * d.y)}; };
     if (!runsOn(de.d, &sm, &t, &meets))
         return {};
     if (meets && -t <= limit)
         return {v, seam.back(), at(end, ds, sm)};
-    // Cut square across the run-on at the limit.
+    // Cut square across the run-on at the limit (narrowing to the corner where that lies short of
+    // the seam line's end).
     Poly out{v, seam.back()};
     const double ahead = ds.x * run.x + ds.y * run.y;
-    if (ahead > 0)
-        out.push_back(at(end, ds, (limit - ((end.x - pv.x) * run.x + (end.y - pv.y) * run.y)) / ahead));
+    const double past = limit - ((end.x - pv.x) * run.x + (end.y - pv.y) * run.y);
+    if (ahead > 0 && past > 0)
+        out.push_back(at(end, ds, past / ahead));
     out.push_back(at(pv, run, limit));
     return out;
 }
@@ -1324,6 +1380,28 @@ Shape WithDetail(const Shape& shape, size_t i, Detail detail, float size, std::m
     return out;
 }
 
+// The piece to compare the shape with a hook or a jog after edge i with (`changed`, made by
+// WithDetail from `shape`): the detail's edge taken out and its far end joined to the longer of the
+// two edges it lay between. Left in `shape`, the detail moves the start of the edge after it, and
+// where that edge is the shorter (a sewn edge of a few millimetres) turns it and its seam line by
+// degrees: a change of the piece itself, which moves its allowance's run-on at the edge's far end
+// by as much, not of how the corner is cut. Taken out of the longer edge, the turn is that
+// edge's, a millimetre over its length. A flat shortens both edges along their own lines: `shape`.
+Shape WithoutDetail(const Shape& shape, const Shape& changed, size_t i, Detail detail)
+{
+    if (detail == Detail::Flat)
+        return shape;
+    const size_t n = changed.edges.size();
+    const Edge &a = changed.edges[i], &added = changed.edges[(i + 1) % n], &b = changed.edges[(i + 2) % n];
+    auto length = [](const Edge& e) { return std::hypot(e.b.x - e.a.x, e.b.y - e.a.y); };
+    if (length(b) >= length(a))
+        return shape;
+    Shape out = changed;
+    out.edges[i].b = added.b;
+    out.edges.erase(out.edges.begin() + static_cast<long>((i + 1) % n));
+    return out;
+}
+
 } // namespace
 
 // How many times its own size a detail at a corner may move the cut piece (and 0.05 mm, the grid's
@@ -1337,7 +1415,8 @@ TEST(CuttingLineProperty, AHookAFlatOrAJogUnderAMillimetreAtACornerMovesTheLineB
     // Random pieces sewn on some edges, and each again with a hook, a flat or a jog of 0.1 to 1 mm
     // at a random corner (between an unsewn edge and a sewn one, two unsewn or two sewn ones): the
     // piece cut on the one line reaches no farther than kDetailTimes the detail's size outside the
-    // piece cut on the other (a millimetre more or less of outline, not a horn of centimetres), and
+    // piece cut on the other, the piece without the detail (WithoutDetail; a millimetre more or less
+    // of outline, not a horn of centimetres), and
     // the line of the piece with the detail holds its outline and allowances and runs on no farther
     // than the bound (CheckLine).
     std::mt19937 random(1442026);
@@ -1355,7 +1434,7 @@ TEST(CuttingLineProperty, AHookAFlatOrAJogUnderAMillimetreAtACornerMovesTheLineB
         const Detail detail = static_cast<Detail>(random() % 3);
         const float size = 0.1f + 0.9f * unit(random);
         const Shape changed = WithDetail(shape, i, detail, size, random);
-        auto before = MakePiece(shape, false);
+        auto before = MakePiece(WithoutDetail(shape, changed, i, detail), false);
         auto after = MakePiece(changed, false);
         CDrawCutPiece cutBefore(*before, 0), cutAfter(*after, 0);
         ASSERT_EQ(cutBefore.CutsOn(), CCutPieceData::CutOn::CuttingLine);
