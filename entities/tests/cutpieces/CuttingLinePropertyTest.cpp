@@ -1614,4 +1614,75 @@ TEST(CuttingLineProperty, ASeamLineKeepsItsShapeWhereverItsPieceIsMoved)
     EXPECT_LE(worst, 0.01) << worstWhere;
 }
 
+// The point turned by `degrees` about the origin, mirrored across the y axis first when `mirrored`.
+FloatPoint TurnedPoint(FloatPoint p, double degrees, bool mirrored)
+{
+    const double a = degrees * std::acos(-1.0) / 180.0, c = std::cos(a), s = std::sin(a);
+    const double x = mirrored ? -p.x : p.x;
+    return {static_cast<float>(c * x - s * p.y), static_cast<float>(s * x + c * p.y)};
+}
+
+// The shape turned (and mirrored) so: mirrored, its edges are taken the other way round, so that
+// it still winds anticlockwise, each keeping its bow and its widths swapped end for end.
+Shape TurnedShape(const Shape& shape, double degrees, bool mirrored)
+{
+    Shape out = shape;
+    for (Edge& e : out.edges) {
+        e.a = TurnedPoint(e.a, degrees, mirrored);
+        e.b = TurnedPoint(e.b, degrees, mirrored);
+        if (mirrored) {
+            std::swap(e.a, e.b);
+            std::swap(e.w0, e.w1);
+        }
+    }
+    if (mirrored)
+        std::reverse(out.edges.begin(), out.edges.end());
+    return out;
+}
+
+TEST(CuttingLineProperty, APieceInsideItsRunOnsReachIsCutAlikeTurnedAndMirrored)
+{
+    // A piece 65 mm across sewn 19.9 mm along the edge that arrives at a sharp corner: the outline
+    // past that corner lies within the reach its way is taken over for the run-on (four widths),
+    // farthest at the far end of the sewn edge itself, straight back along it. Whether the corner
+    // then read as convex or straight on (a run-on of four widths or none) turned on the float steps
+    // of where the piece lay; so the random draw once found it cut beyond its allowances, with a
+    // jog of 0.63 mm at another corner. Turned and mirrored, with and without the jog, it holds its
+    // outline and allowances, runs on no farther than the bound, and is cut on the same line turned.
+    Shape shape;
+    shape.kind = "polygon";
+    shape.edges = {
+        {{17.2999992f, 15.3000002f}, {-24.7999992f, -13.3000002f}, -0.0112924669f, true, 12.8616943f, 12.8616943f},
+        {{-24.7999992f, -13.3000002f}, {32.9000015f, -43.0f}, 0.0f, true, 19.8638992f, 19.8638992f},
+        {{32.9000015f, -43.0f}, {16.6000004f, -13.3999996f}},
+        {{16.6000004f, -13.3999996f}, {16.2590275f, -13.9327955f}},
+        {{16.2590275f, -13.9327955f}, {17.2999992f, 15.3000002f}, 0.0f, true, 18.2053089f, 6.89877415f}};
+    Shape plain = shape;
+    plain.edges.erase(plain.edges.begin() + 3);
+    plain.edges[2].b = plain.edges[3].a;
+    Counts counts;
+    for (const Shape* base : {&shape, &plain}) {
+        auto piece = MakePiece(*base, false);
+        CDrawCutPiece cut(*piece, 0);
+        const Poly own = LineOf(cut);
+        for (const double degrees : {0.0, 90.0, 180.0, 270.0, 33.0, 211.7}) {
+            for (const bool mirrored : {false, true}) {
+                const Shape turned = TurnedShape(*base, degrees, mirrored);
+                const std::string where = std::to_string(degrees) + (mirrored ? "° mirrored, " : "°, ") +
+                                          std::to_string(base->edges.size()) + " edges";
+                CheckLine(turned, where, counts);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+                auto turnedPiece = MakePiece(turned, false);
+                CDrawCutPiece turnedCut(*turnedPiece, 0);
+                Poly expected;
+                for (const FloatPoint p : own)
+                    expected.push_back(TurnedPoint(p, degrees, mirrored));
+                EXPECT_LE(Apart(LineOf(turnedCut), expected), 0.05) << where;
+            }
+        }
+    }
+    EXPECT_EQ(counts.checked, 24);
+}
+
 } // namespace cutting_line_property_test
