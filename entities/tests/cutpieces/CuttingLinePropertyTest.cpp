@@ -4,7 +4,8 @@
 // beside some edges, each bounding the allowance of the edge it lies beside). The line is closed
 // and simple, holds every point of the outline and of each allowance (between a sewn edge and its
 // seam line as the seam-allowance tool, or the test, drew it), reaches beyond an unsewn edge only
-// where it closes a convex corner up to the edge's straight run-on, and has, between two sewn
+// where it closes a convex corner up to the edge's straight run-on, runs on no farther than four
+// widths along that run-on (measured on the line itself: RunOnReach), and has, between two sewn
 // edges, the corner the same piece sewn all round has.
 //
 // The random pieces come in families, each a test of its own so that they run side by side; the
@@ -810,7 +811,109 @@ Shape RandomShape(std::mt19937& random, Family family)
 struct Counts {
     int checked = 0, curved = 0, tapered = 0, spikes = 0, eights = 0, loose = 0, looseCurved = 0, corners = 0,
         closings = 0;
+    int nearBound = 0;     // pieces whose line runs on past three widths (RunOnReach)
+    double farthest = 0.0; // the farthest any line reached, in widths
 };
+
+// A corner between a sewn and an unsewn element: where it lies, and how far its seam line's end
+// lies from it.
+struct SewnToUnsewn {
+    P v;
+    double width = 0.0;
+};
+
+// How far the line reaches beyond the piece, its allowances and the corners between sewn elements
+// (`held`) along the run-on it makes at a corner between a sewn and an unsewn element, in widths of
+// the allowance there; measured on the traced line alone, not from the ways the rule takes. Each
+// point of the line that nothing in `held` holds (its corners, and the middle of each side longer
+// than 2 mm) belongs to the corner nearest it in that corner's widths. A run-on runs back to its
+// corner along the unsewn edge's run-on: a corner of the line held by nothing whose side on to the
+// next corner (or from the one before) points straight at the run-on's corner (within the grid's
+// rounding) is the tip of that run-on, and gives its way. Each point's reach is how far it lies
+// from its corner along that way (the farthest tip's), or from the corner itself where the line
+// shows no tip; less the grid's rounding. The farthest reach, and where it is.
+double RunOnReach(const Poly& line, const std::vector<Region>& held, const std::vector<SewnToUnsewn>& corners,
+                  std::string* at)
+{
+    const size_t n = line.size();
+    if (corners.empty() || n < 3)
+        return 0.0;
+    std::vector<P> beyond;
+    std::vector<size_t> cornerOf;
+    std::vector<bool> tip;
+    auto outside = [&held](P p) {
+        for (const Region& r : held)
+            if (In(r, p))
+                return false;
+        return true;
+    };
+    auto nearest = [&corners](P p) {
+        size_t best = 0;
+        double least = 1e300;
+        for (size_t c = 0; c < corners.size(); ++c) {
+            const double d = std::hypot(p.x - corners[c].v.x, p.y - corners[c].v.y) / std::max(corners[c].width, 1e-9);
+            if (d < least) {
+                least = d;
+                best = c;
+            }
+        }
+        return best;
+    };
+    for (size_t k = 0; k < n; ++k) {
+        const P a = Of(line[k]), b = Of(line[(k + 1) % n]);
+        if (outside(a)) {
+            const size_t c = nearest(a);
+            const P v = corners[c].v;
+            // Straight on to the corner: the next (or the one before) lies nearer it on the line
+            // from here to it.
+            bool pointsAtCorner = false;
+            for (const P q : {b, Of(line[(k + n - 1) % n])}) {
+                const double toA = std::hypot(a.x - v.x, a.y - v.y), toQ = std::hypot(q.x - v.x, q.y - v.y);
+                // How far q lies off the line from the corner through a, and along it towards a.
+                const double off = std::fabs(Cross(v, a, q)) / std::max(toA, 1e-9);
+                const double ahead = ((q.x - v.x) * (a.x - v.x) + (q.y - v.y) * (a.y - v.y)) / std::max(toA, 1e-9);
+                pointsAtCorner = pointsAtCorner || (toQ < toA && off <= 0.03 && ahead >= -0.03);
+            }
+            beyond.push_back(a);
+            cornerOf.push_back(c);
+            tip.push_back(pointsAtCorner);
+        }
+        if (std::hypot(b.x - a.x, b.y - a.y) > 2.0) {
+            const P m{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
+            if (outside(m)) {
+                beyond.push_back(m);
+                cornerOf.push_back(nearest(m));
+                tip.push_back(false);
+            }
+        }
+    }
+    // Each corner's way: to its farthest tip.
+    std::vector<P> way(corners.size());
+    std::vector<double> tipReach(corners.size(), -1.0);
+    for (size_t i = 0; i < beyond.size(); ++i) {
+        if (!tip[i])
+            continue;
+        const P v = corners[cornerOf[i]].v, p = beyond[i];
+        const double d = std::hypot(p.x - v.x, p.y - v.y);
+        if (d > tipReach[cornerOf[i]]) {
+            tipReach[cornerOf[i]] = d;
+            way[cornerOf[i]] = {(p.x - v.x) / d, (p.y - v.y) / d};
+        }
+    }
+    double farthest = 0.0;
+    for (size_t i = 0; i < beyond.size(); ++i) {
+        const size_t c = cornerOf[i];
+        const P v = corners[c].v, p = beyond[i];
+        const double along =
+            tipReach[c] > 0.0 ? (p.x - v.x) * way[c].x + (p.y - v.y) * way[c].y : std::hypot(p.x - v.x, p.y - v.y);
+        const double reach = std::max(0.0, along - kTolerance) / std::max(corners[c].width, 1e-9);
+        if (reach > farthest) {
+            farthest = reach;
+            *at = "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")" + (tipReach[c] > 0.0 ? "" : " (no tip)");
+        }
+    }
+    return farthest;
+}
 
 // Checks the cutting line of the shape (see the file comment); counts what it met.
 void CheckLine(const Shape& shape, const std::string& where, Counts& counts)
@@ -908,12 +1011,28 @@ void CheckLine(const Shape& shape, const std::string& where, Counts& counts)
     for (size_t k = 0; k < own.size(); ++k)
         if (own[k].size() >= 2)
             present.push_back(k);
+    std::vector<SewnToUnsewn> runOnCorners;
+    for (size_t i = 0; present.size() > 1 && i < present.size(); ++i) {
+        const size_t a = present[i], b = present[(i + 1) % present.size()];
+        if (!seam[a].empty() && seam[b].empty())
+            runOnCorners.push_back({Of(own[a].back()), std::hypot(seam[a].back().x - own[a].back().x,
+                                                                  seam[a].back().y - own[a].back().y)});
+        else if (seam[a].empty() && !seam[b].empty())
+            runOnCorners.push_back({Of(own[b].front()), std::hypot(seam[b].front().x - own[b].front().x,
+                                                                   seam[b].front().y - own[b].front().y)});
+    }
+    // The piece and its allowances, and below the corners between sewn elements: what the line
+    // holds apart from its run-ons.
+    std::vector<Region> apartFromRunOns;
+    for (const Poly& r : allowed)
+        apartFromRunOns.push_back(RegionOf(r));
     for (size_t i = 0; present.size() > 1 && i < present.size(); ++i) {
         const size_t a = present[i], b = present[(i + 1) % present.size()];
         if (!seam[a].empty() && !seam[b].empty()) {
             // Two sewn elements: the corner of the piece sewn all round, straight from the one seam
             // line to the next.
             allowed.push_back({own[a].back(), seam[a].back(), seam[b].front(), own[b].front()});
+            apartFromRunOns.push_back(RegionOf(allowed.back()));
             ++counts.corners;
         } else if (!seam[a].empty()) {
             const double width = std::hypot(seam[a].back().x - own[a].back().x, seam[a].back().y - own[a].back().y);
@@ -957,6 +1076,12 @@ void CheckLine(const Shape& shape, const std::string& where, Counts& counts)
             ASSERT_TRUE(held) << "line point (" << p.x << ", " << p.y << ") beyond the piece, " << where;
         }
     }
+    // No run-on past the bound, measured on the line itself.
+    std::string at;
+    const double reach = RunOnReach(line, apartFromRunOns, runOnCorners, &at);
+    EXPECT_LE(reach, kRunOnWidths) << "the line at " << at << ", " << where;
+    counts.nearBound += reach > 3.0;
+    counts.farthest = std::max(counts.farthest, reach);
 }
 
 // Checks `count` random shapes of the family drawn from the seed.
@@ -976,6 +1101,8 @@ Counts CheckRandomShapes(Family family, unsigned seed, int count)
             break;
     }
     EXPECT_EQ(counts.checked, count);
+    ::testing::Test::RecordProperty("farthest run-on", std::to_string(counts.farthest) + " widths, " +
+                                                           std::to_string(counts.nearBound) + " past three");
     return counts;
 }
 
@@ -990,6 +1117,7 @@ void CheckPiecesWithLooseSeamLines(unsigned seed)
     EXPECT_GT(counts.spikes, 70);
     EXPECT_GT(counts.corners, 200);
     EXPECT_GT(counts.closings, 350);
+    EXPECT_GT(counts.nearBound, 20);
 }
 
 } // namespace
@@ -1001,6 +1129,7 @@ TEST(CuttingLineProperty, RandomPiecesSewnOnSomeEdgesAreCutOnTheirWholeAllowance
     EXPECT_GT(counts.tapered, 500);
     EXPECT_GT(counts.corners, 500);
     EXPECT_GT(counts.closings, 500);
+    EXPECT_GT(counts.nearBound, 30);
 }
 
 TEST(CuttingLineProperty, RandomPiecesWithSpikesOfNoWidth)
@@ -1010,6 +1139,7 @@ TEST(CuttingLineProperty, RandomPiecesWithSpikesOfNoWidth)
     EXPECT_GT(counts.curved, 500);
     EXPECT_GT(counts.tapered, 300);
     EXPECT_GT(counts.closings, 500);
+    EXPECT_GT(counts.nearBound, 30);
 }
 
 TEST(CuttingLineProperty, RandomFigureEights)
@@ -1482,6 +1612,77 @@ TEST(CuttingLineProperty, ASeamLineKeepsItsShapeWhereverItsPieceIsMoved)
     EXPECT_GE(curved, 300);
     // The float step at 30 m is 0.002 mm: a few of them.
     EXPECT_LE(worst, 0.01) << worstWhere;
+}
+
+// The point turned by `degrees` about the origin, mirrored across the y axis first when `mirrored`.
+FloatPoint TurnedPoint(FloatPoint p, double degrees, bool mirrored)
+{
+    const double a = degrees * std::acos(-1.0) / 180.0, c = std::cos(a), s = std::sin(a);
+    const double x = mirrored ? -p.x : p.x;
+    return {static_cast<float>(c * x - s * p.y), static_cast<float>(s * x + c * p.y)};
+}
+
+// The shape turned (and mirrored) so: mirrored, its edges are taken the other way round, so that
+// it still winds anticlockwise, each keeping its bow and its widths swapped end for end.
+Shape TurnedShape(const Shape& shape, double degrees, bool mirrored)
+{
+    Shape out = shape;
+    for (Edge& e : out.edges) {
+        e.a = TurnedPoint(e.a, degrees, mirrored);
+        e.b = TurnedPoint(e.b, degrees, mirrored);
+        if (mirrored) {
+            std::swap(e.a, e.b);
+            std::swap(e.w0, e.w1);
+        }
+    }
+    if (mirrored)
+        std::reverse(out.edges.begin(), out.edges.end());
+    return out;
+}
+
+TEST(CuttingLineProperty, APieceInsideItsRunOnsReachIsCutAlikeTurnedAndMirrored)
+{
+    // A piece 65 mm across sewn 19.9 mm along the edge that arrives at a sharp corner: the outline
+    // past that corner lies within the reach its way is taken over for the run-on (four widths),
+    // farthest at the far end of the sewn edge itself, straight back along it. Whether the corner
+    // then read as convex or straight on (a run-on of four widths or none) turned on the float steps
+    // of where the piece lay; so the random draw once found it cut beyond its allowances, with a
+    // jog of 0.63 mm at another corner. Turned and mirrored, with and without the jog, it holds its
+    // outline and allowances, runs on no farther than the bound, and is cut on the same line turned.
+    Shape shape;
+    shape.kind = "polygon";
+    shape.edges = {
+        {{17.2999992f, 15.3000002f}, {-24.7999992f, -13.3000002f}, -0.0112924669f, true, 12.8616943f, 12.8616943f},
+        {{-24.7999992f, -13.3000002f}, {32.9000015f, -43.0f}, 0.0f, true, 19.8638992f, 19.8638992f},
+        {{32.9000015f, -43.0f}, {16.6000004f, -13.3999996f}},
+        {{16.6000004f, -13.3999996f}, {16.2590275f, -13.9327955f}},
+        {{16.2590275f, -13.9327955f}, {17.2999992f, 15.3000002f}, 0.0f, true, 18.2053089f, 6.89877415f}};
+    Shape plain = shape;
+    plain.edges.erase(plain.edges.begin() + 3);
+    plain.edges[2].b = plain.edges[3].a;
+    Counts counts;
+    for (const Shape* base : {&shape, &plain}) {
+        auto piece = MakePiece(*base, false);
+        CDrawCutPiece cut(*piece, 0);
+        const Poly own = LineOf(cut);
+        for (const double degrees : {0.0, 90.0, 180.0, 270.0, 33.0, 211.7}) {
+            for (const bool mirrored : {false, true}) {
+                const Shape turned = TurnedShape(*base, degrees, mirrored);
+                const std::string where = std::to_string(degrees) + (mirrored ? "° mirrored, " : "°, ") +
+                                          std::to_string(base->edges.size()) + " edges";
+                CheckLine(turned, where, counts);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+                auto turnedPiece = MakePiece(turned, false);
+                CDrawCutPiece turnedCut(*turnedPiece, 0);
+                Poly expected;
+                for (const FloatPoint p : own)
+                    expected.push_back(TurnedPoint(p, degrees, mirrored));
+                EXPECT_LE(Apart(LineOf(turnedCut), expected), 0.05) << where;
+            }
+        }
+    }
+    EXPECT_EQ(counts.checked, 24);
 }
 
 } // namespace cutting_line_property_test
