@@ -1131,13 +1131,17 @@ Paths AddAllowanceBands(const TracedPiece& traced, const std::vector<Path>& ownO
 }
 
 // What loose seam lines bound beyond the allowances given whole (loose_seam_lines::Bounds::areas):
-// the area between each line and the outline points it lies beside.
+// the area between each line and the outline points it lies beside; and all that a closed line
+// round the piece holds (Bounds::held), as drawn.
 void AddLooseSeamLineAreas(const SeamLines& seams, Vec origin, double tolerance, UnionAreas& areas)
 {
-    for (const CutPath& area : seams.loose.areas)
-        if (area.size() >= 3 && OnGrid(area)) {
+    for (const std::vector<CutPath>* each : {&seams.loose.areas, &seams.loose.held})
+        for (const CutPath& area : *each) {
+            if (area.size() < 3 || !OnGrid(area))
+                continue;
             Path band;
-            AppendToGrid(path_geometry::Simplified(Shifted(area, -1.0 * origin), tolerance), band);
+            const CutPath about = Shifted(area, -1.0 * origin);
+            AppendToGrid(each == &seams.loose.held ? about : path_geometry::Simplified(about, tolerance), band);
             while (band.size() > 1 && band.back() == band.front())
                 band.pop_back();
             areas.Add(band);

@@ -1292,6 +1292,33 @@ bool Winds(const Path& loop, P2 p)
     return winding != 0;
 }
 
+// Whether a closed line holds the piece: most of the points just inside the outline (a twentieth of
+// a millimetre in from the middle of some sixteen of its elements) lie inside the line. Taken just
+// inside, not on the outline, so that a line drawn along the outline itself where an edge is not
+// sewn (a cutting line given back as a seam line) holds the piece as plainly as one drawn round it.
+bool HoldsThePiece(const Path& loop, const Outline& o)
+{
+    constexpr double kIn = 0.05;
+    const size_t n = o.paths.size();
+    int inside = 0, tried = 0;
+    for (size_t k = 0; k < n; k += std::max<size_t>(1, n / 16)) {
+        const Path& e = o.paths[k];
+        if (e.size() < 2)
+            continue;
+        const size_t j = (e.size() - 2) / 2;
+        const double len = Dist(e[j], e[j + 1]);
+        if (!(len > 0.0))
+            continue;
+        // The inner side: left of the way for an anticlockwise outline.
+        const double side = o.anticlockwise ? kIn : -kIn;
+        const P2 in{0.5 * (e[j].x + e[j + 1].x) - side * (e[j + 1].y - e[j].y) / len,
+                    0.5 * (e[j].y + e[j + 1].y) + side * (e[j + 1].x - e[j].x) / len};
+        ++tried;
+        inside += Winds(loop, in);
+    }
+    return tried > 0 && 2 * inside > tried;
+}
+
 std::vector<FloatPoint> InFloats(const Path& path)
 {
     std::vector<FloatPoint> out;
@@ -1302,6 +1329,46 @@ std::vector<FloatPoint> InFloats(const Path& path)
             out.push_back(f);
     }
     return out;
+}
+
+// A point of a loose line whose foot lies within element `element`: the millimetre of the element
+// the foot lies in, how far out the point lies, and the line.
+struct FootWithin {
+    size_t element = 0;
+    double millimetre = 0.0;
+    double dist = 0.0;
+    size_t line = 0;
+};
+
+// How many millimetres of each element each line lies outermost beside (where lines overlap, the
+// farther bounds the allowance: the element is cut on it there): per element, (line, millimetres)
+// pairs. Of lines at one distance in a millimetre, the one whose first point comes first (by x, then
+// y): never by the file's order.
+std::vector<std::vector<std::pair<size_t, int>>> OutermostAlong(std::vector<FootWithin> feet,
+                                                                 const std::vector<Path>& paths, size_t elements)
+{
+    const auto first = [&](size_t l) { return std::pair{paths[l].front().x, paths[l].front().y}; };
+    std::sort(feet.begin(), feet.end(), [&](const FootWithin& a, const FootWithin& b) {
+        if (a.element != b.element)
+            return a.element < b.element;
+        if (a.millimetre != b.millimetre)
+            return a.millimetre < b.millimetre;
+        if (a.dist != b.dist)
+            return a.dist > b.dist;
+        return first(a.line) < first(b.line);
+    });
+    std::vector<std::vector<std::pair<size_t, int>>> won(elements);
+    for (size_t i = 0; i < feet.size(); ++i) {
+        if (i > 0 && feet[i].element == feet[i - 1].element && feet[i].millimetre == feet[i - 1].millimetre)
+            continue;
+        std::vector<std::pair<size_t, int>>& of = won[feet[i].element];
+        const auto at = std::find_if(of.begin(), of.end(), [&](const auto& w) { return w.first == feet[i].line; });
+        if (at == of.end())
+            of.push_back({feet[i].line, 1});
+        else
+            ++at->second;
+    }
+    return won;
 }
 
 // The end of a loose line at a corner of the outline: the corner (the start of element `at`), the
@@ -1331,6 +1398,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         bounds->atEnd.assign(nk, {});
         bounds->parts.assign(nk, {});
         bounds->areas.clear();
+        bounds->held.clear();
         bounds->lines.clear();
         bounds->gaveUp = false;
     }
@@ -1552,6 +1620,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         size_t line = 0;
     };
     std::vector<std::vector<LineBeside>> feetOn(nk);
+    std::vector<FootWithin> feetWithin; // every line's points beside an element, within it
     std::vector<int> count(nk, 0);
     std::vector<double> nearness(nk, 0.0);
     std::vector<End> ends;
@@ -1568,6 +1637,10 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
             bounds->lines.push_back(InFloats(paths[l]));
         std::vector<size_t> touched; // the elements count (and nearness) holds points for
         std::vector<int> sequence; // the elements it runs along, in its order
+        // A closed line round the piece bounds all it holds, and nothing beyond itself: the areas
+        // from its points to their nearest outline points are not taken (where that foot jumps to
+        // the edge beyond a reflex corner, such an area reaches past the line).
+        const bool holds = b.closed && bounds && HoldsThePiece(b.points, o);
         for (const auto& [first, length] : b.runs) {
             Path area;
             Path feet;
@@ -1585,6 +1658,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
                         touched.push_back(k);
                     ++count[k];
                     nearness[k] += f.dist;
+                    feetWithin.push_back({k, std::floor(f.s), f.dist, l});
                 }
                 if (sequence.empty() || sequence.back() != f.element)
                     sequence.push_back(f.element);
@@ -1596,7 +1670,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
                 }
             }
             area.insert(area.end(), feet.rbegin(), feet.rend());
-            if (bounds)
+            if (bounds && !holds)
                 bounds->areas.push_back(InFloats(area));
             // Its ends at corners (an open line's own ends only).
             if (b.closed)
@@ -1654,19 +1728,8 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
                 ends.push_back(e);
             }
         }
-        // A closed line round the piece bounds all it holds.
-        if (b.closed && bounds) {
-            int inside = 0, tried = 0;
-            for (int k = 0; k < n; k += std::max(1, n / 16)) {
-                const Path& e = o.paths[static_cast<size_t>(k)];
-                if (e.empty())
-                    continue;
-                ++tried;
-                inside += Winds(b.points, e[e.size() / 2]);
-            }
-            if (tried > 0 && 2 * inside > tried)
-                bounds->areas.push_back(InFloats(b.points));
-        }
+        if (holds)
+            bounds->held.push_back(InFloats(paths[l]));
         for (const size_t k : touched) {
             feetOn[k].push_back({count[k], nearness[k] / count[k], l});
             count[k] = 0;
@@ -1695,18 +1758,29 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         }
         lines.push_back({loose[l], run});
     }
-    // Each element that names none and is given none whole is sewn on the line with most points
-    // beside it; of as many, the nearer (its points' mean distance); of lines alike in both, the
-    // one whose first point comes first (by x, then y): never by the file's order.
+    // Each element that names none and is given none whole is sewn on (its notches are cut into)
+    // the line it is cut on along most of it: the line that lies outermost beside most of its
+    // millimetres; of as many, the one with most points beside it; then the nearer (its points'
+    // mean distance); of lines alike in all, the one whose first point comes first (by x, then
+    // y): never by the file's order.
+    const std::vector<std::vector<std::pair<size_t, int>>> outermost = OutermostAlong(std::move(feetWithin), paths, nk);
     for (size_t k = 0; k < nk; ++k) {
         if (!free[k] || elementWhole[k] || feetOn[k].empty())
             continue;
+        const auto wonBy = [&](size_t l) {
+            for (const auto& [line, won] : outermost[k])
+                if (line == l)
+                    return won;
+            return 0;
+        };
         const LineBeside* best = &feetOn[k].front();
         for (const LineBeside& c : feetOn[k]) {
             const P2 p = paths[c.line].front(), q = paths[best->line].front();
-            if (c.count != best->count ? c.count > best->count
-                : c.mean != best->mean ? c.mean < best->mean
-                                       : std::pair{p.x, p.y} < std::pair{q.x, q.y})
+            const int a = wonBy(c.line), b = wonBy(best->line);
+            if (a != b                   ? a > b
+                : c.count != best->count ? c.count > best->count
+                : c.mean != best->mean   ? c.mean < best->mean
+                                         : std::pair{p.x, p.y} < std::pair{q.x, q.y})
                 best = &c;
         }
         of[k] = loose[best->line];
@@ -1760,6 +1834,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
             for (size_t k = 0; k < nk; ++k)
                 bounds->whole[k] = !free[k] && of[k];
             bounds->areas.clear();
+            bounds->held.clear();
             bounds->lines.clear();
             for (const Path& line : paths)
                 bounds->lines.push_back(InFloats(line));

@@ -27,7 +27,8 @@
 //     edges, over a notch or a dart, a line that ends mid-edge) bounds the area between each of its
 //     points and the nearest point of the outline, where that lies on the outline's outer side
 //     within kMaxWidth (points in a row that run along the outline, not across it). A closed line
-//     round the piece bounds all it holds. Its end at a corner is handed to the cutting line's
+//     round the piece bounds all it holds and nothing beyond itself (Bounds::held, in place of
+//     the areas from its points to the outline). Its end at a corner is handed to the cutting line's
 //     corners (Bounds::atStart, atEnd) and joined or run on there by the named seam line's own
 //     rule.
 //
@@ -37,7 +38,8 @@
 //
 // All of these are united with the piece (the cutting line), so that where lines meet or overlap
 // the farther bounds, whatever their order. An element is sewn on (its notches are cut into) the
-// line it is given whole, else the line with most points beside it (then the nearer, then by
+// line it is given whole, else the line it is cut on along most of it: the one outermost beside
+// the most millimetres of it (then the one with most points beside it, then the nearer, then by
 // where it lies: never by the file's order). A loose line beside no
 // element is drawn and not cut. Each point is looked up among the outline's steps near it only:
 // the work is about linear in the points of the lines and the outline.
@@ -67,6 +69,10 @@ struct Bounds {
     // lines joined (none: the whole line of[k]).
     std::vector<std::vector<FloatPoint>> parts;
     std::vector<std::vector<FloatPoint>> areas;
+    // Closed lines that hold the piece, each as drawn: each bounds all it holds, and is united with
+    // the piece point for point (not thinned: where it runs along the outline, its corners are the
+    // outline's own, and a line thinned there would pass them by a rounding step).
+    std::vector<std::vector<FloatPoint>> held;
     std::vector<bool> reachedAtStart, reachedAtEnd;
     // A loose line that ends at element k's start (end), its points from there on over a few
     // widths, running the element's own way: the cutting line's corner there runs it on or joins it

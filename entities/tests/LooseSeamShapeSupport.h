@@ -3,8 +3,8 @@
 // divided into elements of 0.5-3 mm, notches and darts drawn in the outline, widths tapered up to
 // four times, plain and extended corners), sewn on some of their edges; each made once with its
 // seam lines naming their edges and once with the names removed (the lines in the file's order,
-// reversed, shuffled, or each run of sewn edges joined into one line); and how far apart two
-// closed lines lie.
+// reversed, shuffled, each run of sewn edges joined into one line, or the named cutting line given
+// back as one closed line); and how far apart two closed lines lie.
 #pragma once
 
 #include "CutPieceTestSupport.h"
@@ -333,11 +333,13 @@ inline Poly CuttingPolygon(const CDrawCutPiece& cut)
     return line;
 }
 
-enum class Order { File, Reversed, Shuffled, Joined };
+enum class Order { File, Reversed, Shuffled, Joined, CutGivenBack };
 
 // The piece with its seam lines' names removed (the seam-line rows), its seam outline's members
 // in the order asked for, or each run of members of consecutive sewn elements joined into one
-// line (each turned to run its element's way, one's end joined straight to the next one's start).
+// line (each turned to run its element's way, one's end joined straight to the next one's start),
+// or in their place the piece's own cutting line (as cut with the names) as one closed line: a
+// seam outline drawn round the piece, along the outline where it is not sewn.
 inline std::unique_ptr<CDrawCutPiece> Unnamed(const Shape& shape, Order order, std::mt19937& random)
 {
     auto piece = MakePiece(shape);
@@ -357,6 +359,19 @@ inline std::unique_ptr<CDrawCutPiece> Unnamed(const Shape& shape, Order order, s
         for (int i = seam->GetChildCount() - 1; i > 0; --i)
             seam->SwapChildren(i, static_cast<int>(random() % static_cast<unsigned>(i + 1)));
         break;
+    case Order::CutGivenBack: {
+        Poly line = CuttingPolygon(CDrawCutPiece(*MakePiece(shape), 0));
+        line.push_back(line.front());
+        for (int j = 0; j < seam->GetChildCount(); ++j)
+            piece->m_pRelations->RemoveEntity(seam->GetChild(j));
+        delete seam;
+        piece->m_pSeamOutline = new CDrawComposite;
+        auto* chain = new CDrawPoly;
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            chain->CDrawComposite::AddChild(new CDrawLine(line[i].x, line[i].y, line[i + 1].x, line[i + 1].y));
+        piece->m_pSeamOutline->AddChild(chain);
+        break;
+    }
     case Order::Joined: {
         // The runs, started after an unsewn element.
         int start = 0;

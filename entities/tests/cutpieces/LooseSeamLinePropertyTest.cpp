@@ -2,9 +2,10 @@
 // as the pattern program sews them (straight and curved edges, edges divided into elements of
 // 0.5-3 mm, notches and darts drawn in the outline, widths tapered up to four times, plain and
 // extended corners), sewn on some of their edges, each cut once with its seam lines naming their
-// edges and once with the names removed: the lines in the file's order, reversed, shuffled, and
-// the lines of each run of sewn edges joined into one line (as a seam outline from elsewhere holds
-// them). The two cutting lines lie within 0.05 mm of each other.
+// edges and once with the names removed: the lines in the file's order, reversed, shuffled, the
+// lines of each run of sewn edges joined into one line (as a seam outline from elsewhere holds
+// them), and the named cutting line given back as one closed line. The two cutting lines lie within
+// 0.05 mm of each other.
 #include "CutPieceTestSupport.h"
 #include "LooseSeamShapeSupport.h"
 
@@ -60,7 +61,7 @@ void CheckShapes(unsigned seed, int wanted, bool cuts, const std::vector<Order>&
             const Poly got = CuttingPolygon(*unnamed);
             if (first.empty()) {
                 first = got;
-            } else if (order != Order::Joined) {
+            } else if (order != Order::Joined && order != Order::CutGivenBack) {
                 EXPECT_LE(Apart(first, got), 0.001) << "round " << round << ", order " << static_cast<int>(order)
                                                     << " cut otherwise than the file's order: " << Describe(shape);
             }
@@ -99,6 +100,16 @@ const std::vector<Order> kEachLine{Order::File, Order::Reversed, Order::Shuffled
 TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 0, 0); }
 TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 0, 0); }
 TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 10, 0); }
+
+// As one closed line: each piece's own cutting line, cut with its seam lines named, given back as
+// its one seam line naming no edge (drawn round the piece, along the outline where it is not
+// sewn, through the net corner at a reflex corner next to an unsewn edge) is cut on itself: the
+// line bounds the allowance between itself and the outline, and the cut goes nowhere beyond it.
+TEST(LooseSeamLineProperty, TheCuttingLineGivenBackAsOneClosedLineIsCutOnItself)
+{
+    CheckShapes(1437, 100, false, {Order::CutGivenBack}, 0, 0);
+    CheckShapes(1438, 100, true, {Order::CutGivenBack}, 0, 0);
+}
 
 // Shapes drawn and sewn as in the pattern program whose seam lines, their names removed, were cut
 // otherwise than named: each cut within 0.05 mm of its named cut with every line cut, its lines in
