@@ -780,7 +780,10 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
     *exact = onNormal(atStart, k, std::fabs(feet.front().d)) &&
              onNormal(atEnd, (k + 1) % n, std::fabs(feet.back().d)) &&
              std::fabs(feet.back().d - feet.front().d) <= 0.05 + 0.5 * span;
-    return atStart + atEnd + mean;
+    // The more nearly parallel the better: the line of one leg of a notch lies across the other
+    // leg, nearer to it than to its own, but turned to it by the notch's angle (by how much nearer
+    // or farther it runs beside the element from end to end).
+    return atStart + atEnd + mean + std::fabs(to.d - from.d);
 }
 
 // ---- Lines joined of several elements' own lines ----
@@ -1024,6 +1027,25 @@ std::vector<Part> SplitJoined(const Path& line, const Outline& o, const std::vec
         }
     }
     return {};
+}
+
+// The elements within kMaxWidth of a line's ends that one of its ends lies on an end normal of
+// (within a millimetre along the element, as AsOwnLine's exact fit asks): at most the elements near
+// its two ends, each looked at once.
+std::vector<int> ElementsWithEndNormalAt(const Path& line, const Outline& o, const Steps& steps)
+{
+    std::vector<int> out;
+    for (const P2& p : {line.front(), line.back()})
+        for (const int k : steps.ElementsNear(p, kMaxWidth))
+            for (const bool atEnd : {false, true}) {
+                double along = 0.0, outward = 0.0;
+                if (AgainstNormalAt(p, o, k, atEnd, &along, &outward) && std::fabs(along) <= 1.1 && outward >= -0.05 &&
+                    outward <= kMaxWidth)
+                    out.push_back(k);
+            }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 // ---- The areas the other loose lines bound ----
@@ -1285,10 +1307,17 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
             for (const int k : more)
                 if (!std::binary_search(tried.begin(), tried.end(), k))
                     fitted = fitTo(k, true) || fitted;
+            more.insert(more.end(), tried.begin(), tried.end());
+            std::sort(more.begin(), more.end());
             if (!fitted && reach - nearest > 0.5 + 0.1 * reach) {
-                more.insert(more.end(), tried.begin(), tried.end());
-                std::sort(more.begin(), more.end());
                 for (const int k : takersNear(middle, kMaxWidth))
+                    if (!std::binary_search(more.begin(), more.end(), k))
+                        fitted = fitTo(k, true) || fitted;
+            } else if (!fitted) {
+                // A line drawn for a short element beside a sharp reflex corner, tapered along
+                // it: nearer the element before the corner than its own, and its normals pass by
+                // its own: the elements one of its ends lies on an end normal of.
+                for (const int k : ElementsWithEndNormalAt(line, o, steps))
                     if (!std::binary_search(more.begin(), more.end(), k))
                         fitTo(k, true);
             }

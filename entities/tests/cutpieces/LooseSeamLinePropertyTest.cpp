@@ -225,6 +225,23 @@ TEST(LooseSeamLine, ShapesWithDartsNotchesAndShortElementsAreCutAsNamed)
            edge({-189.26f, -41.48f}, {52.06f, -30.39f}, 0, 0.696f, 0, 0, 8.84f, 8.84f),
            edge({52.06f, -30.39f}, {66.09f, 35.9f}, 0, 0.991f, 0, 0)},
           false}},
+        // A shallow notch in a sewn edge: each leg's line lies nearer the other leg than its own,
+        // turned to it by the notch's angle: each is given to the leg it runs parallel to.
+        {"a shallow notch's legs, each line nearer the other leg",
+         {{edge({0, 0}, {200, 0}, 0, 0, 1.05f, 4.0f, 8.45f, 8.45f), edge({200, 0}, {200, 100}, 0, 0, 0, 0),
+           edge({200, 100}, {0, 100}, 0, 0, 0, 0), edge({0, 100}, {0, 0}, 0, 0, 0, 0)},
+          true}},
+        // A divided edge tapered along it after a sharp reflex corner: the line of its first
+        // element, cut back where the wider line before the corner crosses it, lies nearer the
+        // edge before the corner than its own element, and its normal misses that element.
+        {"a tapered divided edge's first line after a sharp reflex corner",
+         {{edge({91.31f, 33.02f}, {89.35f, 161.58f}, 0, 0, 0, 0),
+           edge({89.35f, 161.58f}, {-138.06f, 75.75f}, 0, 0, 0, 0, 12.05f, 8.39f),
+           edge({-138.06f, 75.75f}, {-90.9f, 24.65f}, 0, 0, 0, 0, 24.67f, 24.67f),
+           edge({-90.9f, 24.65f}, {-103.42f, 2.08f}, 0.0084603f, 1.44488f, 0, 0, 17.57f, 8.87f),
+           edge({-103.42f, 2.08f}, {9.1f, -114.35f}, 0.127072f, 0, 0, 0, 11.55f, 4.01f),
+           edge({9.1f, -114.35f}, {91.31f, 33.02f}, 0, 0, 0, 0, 7.78f, 7.78f)},
+          false}},
     };
     std::mt19937 random(7);
     for (const Case& c : cases) {
