@@ -242,6 +242,18 @@ TEST(LooseSeamLine, ShapesWithDartsNotchesAndShortElementsAreCutAsNamed)
            edge({-103.42f, 2.08f}, {9.1f, -114.35f}, 0.127072f, 0, 0, 0, 11.55f, 4.01f),
            edge({9.1f, -114.35f}, {91.31f, 33.02f}, 0, 0, 0, 0, 7.78f, 7.78f)},
           false}},
+        // A narrow spike between a notched edge and a short sewn edge whose line runs on far past
+        // the sharp tip beyond it: the run-on passes by the spike's other side, behind the corner
+        // along the outline, and is still the short edge's own line.
+        {"a sharp tip's run-on passing by a narrow spike's other side",
+         {{edge({139.79f, 14.48f}, {-10.09f, 82.73f}, 0, 0, 0, 0, 20.54f, 20.54f),
+           edge({-10.09f, 82.73f}, {-86.48f, 137.56f}, -0.0423283f, 0, 0, 0, 10.06f, 16.34f),
+           edge({-86.48f, 137.56f}, {-37.3f, 47.47f}, 0, 0, 1.82191f, 2.18515f),
+           edge({-37.3f, 47.47f}, {-85.12f, 86.36f}, 0, 0, 0, 0, 7.36f, 7.36f),
+           edge({-85.12f, 86.36f}, {-55.17f, -62.11f}, 0, 0, 0, 0, 21.64f, 38.7f),
+           edge({-55.17f, -62.11f}, {-66.12f, -146.75f}, 0, 0, 0, 0),
+           edge({-66.12f, -146.75f}, {139.79f, 14.48f}, 0, 0, 0, 0, 24.97f, 24.97f)},
+          true}},
     };
     std::mt19937 random(7);
     for (const Case& c : cases) {
