@@ -736,7 +736,10 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
             return runOn <= 0.05 + std::max({EndReach(dmax), past, tip});
         // (A part of a joined line is cut back at its end where the next part crosses it, however
         // wide that one is.)
-        const double cutBack = runOnBesideCorner || !atItsEnd ? 4.0 * dmax + kEndReach : 2.0 * kMaxWidth;
+        // (A wider neighbour's line crosses it as far back as the widths' difference over the
+        // sine of the turn: at a slight reflex corner far behind it, up to four times.)
+        const double slight = 1.0 / std::max(std::sin(std::min(angle, 0.5 * kPi)), 0.25);
+        const double cutBack = runOnBesideCorner || !atItsEnd ? (4.0 * dmax + kEndReach) * slight : 2.0 * kMaxWidth;
         return -runOn <= 0.05 + (reflex ? cutBack : EndReach(dmax)) * std::min(1.0, angle / kCornerTurn);
     };
     const double atStart = std::fabs(feet.front().s), atEnd = std::fabs(feet.back().s - length);

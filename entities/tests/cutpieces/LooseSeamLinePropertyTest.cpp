@@ -93,12 +93,43 @@ void CheckShapes(unsigned seed, int wanted, bool cuts, const std::vector<Order>&
 
 const std::vector<Order> kEachLine{Order::File, Order::Reversed, Order::Shuffled};
 
+// The optimised build checks four times as many shapes of each seed, and a hundred of each of
+// eight further seeds (1,600 shapes in all); the sanitizer build, about ten times slower, the first
+// hundred of each seed only (the first hundred shapes of a seed are the same in every build: a
+// bound that holds over more holds over them).
+#ifdef NDEBUG
+constexpr int kShapesPerSeed = 400;
+constexpr bool kMoreSeeds = true;
+#else
+constexpr int kShapesPerSeed = 100;
+constexpr bool kMoreSeeds = false;
+#endif
+
 // Not yet held everywhere: where each run of sewn edges is one line, many shapes still differ from
 // the named cut by more than 0.05 mm, and of other draws of separate lines a few in a hundred do;
 // the bounds below are what holds today (the shapes are listed on the output), not the aim.
-TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 0, 0); }
-TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 0, 0); }
+TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, kShapesPerSeed, false, kEachLine, 2, 1); }
+TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, kShapesPerSeed, true, kEachLine, 4, 2); }
 TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 10, 0); }
+
+// Further seeds, a hundred shapes each, with what holds on each today.
+struct Seed {
+    unsigned seed;
+    int mostOff, mostUncut;
+};
+
+void CheckSeeds(const std::vector<Seed>& seeds, bool cuts)
+{
+    if (!kMoreSeeds)
+        GTEST_SKIP() << "drawn in the optimised build";
+    for (const Seed& s : seeds) {
+        SCOPED_TRACE(testing::Message() << "seed " << s.seed);
+        CheckShapes(s.seed, 100, cuts, kEachLine, s.mostOff, s.mostUncut);
+    }
+}
+
+TEST(LooseSeamLineProperty, MoreSeedsCutAsIfTheyNamedTheirEdges) { CheckSeeds({{1, 2, 0}, {2, 0, 0}, {3, 0, 0}, {4, 4, 0}}, false); }
+TEST(LooseSeamLineProperty, MoreSeedsWithNotchesAndDarts) { CheckSeeds({{5, 1, 0}, {6, 1, 0}, {7, 3, 1}, {8, 3, 0}}, true); }
 
 // Shapes drawn and sewn as in the pattern program whose seam lines, their names removed, were cut
 // otherwise than named: each cut within 0.05 mm of its named cut with every line cut, its lines in
@@ -253,6 +284,17 @@ TEST(LooseSeamLine, ShapesWithDartsNotchesAndShortElementsAreCutAsNamed)
            edge({-85.12f, 86.36f}, {-55.17f, -62.11f}, 0, 0, 0, 0, 21.64f, 38.7f),
            edge({-55.17f, -62.11f}, {-66.12f, -146.75f}, 0, 0, 0, 0),
            edge({-66.12f, -146.75f}, {139.79f, 14.48f}, 0, 0, 0, 0, 24.97f, 24.97f)},
+          true}},
+        // A narrow edge between two wide divided ones at slight reflex corners, its corners
+        // extended: the wide lines cross its line far behind the corners (the widths' difference
+        // over the sine of the turn), and it is cut back there.
+        {"a narrow line cut back far at slight reflex corners",
+         {{edge({145.21f, 36.68f}, {162.11f, 64.62f}, 0, 0, 0, 0),
+           edge({162.11f, 64.62f}, {57.23f, 26.27f}, 0, 1.82964f, 0, 0, 22.07f, 22.07f),
+           edge({57.23f, 26.27f}, {-69.16f, 70.21f}, 0, 0, 0, 0, 4.43f, 4.43f),
+           edge({-69.16f, 70.21f}, {28.21f, -140.18f}, 0, 0.583042f, 0, 0, 8.94f, 8.94f),
+           edge({28.21f, -140.18f}, {28.32f, -56.55f}, -0.0933709f, 1.94773f, 0, 0, 19.16f, 19.16f),
+           edge({28.32f, -56.55f}, {145.21f, 36.68f}, 0, 0, 0, 0, 20.34f, 8.03f)},
           true}},
     };
     std::mt19937 random(7);
