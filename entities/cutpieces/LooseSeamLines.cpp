@@ -889,7 +889,10 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
             return runOn <= 0.05 + std::max({EndReach(dmax), past, tip});
         // (A part of a joined line is cut back at its end where the next part crosses it, however
         // wide that one is.)
-        const double cutBack = runOnBesideCorner || !atItsEnd ? 4.0 * dmax + kEndReach : 2.0 * kMaxWidth;
+        // (A wider neighbour's line crosses it as far back as the widths' difference over the
+        // sine of the turn: at a slight reflex corner far behind it, up to four times.)
+        const double slight = 1.0 / std::max(std::sin(std::min(angle, 0.5 * kPi)), 0.25);
+        const double cutBack = runOnBesideCorner || !atItsEnd ? (4.0 * dmax + kEndReach) * slight : 2.0 * kMaxWidth;
         return -runOn <= 0.05 + (reflex ? cutBack : EndReach(dmax)) * std::min(1.0, angle / kCornerTurn);
     };
     const double atStart = std::fabs(feet.front().s), atEnd = std::fabs(feet.back().s - length);
@@ -920,8 +923,11 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
         if (!std::isfinite(nearest.dist) || nearest.d < -0.05)
             continue;
         const double corner = f.s < 0.0 ? before : before + length;
-        double along = std::fabs(at[static_cast<size_t>(nearest.element)] + nearest.s - corner);
-        along = std::min(along, perimeter - along);
+        // (Along the outline the way it runs on, on past the element's end or back past its
+        // start: a nearest point behind the corner is the outline of a narrow tip the run-on of
+        // its side passes by, not an edge it runs along.)
+        double along = at[static_cast<size_t>(nearest.element)] + nearest.s - corner;
+        along = std::fmod(std::fmod(f.s < 0.0 ? -along : along, perimeter) + perimeter, perimeter);
         if (along > std::max(kEndReach, 2.0 * f.dist) && along < total + kMaxWidth)
             return -1.0;
     }
@@ -933,7 +939,10 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
     *exact = onNormal(atStart, k, std::fabs(feet.front().d)) &&
              onNormal(atEnd, (k + 1) % n, std::fabs(feet.back().d)) &&
              std::fabs(feet.back().d - feet.front().d) <= 0.05 + 0.5 * span;
-    return atStart + atEnd + mean;
+    // The more nearly parallel the better: the line of one leg of a notch lies across the other
+    // leg, nearer to it than to its own, but turned to it by the notch's angle (by how much nearer
+    // or farther it runs beside the element from end to end).
+    return atStart + atEnd + mean + std::fabs(to.d - from.d);
 }
 
 // ---- Lines joined of several elements' own lines ----
@@ -1177,6 +1186,42 @@ std::vector<Part> SplitJoined(const Path& line, const Outline& o, const std::vec
         }
     }
     return {};
+}
+
+// The elements along the outline from those found (either way, as far as kMaxWidth along it)
+// that a line's ends lie on the end normals of (within a millimetre along the element, as
+// AsOwnLine's exact fit asks): the work bounded by the elements within that length of the few
+// found.
+std::vector<int> ElementsWithEndNormalAt(const Path& line, const Outline& o, const std::vector<int>& found)
+{
+    const int n = static_cast<int>(o.paths.size());
+    // (One end on the normal at its start, the other on the normal at its end.)
+    const auto onNormal = [&](P2 p, int k, bool atEnd) {
+        double along = 0.0, outward = 0.0;
+        return AgainstNormalAt(p, o, k, atEnd, &along, &outward) && std::fabs(along) <= 1.1 && outward >= -0.05 &&
+               outward <= kMaxWidth;
+    };
+    const auto onEndNormal = [&](int k) {
+        return (onNormal(line.front(), k, false) && onNormal(line.back(), k, true)) ||
+               (onNormal(line.back(), k, false) && onNormal(line.front(), k, true));
+    };
+    std::vector<int> near;
+    for (const int from : found)
+        for (const int way : {1, -1}) {
+            double walked = 0.0;
+            // (From the found one's end that way: its own length is not walked.)
+            for (int k = from, i = 0; i < n && walked <= kMaxWidth; ++i, k = (k + way + n) % n) {
+                near.push_back(k);
+                walked += k == from ? 0.0 : o.lengths[static_cast<size_t>(k)];
+            }
+        }
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    std::vector<int> out;
+    for (const int k : near)
+        if (onEndNormal(k))
+            out.push_back(k);
+    return out;
 }
 
 // ---- The areas the other loose lines bound ----
@@ -1474,10 +1519,13 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         P2 along;
         const P2 middle = HalfwayAlong(line, &along);
         double reach = 0.0, nearest = kMaxWidth;
+        std::vector<int> nearestElements; // (the elements nearest its ends and middle)
         for (const P2& p : {line.front(), middle, line.back()}) {
             const Foot f = steps.Nearest(p, kMaxWidth);
             reach = std::max(reach, std::isfinite(f.dist) ? f.dist : kMaxWidth);
             nearest = std::min(nearest, std::isfinite(f.dist) ? f.dist : kMaxWidth);
+            if (std::isfinite(f.dist))
+                nearestElements.push_back(f.element);
         }
         // (Whether it fits one of them exactly.)
         // (Farther than its near elements, only a line drawn exactly for it.)
@@ -1511,7 +1559,15 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
                 std::sort(more.begin(), more.end());
                 for (const int k : takersNear(middle, kMaxWidth))
                     if (!std::binary_search(more.begin(), more.end(), k))
-                        fitTo(k, true);
+                        fitted = fitTo(k, true) || fitted;
+            } else if (!fitted) {
+                // A line drawn for a short element beside a sharp reflex corner, tapered along
+                // it: nearer the element before the corner than its own, and its normal misses its
+                // own: the elements along the outline from those nearest it that its ends lie on the end
+                // normals of.
+                // (Those tried already fit it otherwise.)
+                for (const int k : ElementsWithEndNormalAt(line, o, nearestElements))
+                    fitTo(k, true);
             }
         }
     }

@@ -200,12 +200,14 @@ inline std::vector<CDrawObj*> MakeElements(const Edge& e)
     return out;
 }
 
-// The pattern piece, sewn by the seam-allowance tool element by element (the widths of an edge of
-// several elements tapered along it), its corners made extended in one run when asked.
+// The pattern piece, sewn by the seam-allowance tool edge by edge (each of an edge's elements
+// given the widths at its ends, tapered along the edge: as sewing it element by element makes
+// it, at a fraction of the work), its corners made extended in one run when asked.
 inline std::unique_ptr<CDrawPiece> MakePiece(const Shape& shape)
 {
     std::vector<CDrawObj*> elements;
     std::vector<std::pair<float, float>> widths;
+    std::vector<size_t> edgeOf; // each element's edge
     for (const Edge& e : shape.edges) {
         const std::vector<CDrawObj*> own = MakeElements(e);
         double total = 0.0;
@@ -223,6 +225,7 @@ inline std::unique_ptr<CDrawPiece> MakePiece(const Shape& shape)
             const double f0 = walked / total, f1 = (walked + lengths[i]) / total;
             walked += lengths[i];
             elements.push_back(own[i]);
+            edgeOf.push_back(static_cast<size_t>(&e - shape.edges.data()));
             widths.push_back(e.sewn ? std::pair{static_cast<float>(e.w0 + f0 * (e.w1 - e.w0)),
                                                 static_cast<float>(e.w0 + f1 * (e.w1 - e.w0))}
                                     : std::pair{0.0f, 0.0f});
@@ -232,15 +235,26 @@ inline std::unique_ptr<CDrawPiece> MakePiece(const Shape& shape)
     const Deliverable was = CurrentDeliverable();
     SetCurrentDeliverable(Deliverable::Velmora);
     std::vector<CDrawObj*> sewn;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        if (widths[i].first <= 0.0f)
-            continue;
-        CDrawObj* e = piece->GetOutlineElement(static_cast<int>(i));
-        CDrawObj* both[2] = {e, e};
-        const int ends[2] = {0, 1};
-        const float w[2] = {widths[i].first, widths[i].second};
-        piece->SetSeamAllowance(both, ends, w, 2);
-        sewn.push_back(e);
+    // Each sewn edge at once: both ends of each of its elements given their widths.
+    std::vector<CDrawObj*> outline;
+    for (int i = 0; i < piece->m_pOutline->GetChildCount(); ++i)
+        outline.push_back(piece->m_pOutline->GetChild(i));
+    for (size_t i = 0; i < widths.size();) {
+        std::vector<CDrawObj*> ofEdge;
+        std::vector<int> ends;
+        std::vector<float> w;
+        const size_t edge = edgeOf[i];
+        for (; i < widths.size() && edgeOf[i] == edge; ++i) {
+            if (widths[i].first <= 0.0f)
+                continue;
+            CDrawObj* e = outline[i];
+            ofEdge.insert(ofEdge.end(), {e, e});
+            ends.insert(ends.end(), {0, 1});
+            w.insert(w.end(), {widths[i].first, widths[i].second});
+            sewn.push_back(e);
+        }
+        if (!ofEdge.empty())
+            piece->SetSeamAllowance(ofEdge.data(), ends.data(), w.data(), static_cast<int>(ofEdge.size()));
     }
     if (shape.extended && !sewn.empty()) {
         const std::vector<int> sides(sewn.size(), 0);

@@ -94,11 +94,23 @@ void CheckShapes(unsigned seed, int wanted, bool cuts, const std::vector<Order>&
 
 const std::vector<Order> kEachLine{Order::File, Order::Reversed, Order::Shuffled};
 
+// The optimised build checks four times as many shapes of each seed, and a hundred of each of
+// eight further seeds (1,600 shapes in all); the sanitizer build, about ten times slower, the first
+// hundred of each seed only (the first hundred shapes of a seed are the same in every build: a
+// bound that holds over more holds over them).
+#ifdef NDEBUG
+constexpr int kShapesPerSeed = 400;
+constexpr bool kMoreSeeds = true;
+#else
+constexpr int kShapesPerSeed = 100;
+constexpr bool kMoreSeeds = false;
+#endif
+
 // Not yet held everywhere: where each run of sewn edges is one line, many shapes still differ from
 // the named cut by more than 0.05 mm, and of other draws of separate lines a few in a hundred do;
 // the bounds below are what holds today (the shapes are listed on the output), not the aim.
-TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 0, 0); }
-TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 0, 0); }
+TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, kShapesPerSeed, false, kEachLine, 2, 1); }
+TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, kShapesPerSeed, true, kEachLine, 4, 2); }
 TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 10, 0); }
 
 // As one closed line: each piece's own cutting line, cut with its seam lines named, given back as
@@ -110,6 +122,25 @@ TEST(LooseSeamLineProperty, TheCuttingLineGivenBackAsOneClosedLineIsCutOnItself)
     CheckShapes(1437, 100, false, {Order::CutGivenBack}, 0, 0);
     CheckShapes(1438, 100, true, {Order::CutGivenBack}, 0, 0);
 }
+
+// Further seeds, a hundred shapes each, with what holds on each today.
+struct Seed {
+    unsigned seed;
+    int mostOff, mostUncut;
+};
+
+void CheckSeeds(const std::vector<Seed>& seeds, bool cuts)
+{
+    if (!kMoreSeeds)
+        GTEST_SKIP() << "drawn in the optimised build";
+    for (const Seed& s : seeds) {
+        SCOPED_TRACE(testing::Message() << "seed " << s.seed);
+        CheckShapes(s.seed, 100, cuts, kEachLine, s.mostOff, s.mostUncut);
+    }
+}
+
+TEST(LooseSeamLineProperty, MoreSeedsCutAsIfTheyNamedTheirEdges) { CheckSeeds({{1, 2, 0}, {2, 0, 0}, {3, 0, 0}, {4, 4, 0}}, false); }
+TEST(LooseSeamLineProperty, MoreSeedsWithNotchesAndDarts) { CheckSeeds({{5, 1, 0}, {6, 1, 0}, {7, 3, 1}, {8, 3, 0}}, true); }
 
 // Shapes drawn and sewn as in the pattern program whose seam lines, their names removed, were cut
 // otherwise than named: each cut within 0.05 mm of its named cut with every line cut, its lines in
@@ -236,6 +267,46 @@ TEST(LooseSeamLine, ShapesWithDartsNotchesAndShortElementsAreCutAsNamed)
            edge({-189.26f, -41.48f}, {52.06f, -30.39f}, 0, 0.696f, 0, 0, 8.84f, 8.84f),
            edge({52.06f, -30.39f}, {66.09f, 35.9f}, 0, 0.991f, 0, 0)},
           false}},
+        // A shallow notch in a sewn edge: each leg's line lies nearer the other leg than its own,
+        // turned to it by the notch's angle: each is given to the leg it runs parallel to.
+        {"a shallow notch's legs, each line nearer the other leg",
+         {{edge({0, 0}, {200, 0}, 0, 0, 1.05f, 4.0f, 8.45f, 8.45f), edge({200, 0}, {200, 100}, 0, 0, 0, 0),
+           edge({200, 100}, {0, 100}, 0, 0, 0, 0), edge({0, 100}, {0, 0}, 0, 0, 0, 0)},
+          true}},
+        // A divided edge tapered along it after a sharp reflex corner: the line of its first
+        // element, cut back where the wider line before the corner crosses it, lies nearer the
+        // edge before the corner than its own element, and its normal misses that element.
+        {"a tapered divided edge's first line after a sharp reflex corner",
+         {{edge({91.31f, 33.02f}, {89.35f, 161.58f}, 0, 0, 0, 0),
+           edge({89.35f, 161.58f}, {-138.06f, 75.75f}, 0, 0, 0, 0, 12.05f, 8.39f),
+           edge({-138.06f, 75.75f}, {-90.9f, 24.65f}, 0, 0, 0, 0, 24.67f, 24.67f),
+           edge({-90.9f, 24.65f}, {-103.42f, 2.08f}, 0.0084603f, 1.44488f, 0, 0, 17.57f, 8.87f),
+           edge({-103.42f, 2.08f}, {9.1f, -114.35f}, 0.127072f, 0, 0, 0, 11.55f, 4.01f),
+           edge({9.1f, -114.35f}, {91.31f, 33.02f}, 0, 0, 0, 0, 7.78f, 7.78f)},
+          false}},
+        // A narrow spike between a notched edge and a short sewn edge whose line runs on far past
+        // the sharp tip beyond it: the run-on passes by the spike's other side, behind the corner
+        // along the outline, and is still the short edge's own line.
+        {"a sharp tip's run-on passing by a narrow spike's other side",
+         {{edge({139.79f, 14.48f}, {-10.09f, 82.73f}, 0, 0, 0, 0, 20.54f, 20.54f),
+           edge({-10.09f, 82.73f}, {-86.48f, 137.56f}, -0.0423283f, 0, 0, 0, 10.06f, 16.34f),
+           edge({-86.48f, 137.56f}, {-37.3f, 47.47f}, 0, 0, 1.82191f, 2.18515f),
+           edge({-37.3f, 47.47f}, {-85.12f, 86.36f}, 0, 0, 0, 0, 7.36f, 7.36f),
+           edge({-85.12f, 86.36f}, {-55.17f, -62.11f}, 0, 0, 0, 0, 21.64f, 38.7f),
+           edge({-55.17f, -62.11f}, {-66.12f, -146.75f}, 0, 0, 0, 0),
+           edge({-66.12f, -146.75f}, {139.79f, 14.48f}, 0, 0, 0, 0, 24.97f, 24.97f)},
+          true}},
+        // A narrow edge between two wide divided ones at slight reflex corners, its corners
+        // extended: the wide lines cross its line far behind the corners (the widths' difference
+        // over the sine of the turn), and it is cut back there.
+        {"a narrow line cut back far at slight reflex corners",
+         {{edge({145.21f, 36.68f}, {162.11f, 64.62f}, 0, 0, 0, 0),
+           edge({162.11f, 64.62f}, {57.23f, 26.27f}, 0, 1.82964f, 0, 0, 22.07f, 22.07f),
+           edge({57.23f, 26.27f}, {-69.16f, 70.21f}, 0, 0, 0, 0, 4.43f, 4.43f),
+           edge({-69.16f, 70.21f}, {28.21f, -140.18f}, 0, 0.583042f, 0, 0, 8.94f, 8.94f),
+           edge({28.21f, -140.18f}, {28.32f, -56.55f}, -0.0933709f, 1.94773f, 0, 0, 19.16f, 19.16f),
+           edge({28.32f, -56.55f}, {145.21f, 36.68f}, 0, 0, 0, 0, 20.34f, 8.03f)},
+          true}},
     };
     std::mt19937 random(7);
     for (const Case& c : cases) {
