@@ -278,10 +278,7 @@ double Length(Vec a)
 // The outline's first point: the piece is traced about it.
 Vec OriginOf(const CDrawComposite* outline)
 {
-    for (int i = 0; outline && i < outline->GetChildCount(); ++i)
-        if (const CDrawObj* e = outline->GetChild(i); e && e->GetPointCount() > 0)
-            return {e->GetPointX(0), e->GetPointY(0)};
-    return {};
+    return V(loose_seam_lines::FirstPointOf(outline));
 }
 
 // The points moved by d.
@@ -835,6 +832,14 @@ CutPath PathAbout(const CDrawObj* e, Vec origin)
     return Shifted(PathOf(e), -1.0 * origin);
 }
 
+// Points of what the loose seam lines bound (taken about the outline's first point, as the trace
+// takes the piece) about the trace's origin: as they are.
+CutPath LooseAbout(const CutPath& points, const loose_seam_lines::Bounds& bounds, Vec origin)
+{
+    const Vec d = V(bounds.origin) - origin;
+    return d.x == 0.0 && d.y == 0.0 ? points : Shifted(points, d);
+}
+
 // The piece as it is traced: each element's points and the seam lines that bound its allowance,
 // both sampled every millimetre and taken about the outline's first point (`origin`), so that a copy
 // anywhere on a long marker is traced as the piece itself, on the same grid about its points.
@@ -854,7 +859,7 @@ struct TracedPiece {
 void AddNamedSeamLine(const SeamLines& seams, size_t k, TracedPiece& traced)
 {
     const std::vector<std::vector<FloatPoint>>& parts = seams.loose.parts;
-    CutPath path = k < parts.size() && !parts[k].empty() ? Shifted(parts[k], -1.0 * traced.origin)
+    CutPath path = k < parts.size() && !parts[k].empty() ? LooseAbout(parts[k], seams.loose, traced.origin)
                                                           : PathAbout(seams.of[k], traced.origin);
     if (!path.empty() && OnGrid(path)) {
         AlongElement(path, traced.own[k]);
@@ -872,7 +877,7 @@ void AddLooseSeamLineEnds(const SeamLines& seams, size_t k, TracedPiece& traced)
     for (auto [from, to] : {std::pair{&bounds.atEnd, &loose.atEnd}, std::pair{&bounds.atStart, &loose.atStart}}) {
         to->resize(n);
         if (k < from->size() && !(*from)[k].empty() && OnGrid((*from)[k]))
-            (*to)[k] = {Shifted((*from)[k], -1.0 * traced.origin), 0.0, 0.0};
+            (*to)[k] = {LooseAbout((*from)[k], bounds, traced.origin), 0.0, 0.0};
     }
     loose.reachedAtEnd.resize(n, false);
     loose.reachedAtStart.resize(n, false);
@@ -908,7 +913,7 @@ bool TraceAboutFirstPoint(const CDrawComposite* outline, const SeamLines& seams,
     }
     for (const CutPath& line : seams.loose.lines)
         if (OnGrid(line))
-            traced.looseLines.push_back(Shifted(line, -1.0 * traced.origin));
+            traced.looseLines.push_back(LooseAbout(line, seams.loose, traced.origin));
     return traced.piece.size() >= 2 && OnGrid(traced.piece);
 }
 
@@ -1030,7 +1035,7 @@ void AddLooseSeamLineAreas(const SeamLines& seams, Vec origin, double tolerance,
     for (const CutPath& area : seams.loose.areas)
         if (area.size() >= 3 && OnGrid(area)) {
             Path band;
-            AppendToGrid(path_geometry::Simplified(Shifted(area, -1.0 * origin), tolerance), band);
+            AppendToGrid(path_geometry::Simplified(LooseAbout(area, seams.loose, origin), tolerance), band);
             while (band.size() > 1 && band.back() == band.front())
                 band.pop_back();
             areas.Add(band);

@@ -5,6 +5,7 @@
 
 #include "base/PathGeometry.h"
 #include "base/PointList.h"
+#include "curves/DrawCurve.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLineBase.h"
@@ -34,13 +35,26 @@ double RoundingStepAt(double x, double y)
 
 // The points of a line-like entity 1.0 apart, in its own direction (finite ones only), without
 // steps of rounding only (a curve's last sample and its end a float step apart): the direction a
-// path runs on in is taken from its first and last steps.
-Path PathOf(const CDrawObj* e)
+// path runs on in is taken from its first and last steps. Taken about `origin` (the outline's first
+// point), as the cutting line's trace takes them: a curve sampled as a copy of it moved there, so
+// that a copy of the piece anywhere along a marker gives the points the piece gives about its own
+// first point, not the float steps of where it lies; any other entity's points moved (exactly: the
+// difference of two floats).
+Path PathOf(const CDrawObj* e, P2 origin = {})
 {
-    const std::vector<FloatPoint> points = cut_pieces::ElementPoints(e);
+    std::vector<FloatPoint> points;
+    P2 shift = origin;
+    if (const auto* curve = dynamic_cast<const CDrawCurve*>(e); curve && (origin.x != 0.0 || origin.y != 0.0)) {
+        CDrawCurve about(*curve);
+        about.Offset(static_cast<float>(-origin.x), static_cast<float>(-origin.y));
+        points = cut_pieces::ElementPoints(&about);
+        shift = {};
+    } else {
+        points = cut_pieces::ElementPoints(e);
+    }
     Path path;
     for (size_t i = 0; i < points.size(); ++i) {
-        const P2 q{points[i].x, points[i].y};
+        const P2 q{points[i].x - shift.x, points[i].y - shift.y};
         if (!path.empty() && std::hypot(q.x - path.back().x, q.y - path.back().y) < RoundingStepAt(q.x, q.y)) {
             if (i + 1 == points.size() && path.size() > 1)
                 path.back() = q; // the end itself stays
@@ -58,13 +72,14 @@ double Dist(P2 a, P2 b)
 
 // The points of a line-like entity as PathOf takes them, but for one shorter than their spacing (a
 // millimetre: one point) its two ends.
-Path WithBothEnds(const CDrawObj* e)
+Path WithBothEnds(const CDrawObj* e, P2 origin = {})
 {
-    Path path = PathOf(e);
+    Path path = PathOf(e, origin);
     const int last = e ? e->GetPointCount() - 1 : -1;
     if (path.size() != 1 || last < 1 || !dynamic_cast<const CDrawLineBase*>(e))
         return path;
-    const P2 a{e->GetPointX(0), e->GetPointY(0)}, b{e->GetPointX(last), e->GetPointY(last)};
+    const P2 a{e->GetPointX(0) - origin.x, e->GetPointY(0) - origin.y};
+    const P2 b{e->GetPointX(last) - origin.x, e->GetPointY(last) - origin.y};
     if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y) && Dist(a, b) >= 1e-4)
         path = {a, b};
     return path;
@@ -97,15 +112,15 @@ const Path& Traced(const Outline& o, size_t k, bool shortToo)
     return shortToo && !o.shortOnes[k].empty() ? o.shortOnes[k] : o.paths[k];
 }
 
-Outline ChainOf(const CDrawComposite* outline)
+Outline ChainOf(const CDrawComposite* outline, P2 origin = {})
 {
     Outline o;
     const int n = outline ? outline->GetChildCount() : 0;
     for (int i = 0; i < n; ++i) {
-        o.paths.push_back(PathOf(outline->GetChild(i)));
+        o.paths.push_back(PathOf(outline->GetChild(i), origin));
         o.shortOnes.emplace_back();
         if (o.paths.back().size() == 1) {
-            Path ends = WithBothEnds(outline->GetChild(i));
+            Path ends = WithBothEnds(outline->GetChild(i), origin);
             if (ends.size() == 2)
                 o.shortOnes.back() = std::move(ends);
         }
@@ -1164,6 +1179,14 @@ struct End {
 
 } // namespace
 
+FloatPoint FirstPointOf(const CDrawComposite* outline)
+{
+    for (int i = 0; outline && i < outline->GetChildCount(); ++i)
+        if (const CDrawObj* e = outline->GetChild(i); e && e->GetPointCount() > 0)
+            return {e->GetPointX(0), e->GetPointY(0)};
+    return {};
+}
+
 void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>& of,
                     std::vector<const CDrawObj*>& loose, Bounds* bounds, std::vector<GivenLine>* given)
 {
@@ -1183,7 +1206,13 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
     }
     if (!outline || loose.empty() || nk != static_cast<size_t>(outline->GetChildCount()))
         return;
-    const Outline o = ChainOf(outline);
+    // Everything about the outline's first point (see PathOf): what is decided, and the points the
+    // bounds give, are the same for every copy of the piece wherever it lies.
+    const FloatPoint first = FirstPointOf(outline);
+    const P2 origin{first.x, first.y};
+    if (bounds)
+        bounds->origin = first;
+    const Outline o = ChainOf(outline, origin);
     const int n = static_cast<int>(nk);
     // The elements that name no seam line of their own take loose ones.
     std::vector<bool> free(nk);
@@ -1195,7 +1224,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         turn[static_cast<size_t>(k)] = TurnAt(o, k);
     std::vector<Path> paths;
     for (const CDrawObj* line : loose)
-        paths.push_back(WithBothEnds(line));
+        paths.push_back(WithBothEnds(line, origin));
     // An element shorter than the points' spacing (a millimetre: one point) bounds no allowance of
     // its own (the cutting line's corner across it closes it), but takes a seam line drawn for it
     // (run on to the corner beyond) as one named: looked at from its start to its end for that.
@@ -1339,7 +1368,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
                 const CDrawObj* other = of[static_cast<size_t>(j)];
                 if (!other || j == k)
                     continue;
-                const Path own = PathOf(other);
+                const Path own = PathOf(other, origin);
                 meets = meets || (!own.empty() && std::min(Dist(own.front(), point), Dist(own.back(), point)) < 0.05);
             }
             if (!meets)
