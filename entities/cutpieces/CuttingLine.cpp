@@ -1042,6 +1042,48 @@ void AddLooseSeamLineAreas(const SeamLines& seams, Vec origin, double tolerance,
         }
 }
 
+// The most points of an area that EachUnitedWithItself takes as it stands when it is simple.
+constexpr size_t kMostPointsOfAnAreaTakenAsItIs = 16;
+
+// Whether the closed path of a few points is simple: no point repeated, no two steps meeting but
+// neighbours at their common corner, and no neighbours running back over each other. Exact on the
+// grid (every pair of steps tested: for a few points only).
+bool IsSmallSimplePath(const Path& path)
+{
+    const size_t n = path.size();
+    if (n < 3)
+        return false;
+    auto orient = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+        const __int128 v = static_cast<__int128>(b.X - a.X) * (c.Y - a.Y) - static_cast<__int128>(b.Y - a.Y) * (c.X - a.X);
+        return v > 0 ? 1 : v < 0 ? -1 : 0;
+    };
+    // Whether c, on the line through a and b, lies within the segment.
+    auto within = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+        return std::min(a.X, b.X) <= c.X && c.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= c.Y && c.Y <= std::max(a.Y, b.Y);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint &p = path[i], &q = path[(i + 1) % n], &t = path[(i + 2) % n];
+        if (p == q)
+            return false;
+        // (Neighbours running back over each other.)
+        if (orient(p, q, t) == 0 &&
+            static_cast<__int128>(q.X - p.X) * (t.X - q.X) + static_cast<__int128>(q.Y - p.Y) * (t.Y - q.Y) < 0)
+            return false;
+        for (size_t j = i + 2; j < n; ++j) {
+            if ((j + 1) % n == i)
+                continue; // the step before i: neighbours
+            const IntPoint &r = path[j], &u = path[(j + 1) % n];
+            const int o1 = orient(p, q, r), o2 = orient(p, q, u), o3 = orient(r, u, p), o4 = orient(r, u, q);
+            if (o1 * o2 < 0 && o3 * o4 < 0)
+                return false;
+            if ((o1 == 0 && within(p, q, r)) || (o2 == 0 && within(p, q, u)) || (o3 == 0 && within(r, u, p)) ||
+                (o4 == 0 && within(r, u, q)))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Each area united with itself, counting what it winds round either way: its contours may touch at
 // corners, which the union of all counts alike. (Made strictly simple instead, as the union of all
 // needs not, an area took about the square of its points.)
@@ -1051,6 +1093,16 @@ Paths EachUnitedWithItself(UnionAreas&& gathered)
     for (size_t i = 0; i < gathered.areas.size(); ++i) {
         if (gathered.counted[i]) {
             each.push_back(std::move(gathered.areas[i]));
+            continue;
+        }
+        // A small simple area (most are: a band, a corner, the area a loose seam line bounds)
+        // covers what it winds round as it stands, wound positively; none at all without area.
+        if (Path& area = gathered.areas[i]; area.size() <= kMostPointsOfAnAreaTakenAsItIs && IsSmallSimplePath(area)) {
+            const double twice = ClipperLib::Area(area);
+            if (twice < 0.0)
+                ClipperLib::ReversePath(area);
+            if (twice != 0.0)
+                each.push_back(std::move(area));
             continue;
         }
         ClipperLib::Clipper clipper;

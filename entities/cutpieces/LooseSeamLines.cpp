@@ -12,6 +12,7 @@
 #include "pieces/DrawPiece.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -445,6 +446,7 @@ public:
         for (const auto& [cell, step] : entries)
             m_cellSteps[static_cast<size_t>(filled[static_cast<size_t>(cell)]++)] = step;
         m_seen.assign(m_steps.size(), 0);
+        m_cellSeen.assign(m_cellStart.size(), 0);
     }
 
     bool Empty() const { return m_steps.empty(); }
@@ -507,7 +509,11 @@ public:
         for (int r = 0; r <= rings; ++r)
             ForEachInRing(cx, cy, r, [&](int i) {
                 const Step& st = m_steps[static_cast<size_t>(i)];
-                if (OnStep(p, st.a, st.b, 0.0, false, false, true).dist <= reach)
+                // (Its nearest point's distance squared: no root.)
+                const double ux = st.b.x - st.a.x, uy = st.b.y - st.a.y;
+                const double t = std::clamp(((p.x - st.a.x) * ux + (p.y - st.a.y) * uy) / st.length2, 0.0, 1.0);
+                const double ex = st.a.x + t * ux - p.x, ey = st.a.y + t * uy - p.y;
+                if (ex * ex + ey * ey <= reach * reach)
                     out.push_back(st.element);
             });
         std::sort(out.begin(), out.end());
@@ -533,13 +539,22 @@ public:
                 (t > 0 && cx == lastX && cy == lastY))
                 continue;
             lastX = cx, lastY = cy;
-            for (int r = 0; r <= 1; ++r)
-                ForEachInRing(cx, cy, r, [&](int i) {
-                    const Step& st = m_steps[static_cast<size_t>(i)];
-                    if ((side(a, b, st.a) > 0.0) != (side(a, b, st.b) > 0.0) &&
-                        (side(st.a, st.b, a) > 0.0) != (side(st.a, st.b, b) > 0.0))
-                        out.push_back(st.element);
-                });
+            // (Each cell once a query: the cells round one point are most of those round the next.)
+            for (long long ix = cx - 1; ix <= cx + 1; ++ix)
+                for (long long iy = cy - 1; iy <= cy + 1; ++iy) {
+                    if (ix < 0 || iy < 0 || ix >= m_nx || iy >= m_ny)
+                        continue;
+                    const size_t c = static_cast<size_t>(ix * m_ny + iy);
+                    if (m_cellSeen[c] == m_stamp)
+                        continue;
+                    m_cellSeen[c] = m_stamp;
+                    ForCell(c, [&](int i) {
+                        const Step& st = m_steps[static_cast<size_t>(i)];
+                        if ((side(a, b, st.a) > 0.0) != (side(a, b, st.b) > 0.0) &&
+                            (side(st.a, st.b, a) > 0.0) != (side(st.a, st.b, b) > 0.0))
+                            out.push_back(st.element);
+                    });
+                }
         }
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -570,22 +585,26 @@ private:
         CellXY(p, &cx, &cy);
         return std::clamp(cx, 0LL, m_nx - 1) * m_ny + std::clamp(cy, 0LL, m_ny - 1);
     }
+    // Calls visit with each step of cell c not yet visited in this query.
+    template <typename Visit> void ForCell(size_t c, Visit&& visit) const
+    {
+        ++m_visits;
+        for (int at = m_cellStart[c]; at < m_cellStart[c + 1]; ++at) {
+            const int i = m_cellSteps[static_cast<size_t>(at)];
+            if (m_seen[static_cast<size_t>(i)] == m_stamp)
+                continue;
+            m_seen[static_cast<size_t>(i)] = m_stamp;
+            ++m_visits;
+            visit(i);
+        }
+    }
     // Calls visit with each step (once per query) of the cells of ring r round (cx, cy).
     template <typename Visit> void ForEachInRing(long long cx, long long cy, int r, Visit&& visit) const
     {
         auto cell = [&](long long ix, long long iy) {
             if (ix < 0 || iy < 0 || ix >= m_nx || iy >= m_ny)
                 return;
-            const size_t c = static_cast<size_t>(ix * m_ny + iy);
-            ++m_visits;
-            for (int at = m_cellStart[c]; at < m_cellStart[c + 1]; ++at) {
-                const int i = m_cellSteps[static_cast<size_t>(at)];
-                if (m_seen[static_cast<size_t>(i)] == m_stamp)
-                    continue;
-                m_seen[static_cast<size_t>(i)] = m_stamp;
-                ++m_visits;
-                visit(i);
-            }
+            ForCell(static_cast<size_t>(ix * m_ny + iy), visit);
         };
         if (r == 0) {
             cell(cx, cy);
@@ -608,6 +627,7 @@ private:
     std::vector<int> m_cellStart; // where each cell's steps start in m_cellSteps (one more at the end)
     std::vector<int> m_cellSteps;
     mutable std::vector<unsigned> m_seen;
+    mutable std::vector<unsigned> m_cellSeen; // the query (its stamp) that last looked at each cell
     mutable unsigned m_stamp = 0;
     mutable double m_visits = 0.0;
 };
@@ -684,7 +704,9 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
     // Nine points evenly along the line, its ends among them.
     constexpr int kSamples = 9;
     const double total = LengthOf(line);
-    Path samples{line.front()};
+    // (In arrays of their own: a line is tried against several elements, each try would allocate.)
+    std::array<P2, kSamples> samples;
+    samples.front() = line.front();
     double walked = 0.0;
     size_t i = 0;
     for (int j = 1; j + 1 < kSamples; ++j) {
@@ -695,12 +717,13 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
         }
         const double step = Dist(line[i], line[i + 1]);
         const double t = step > 0.0 ? std::clamp((want - walked) / step, 0.0, 1.0) : 0.0;
-        samples.push_back({line[i].x + t * (line[i + 1].x - line[i].x), line[i].y + t * (line[i + 1].y - line[i].y)});
+        samples[static_cast<size_t>(j)] = {line[i].x + t * (line[i + 1].x - line[i].x),
+                                           line[i].y + t * (line[i + 1].y - line[i].y)};
     }
-    samples.push_back(line.back());
-    std::vector<Foot> feet;
-    for (const P2& p : samples)
-        feet.push_back(OnPath(p, e, 0.0, true, true, o.anticlockwise));
+    samples.back() = line.back();
+    std::array<Foot, kSamples> feet;
+    for (size_t j = 0; j < samples.size(); ++j)
+        feet[j] = OnPath(samples[j], e, 0.0, true, true, o.anticlockwise);
     if (feet.back().s < feet.front().s) {
         std::reverse(feet.begin(), feet.end());
         std::reverse(samples.begin(), samples.end());
