@@ -343,7 +343,9 @@ TEST_F(LooseSeamSampleLayTest, ARandomPieceWithItsSeamLinesNamesRemovedIsLaidAnd
                 worstCut, worstPlot, worstOn);
     // A piece cut within the tolerance as drawn is so cut wherever the lay leaves its copies, but
     // for one copy in the optimised build (turned half round, 0.3 mm off its own line where the
-    // named copy lies a quarter round): listed above, bounded by what holds today.
+    // named copy lies a quarter round): its lines are given to its edges as the piece's are, each
+    // whole, and it is traced as a piece with named lines so turned is, off at a corner; listed
+    // above, bounded by what holds today.
     EXPECT_LE(laidApart, 1);
 }
 
