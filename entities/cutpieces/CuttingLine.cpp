@@ -280,10 +280,7 @@ double Length(Vec a)
 // The outline's first point: the piece is traced about it.
 Vec OriginOf(const CDrawComposite* outline)
 {
-    for (int i = 0; outline && i < outline->GetChildCount(); ++i)
-        if (const CDrawObj* e = outline->GetChild(i); e && e->GetPointCount() > 0)
-            return {e->GetPointX(0), e->GetPointY(0)};
-    return {};
+    return V(loose_seam_lines::FirstPointOf(outline));
 }
 
 // The points moved by d.
@@ -942,6 +939,14 @@ CutPath PathAbout(const CDrawObj* e, Vec origin)
     return Shifted(PathOf(e), -1.0 * origin);
 }
 
+// Points of what the loose seam lines bound (taken about the outline's first point, as the trace
+// takes the piece) about the trace's origin: as they are.
+CutPath LooseAbout(const CutPath& points, const loose_seam_lines::Bounds& bounds, Vec origin)
+{
+    const Vec d = V(bounds.origin) - origin;
+    return d.x == 0.0 && d.y == 0.0 ? points : Shifted(points, d);
+}
+
 // The piece as it is traced: each element's points and the seam lines that bound its allowance,
 // both sampled every millimetre and taken about the outline's first point (`origin`), so that a copy
 // anywhere on a long marker is traced as the piece itself, on the same grid about its points.
@@ -961,7 +966,7 @@ struct TracedPiece {
 void AddNamedSeamLine(const SeamLines& seams, size_t k, TracedPiece& traced)
 {
     const std::vector<std::vector<FloatPoint>>& parts = seams.loose.parts;
-    CutPath path = k < parts.size() && !parts[k].empty() ? Shifted(parts[k], -1.0 * traced.origin)
+    CutPath path = k < parts.size() && !parts[k].empty() ? LooseAbout(parts[k], seams.loose, traced.origin)
                                                           : PathAbout(seams.of[k], traced.origin);
     if (!path.empty() && OnGrid(path)) {
         AlongElement(path, traced.own[k]);
@@ -979,7 +984,7 @@ void AddLooseSeamLineEnds(const SeamLines& seams, size_t k, TracedPiece& traced)
     for (auto [from, to] : {std::pair{&bounds.atEnd, &loose.atEnd}, std::pair{&bounds.atStart, &loose.atStart}}) {
         to->resize(n);
         if (k < from->size() && !(*from)[k].empty() && OnGrid((*from)[k]))
-            (*to)[k] = {Shifted((*from)[k], -1.0 * traced.origin), 0.0, 0.0};
+            (*to)[k] = {LooseAbout((*from)[k], bounds, traced.origin), 0.0, 0.0};
     }
     loose.reachedAtEnd.resize(n, false);
     loose.reachedAtStart.resize(n, false);
@@ -1015,7 +1020,7 @@ bool TraceAboutFirstPoint(const CDrawComposite* outline, const SeamLines& seams,
     }
     for (const CutPath& line : seams.loose.lines)
         if (OnGrid(line))
-            traced.looseLines.push_back(Shifted(line, -1.0 * traced.origin));
+            traced.looseLines.push_back(LooseAbout(line, seams.loose, traced.origin));
     return traced.piece.size() >= 2 && OnGrid(traced.piece);
 }
 
@@ -1140,12 +1145,54 @@ void AddLooseSeamLineAreas(const SeamLines& seams, Vec origin, double tolerance,
             if (area.size() < 3 || !OnGrid(area))
                 continue;
             Path band;
-            const CutPath about = Shifted(area, -1.0 * origin);
+            const CutPath about = LooseAbout(area, seams.loose, origin);
             AppendToGrid(each == &seams.loose.held ? about : path_geometry::Simplified(about, tolerance), band);
             while (band.size() > 1 && band.back() == band.front())
                 band.pop_back();
             areas.Add(band);
         }
+}
+
+// The most points of an area that EachUnitedWithItself takes as it stands when it is simple.
+constexpr size_t kMostPointsOfAnAreaTakenAsItIs = 16;
+
+// Whether the closed path of a few points is simple: no point repeated, no two steps meeting but
+// neighbours at their common corner, and no neighbours running back over each other. Exact on the
+// grid (every pair of steps tested: for a few points only).
+bool IsSmallSimplePath(const Path& path)
+{
+    const size_t n = path.size();
+    if (n < 3)
+        return false;
+    auto orient = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+        const __int128 v = static_cast<__int128>(b.X - a.X) * (c.Y - a.Y) - static_cast<__int128>(b.Y - a.Y) * (c.X - a.X);
+        return v > 0 ? 1 : v < 0 ? -1 : 0;
+    };
+    // Whether c, on the line through a and b, lies within the segment.
+    auto within = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+        return std::min(a.X, b.X) <= c.X && c.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= c.Y && c.Y <= std::max(a.Y, b.Y);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const IntPoint &p = path[i], &q = path[(i + 1) % n], &t = path[(i + 2) % n];
+        if (p == q)
+            return false;
+        // (Neighbours running back over each other.)
+        if (orient(p, q, t) == 0 &&
+            static_cast<__int128>(q.X - p.X) * (t.X - q.X) + static_cast<__int128>(q.Y - p.Y) * (t.Y - q.Y) < 0)
+            return false;
+        for (size_t j = i + 2; j < n; ++j) {
+            if ((j + 1) % n == i)
+                continue; // the step before i: neighbours
+            const IntPoint &r = path[j], &u = path[(j + 1) % n];
+            const int o1 = orient(p, q, r), o2 = orient(p, q, u), o3 = orient(r, u, p), o4 = orient(r, u, q);
+            if (o1 * o2 < 0 && o3 * o4 < 0)
+                return false;
+            if ((o1 == 0 && within(p, q, r)) || (o2 == 0 && within(p, q, u)) || (o3 == 0 && within(r, u, p)) ||
+                (o4 == 0 && within(r, u, q)))
+                return false;
+        }
+    }
+    return true;
 }
 
 // Each area united with itself, counting what it winds round either way: its contours may touch at
@@ -1157,6 +1204,16 @@ Paths EachUnitedWithItself(UnionAreas&& gathered)
     for (size_t i = 0; i < gathered.areas.size(); ++i) {
         if (gathered.counted[i]) {
             each.push_back(std::move(gathered.areas[i]));
+            continue;
+        }
+        // A small simple area (most are: a band, a corner, the area a loose seam line bounds)
+        // covers what it winds round as it stands, wound positively; none at all without area.
+        if (Path& area = gathered.areas[i]; area.size() <= kMostPointsOfAnAreaTakenAsItIs && IsSmallSimplePath(area)) {
+            const double twice = ClipperLib::Area(area);
+            if (twice < 0.0)
+                ClipperLib::ReversePath(area);
+            if (twice != 0.0)
+                each.push_back(std::move(area));
             continue;
         }
         ClipperLib::Clipper clipper;

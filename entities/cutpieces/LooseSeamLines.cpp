@@ -6,12 +6,14 @@
 #include "base/PathGeometry.h"
 #include "base/PointList.h"
 #include "chains/DrawPoly.h"
+#include "curves/DrawCurve.h"
 #include "fills/DrawFill.h"
 #include "lines/DrawComposite.h"
 #include "lines/DrawLineBase.h"
 #include "pieces/DrawPiece.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -36,13 +38,26 @@ double RoundingStepAt(double x, double y)
 
 // The points of a line-like entity 1.0 apart, in its own direction (finite ones only), without
 // steps of rounding only (a curve's last sample and its end a float step apart): the direction a
-// path runs on in is taken from its first and last steps.
-Path PathOf(const CDrawObj* e)
+// path runs on in is taken from its first and last steps. Taken about `origin` (the outline's first
+// point), as the cutting line's trace takes them: a curve sampled as a copy of it moved there, so
+// that a copy of the piece anywhere along a marker gives the points the piece gives about its own
+// first point, not the float steps of where it lies; any other entity's points moved (exactly: the
+// difference of two floats).
+Path PathOf(const CDrawObj* e, P2 origin = {})
 {
-    const std::vector<FloatPoint> points = cut_pieces::ElementPoints(e);
+    std::vector<FloatPoint> points;
+    P2 shift = origin;
+    if (const auto* curve = dynamic_cast<const CDrawCurve*>(e); curve && (origin.x != 0.0 || origin.y != 0.0)) {
+        CDrawCurve about(*curve);
+        about.Offset(static_cast<float>(-origin.x), static_cast<float>(-origin.y));
+        points = cut_pieces::ElementPoints(&about);
+        shift = {};
+    } else {
+        points = cut_pieces::ElementPoints(e);
+    }
     Path path;
     for (size_t i = 0; i < points.size(); ++i) {
-        const P2 q{points[i].x, points[i].y};
+        const P2 q{points[i].x - shift.x, points[i].y - shift.y};
         if (!path.empty() && std::hypot(q.x - path.back().x, q.y - path.back().y) < RoundingStepAt(q.x, q.y)) {
             if (i + 1 == points.size() && path.size() > 1)
                 path.back() = q; // the end itself stays
@@ -60,13 +75,14 @@ double Dist(P2 a, P2 b)
 
 // The points of a line-like entity as PathOf takes them, but for one shorter than their spacing (a
 // millimetre: one point) its two ends.
-Path WithBothEnds(const CDrawObj* e)
+Path WithBothEnds(const CDrawObj* e, P2 origin = {})
 {
-    Path path = PathOf(e);
+    Path path = PathOf(e, origin);
     const int last = e ? e->GetPointCount() - 1 : -1;
     if (path.size() != 1 || last < 1 || !dynamic_cast<const CDrawLineBase*>(e))
         return path;
-    const P2 a{e->GetPointX(0), e->GetPointY(0)}, b{e->GetPointX(last), e->GetPointY(last)};
+    const P2 a{e->GetPointX(0) - origin.x, e->GetPointY(0) - origin.y};
+    const P2 b{e->GetPointX(last) - origin.x, e->GetPointY(last) - origin.y};
     if (std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y) && Dist(a, b) >= 1e-4)
         path = {a, b};
     return path;
@@ -99,15 +115,15 @@ const Path& Traced(const Outline& o, size_t k, bool shortToo)
     return shortToo && !o.shortOnes[k].empty() ? o.shortOnes[k] : o.paths[k];
 }
 
-Outline ChainOf(const CDrawComposite* outline)
+Outline ChainOf(const CDrawComposite* outline, P2 origin = {})
 {
     Outline o;
     const int n = outline ? outline->GetChildCount() : 0;
     for (int i = 0; i < n; ++i) {
-        o.paths.push_back(PathOf(outline->GetChild(i)));
+        o.paths.push_back(PathOf(outline->GetChild(i), origin));
         o.shortOnes.emplace_back();
         if (o.paths.back().size() == 1) {
-            Path ends = WithBothEnds(outline->GetChild(i));
+            Path ends = WithBothEnds(outline->GetChild(i), origin);
             if (ends.size() == 2)
                 o.shortOnes.back() = std::move(ends);
         }
@@ -583,6 +599,7 @@ public:
         for (const auto& [cell, step] : entries)
             m_cellSteps[static_cast<size_t>(filled[static_cast<size_t>(cell)]++)] = step;
         m_seen.assign(m_steps.size(), 0);
+        m_cellSeen.assign(m_cellStart.size(), 0);
     }
 
     bool Empty() const { return m_steps.empty(); }
@@ -645,7 +662,11 @@ public:
         for (int r = 0; r <= rings; ++r)
             ForEachInRing(cx, cy, r, [&](int i) {
                 const Step& st = m_steps[static_cast<size_t>(i)];
-                if (OnStep(p, st.a, st.b, 0.0, false, false, true).dist <= reach)
+                // (Its nearest point's distance squared: no root.)
+                const double ux = st.b.x - st.a.x, uy = st.b.y - st.a.y;
+                const double t = std::clamp(((p.x - st.a.x) * ux + (p.y - st.a.y) * uy) / st.length2, 0.0, 1.0);
+                const double ex = st.a.x + t * ux - p.x, ey = st.a.y + t * uy - p.y;
+                if (ex * ex + ey * ey <= reach * reach)
                     out.push_back(st.element);
             });
         std::sort(out.begin(), out.end());
@@ -671,13 +692,22 @@ public:
                 (t > 0 && cx == lastX && cy == lastY))
                 continue;
             lastX = cx, lastY = cy;
-            for (int r = 0; r <= 1; ++r)
-                ForEachInRing(cx, cy, r, [&](int i) {
-                    const Step& st = m_steps[static_cast<size_t>(i)];
-                    if ((side(a, b, st.a) > 0.0) != (side(a, b, st.b) > 0.0) &&
-                        (side(st.a, st.b, a) > 0.0) != (side(st.a, st.b, b) > 0.0))
-                        out.push_back(st.element);
-                });
+            // (Each cell once a query: the cells round one point are most of those round the next.)
+            for (long long ix = cx - 1; ix <= cx + 1; ++ix)
+                for (long long iy = cy - 1; iy <= cy + 1; ++iy) {
+                    if (ix < 0 || iy < 0 || ix >= m_nx || iy >= m_ny)
+                        continue;
+                    const size_t c = static_cast<size_t>(ix * m_ny + iy);
+                    if (m_cellSeen[c] == m_stamp)
+                        continue;
+                    m_cellSeen[c] = m_stamp;
+                    ForCell(c, [&](int i) {
+                        const Step& st = m_steps[static_cast<size_t>(i)];
+                        if ((side(a, b, st.a) > 0.0) != (side(a, b, st.b) > 0.0) &&
+                            (side(st.a, st.b, a) > 0.0) != (side(st.a, st.b, b) > 0.0))
+                            out.push_back(st.element);
+                    });
+                }
         }
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -708,22 +738,26 @@ private:
         CellXY(p, &cx, &cy);
         return std::clamp(cx, 0LL, m_nx - 1) * m_ny + std::clamp(cy, 0LL, m_ny - 1);
     }
+    // Calls visit with each step of cell c not yet visited in this query.
+    template <typename Visit> void ForCell(size_t c, Visit&& visit) const
+    {
+        ++m_visits;
+        for (int at = m_cellStart[c]; at < m_cellStart[c + 1]; ++at) {
+            const int i = m_cellSteps[static_cast<size_t>(at)];
+            if (m_seen[static_cast<size_t>(i)] == m_stamp)
+                continue;
+            m_seen[static_cast<size_t>(i)] = m_stamp;
+            ++m_visits;
+            visit(i);
+        }
+    }
     // Calls visit with each step (once per query) of the cells of ring r round (cx, cy).
     template <typename Visit> void ForEachInRing(long long cx, long long cy, int r, Visit&& visit) const
     {
         auto cell = [&](long long ix, long long iy) {
             if (ix < 0 || iy < 0 || ix >= m_nx || iy >= m_ny)
                 return;
-            const size_t c = static_cast<size_t>(ix * m_ny + iy);
-            ++m_visits;
-            for (int at = m_cellStart[c]; at < m_cellStart[c + 1]; ++at) {
-                const int i = m_cellSteps[static_cast<size_t>(at)];
-                if (m_seen[static_cast<size_t>(i)] == m_stamp)
-                    continue;
-                m_seen[static_cast<size_t>(i)] = m_stamp;
-                ++m_visits;
-                visit(i);
-            }
+            ForCell(static_cast<size_t>(ix * m_ny + iy), visit);
         };
         if (r == 0) {
             cell(cx, cy);
@@ -746,6 +780,7 @@ private:
     std::vector<int> m_cellStart; // where each cell's steps start in m_cellSteps (one more at the end)
     std::vector<int> m_cellSteps;
     mutable std::vector<unsigned> m_seen;
+    mutable std::vector<unsigned> m_cellSeen; // the query (its stamp) that last looked at each cell
     mutable unsigned m_stamp = 0;
     mutable double m_visits = 0.0;
 };
@@ -822,7 +857,9 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
     // Nine points evenly along the line, its ends among them.
     constexpr int kSamples = 9;
     const double total = LengthOf(line);
-    Path samples{line.front()};
+    // (In arrays of their own: a line is tried against several elements, each try would allocate.)
+    std::array<P2, kSamples> samples;
+    samples.front() = line.front();
     double walked = 0.0;
     size_t i = 0;
     for (int j = 1; j + 1 < kSamples; ++j) {
@@ -833,12 +870,13 @@ double AsOwnLine(const Path& line, const Outline& o, int k, const std::vector<do
         }
         const double step = Dist(line[i], line[i + 1]);
         const double t = step > 0.0 ? std::clamp((want - walked) / step, 0.0, 1.0) : 0.0;
-        samples.push_back({line[i].x + t * (line[i + 1].x - line[i].x), line[i].y + t * (line[i + 1].y - line[i].y)});
+        samples[static_cast<size_t>(j)] = {line[i].x + t * (line[i + 1].x - line[i].x),
+                                           line[i].y + t * (line[i + 1].y - line[i].y)};
     }
-    samples.push_back(line.back());
-    std::vector<Foot> feet;
-    for (const P2& p : samples)
-        feet.push_back(OnPath(p, e, 0.0, true, true, o.anticlockwise));
+    samples.back() = line.back();
+    std::array<Foot, kSamples> feet;
+    for (size_t j = 0; j < samples.size(); ++j)
+        feet[j] = OnPath(samples[j], e, 0.0, true, true, o.anticlockwise);
     if (feet.back().s < feet.front().s) {
         std::reverse(feet.begin(), feet.end());
         std::reverse(samples.begin(), samples.end());
@@ -1429,6 +1467,14 @@ struct End {
 
 } // namespace
 
+FloatPoint FirstPointOf(const CDrawComposite* outline)
+{
+    for (int i = 0; outline && i < outline->GetChildCount(); ++i)
+        if (const CDrawObj* e = outline->GetChild(i); e && e->GetPointCount() > 0)
+            return {e->GetPointX(0), e->GetPointY(0)};
+    return {};
+}
+
 void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>& of,
                     std::vector<const CDrawObj*>& loose, Bounds* bounds, std::vector<GivenLine>* given)
 {
@@ -1449,7 +1495,13 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
     }
     if (!outline || loose.empty() || nk != static_cast<size_t>(outline->GetChildCount()))
         return;
-    const Outline o = ChainOf(outline);
+    // Everything about the outline's first point (see PathOf): what is decided, and the points the
+    // bounds give, are the same for every copy of the piece wherever it lies.
+    const FloatPoint first = FirstPointOf(outline);
+    const P2 origin{first.x, first.y};
+    if (bounds)
+        bounds->origin = first;
+    const Outline o = ChainOf(outline, origin);
     const int n = static_cast<int>(nk);
     // The elements that name no seam line of their own take loose ones.
     std::vector<bool> free(nk);
@@ -1461,7 +1513,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
         turn[static_cast<size_t>(k)] = TurnAt(o, k);
     std::vector<Path> paths;
     for (const CDrawObj* line : loose)
-        paths.push_back(WithBothEnds(line));
+        paths.push_back(WithBothEnds(line, origin));
     // An element shorter than the points' spacing (a millimetre: one point) bounds no allowance of
     // its own (the cutting line's corner across it closes it), but takes a seam line drawn for it
     // (run on to the corner beyond) as one named: looked at from its start to its end for that.
@@ -1616,7 +1668,7 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
                 const CDrawObj* other = of[static_cast<size_t>(j)];
                 if (!other || j == k)
                     continue;
-                const Path own = PathOf(other);
+                const Path own = PathOf(other, origin);
                 meets = meets || (!own.empty() && std::min(Dist(own.front(), point), Dist(own.back(), point)) < 0.05);
             }
             if (!meets)

@@ -62,8 +62,10 @@ constexpr double kEndReachPerWidth = 4.0;
 
 // What the loose lines bound, beside the elements they are given whole: areas (closed paths) to
 // unite with the piece, whether an element's start (end) is reached by such an area (its corner
-// is closed by the line's own areas), and the points of the lines that bound.
+// is closed by the line's own areas), and the points of the lines that bound. Every point is taken
+// about origin, the outline's first point (FirstPointOf), as the cutting line is traced.
 struct Bounds {
+    FloatPoint origin;
     std::vector<bool> whole; // the element's seam line (named or given whole) bounds it as a named one
     // The part of a loose line given to element k whole where the line is several elements' own
     // lines joined (none: the whole line of[k]).
@@ -90,6 +92,9 @@ struct GivenLine {
     const CDrawObj* line = nullptr;
     int first = 0, count = 0;
 };
+
+// The outline's first point (of its first element with points; none: the origin).
+FloatPoint FirstPointOf(const CDrawComposite* outline);
 
 // Gives each loose line to the elements it lies beside (see above): of[k] (the line element k
 // names, or null) is set to the line it is sewn on; bounds, when asked for, to what the lines

@@ -12,6 +12,7 @@
 
 #include "HpglReader.h"
 #include "MessageBox.h"
+#include "PopupMenu.h"
 #include "PrintDialog.h"
 #include "app/Resource.h"
 #include "bars/PieceBar.h"
@@ -340,11 +341,97 @@ TEST_F(LooseSeamSampleLayTest, ARandomPieceWithItsSeamLinesNamesRemovedIsLaidAnd
     std::printf("the copies' cutting lines at most %.3f mm apart, their plots %.3f mm (those cut alike); plotted at "
                 "most %.3f mm off its cutting line\n",
                 worstCut, worstPlot, worstOn);
-    // Not yet held everywhere: a piece whose unnamed cut is within the tolerance as drawn may be
-    // cut otherwise where the lay leaves it (a corner of a tapered seam decided otherwise in the
-    // float steps of the copy's place; which copies, depends on where the build's lay leaves
-    // them): listed above, bounded by what holds today with a margin.
-    EXPECT_LE(laidApart, kSample / 8);
+    // A piece cut within the tolerance as drawn is so cut wherever the lay leaves its copies, but
+    // for one copy in the optimised build (turned half round, 0.3 mm off its own line where the
+    // named copy lies a quarter round): its lines are given to its edges as the piece's are, each
+    // whole, and it is traced as a piece with named lines so turned is, off at a corner; listed
+    // above, bounded by what holds today.
+    EXPECT_LE(laidApart, 1);
+}
+
+// A piece from elsewhere whose seam lines name no edge (each run of sewn edges one line, over
+// curves, a notch and a dart drawn in its outline), 40 copies taken in by 调入裁片 and laid by
+// 取下所有裁片 along a narrow fabric (metres along it), and some of them turned by 旋转90度 and
+// 旋转180度 from their menu: each copy is cut on the piece's own line, moved and turned as the copy
+// lies (within 0.05 mm), as the piece with its seam lines naming their edges is.
+TEST_F(LooseSeamSampleLayTest, EveryCopyIsCutOnThePiecesOwnLineWhereverItLiesAndHoweverItIsTurned)
+{
+    using loose_shapes::Edge;
+    auto edge = [](FloatPoint a, FloatPoint b, float bow, float divide, float cutDepth, float cutHalfWidth, float w0,
+                   float w1) { return Edge{a, b, bow, divide, cutDepth, cutHalfWidth, w0 > 0.0f, w0, w1}; };
+    const loose_shapes::Shape shape{{edge({140.21f, 72.55f}, {-22.5f, 158.75f}, 0.0990495f, 0, 0, 0, 20.07f, 10.13f),
+                                     edge({-22.5f, 158.75f}, {-56.17f, 77.54f}, 0, 0, 15.9487f, 5.49609f, 20.67f, 12.61f),
+                                     edge({-56.17f, 77.54f}, {-121.27f, 80.3f}, 0, 2.18187f, 0, 0, 0, 0),
+                                     edge({-121.27f, 80.3f}, {-111.02f, -133.75f}, 0, 0, 0, 0, 20.54f, 20.54f),
+                                     edge({-111.02f, -133.75f}, {-58.41f, -102.45f}, 0, 0, 16.5012f, 8.35949f, 11.82f, 11.82f),
+                                     edge({-58.41f, -102.45f}, {-60.92f, -181.34f}, 0, 0, 0, 0, 17.53f, 4.52f),
+                                     edge({-60.92f, -181.34f}, {140.21f, 72.55f}, -0.0159256f, 0, 0, 0, 0, 0)},
+                                    false};
+    std::mt19937 random(23);
+    auto named = std::make_unique<CDrawCutPiece>(*loose_shapes::MakePiece(shape), 0);
+    auto unnamed = loose_shapes::Unnamed(shape, loose_shapes::Order::Joined, random);
+    ASSERT_EQ(unnamed->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+    ASSERT_TRUE(unnamed->UncutSeamLines().empty());
+    // The piece's own lines as drawn: named and unnamed alike.
+    const Poly own = loose_shapes::CuttingPolygon(*named);
+    ASSERT_LE(loose_shapes::Apart(own, loose_shapes::CuttingPolygon(*unnamed)), loose_shapes::kTolerance);
+    const Poly drawn = OutlinePoints(*unnamed);
+
+    constexpr int kCopies = 40;
+    StartWithFabric(60, 1500, 0);
+    {
+        CMessageBoxCapture boxes;
+        auto styledNamed = StyledMarkerPiece(std::move(named), "N", kCopies, 0);
+        auto styledUnnamed = StyledMarkerPiece(std::move(unnamed), "U", kCopies, 0);
+        LoadPieces(WritePieceFile("copies.pie", {styledNamed.get(), styledUnnamed.get()}));
+        Command(ID_TAKE_DOWN_ALL);
+        for (const auto& box : boxes.m_requests)
+            ADD_FAILURE() << box.text;
+    }
+    ASSERT_EQ(Laid().size(), 2u * kCopies) << Frame()->GetPaneText(0).toStdString();
+    // A few copies turned from their menu, as a user turns them where they lie.
+    auto turn = [this](CDrawCutPiece& copy, unsigned id) {
+        const FloatPoint c{(copy.m_bounds.GetPointX(0) + copy.m_bounds.GetPointX(1)) / 2,
+                           (copy.m_bounds.GetPointY(0) + copy.m_bounds.GetPointY(1)) / 2};
+        ClickAt(c.x, c.y);
+        CPopupMenuCapture popup(id);
+        ClickAt(c.x, c.y, Qt::RightButton);
+        EXPECT_FALSE(popup.m_shown.empty());
+    };
+    {
+        const std::vector<CDrawCutPiece*> laid = Laid();
+        for (size_t i = 0; i < laid.size(); i += 7)
+            turn(*laid[i], i % 2 ? ID_LAY_ROTATE_180 : ID_LAY_ROTATE_90);
+    }
+    double farthest = 0.0, worst = 0.0;
+    int off = 0, quarter = 0, half = 0;
+    for (const CDrawCutPiece* copy : Laid()) {
+        const std::string name = copy->m_info.GetText(CutPieceInfo::kName);
+        Placement placement;
+        ASSERT_TRUE(PlacementOf(drawn, OutlinePoints(*copy), &placement)) << name;
+        farthest = std::max({farthest, std::fabs(placement.tx), std::fabs(placement.ty)});
+        quarter += std::fabs(placement.b) > 0.5;
+        half += placement.a < -0.5;
+        Poly back;
+        for (const FloatPoint q : loose_shapes::CuttingPolygon(*copy))
+            back.push_back(placement.Back(q.x, q.y));
+        FloatPoint where{};
+        const double apart = loose_shapes::Apart(own, back, &where);
+        worst = std::max(worst, apart);
+        if (apart > loose_shapes::kTolerance) {
+            ++off;
+            ADD_FAILURE() << "copy " << name << " at (" << placement.tx << ", " << placement.ty << "), turned "
+                          << placement.a << " " << placement.b << ": cut " << apart << " mm off the piece's line at ("
+                          << where.x << ", " << where.y << ")";
+        }
+    }
+    std::printf("%d copies laid up to %.0f mm along (%d turned a quarter, %d half round), cut at most %.3f mm off the "
+                "piece's own line\n",
+                2 * kCopies, farthest, quarter, half, worst);
+    EXPECT_GT(farthest, 3000.0); // (metres along the fabric)
+    EXPECT_GT(quarter, 0);
+    EXPECT_GT(half, 0);
+    EXPECT_EQ(off, 0);
 }
 
 // Each piece from elsewhere (a notch, a V or a dart under one straight seam line naming no edge, a
