@@ -332,11 +332,12 @@ inline Poly CuttingPolygon(const CDrawCutPiece& cut)
     return line;
 }
 
-enum class Order { File, Reversed, Shuffled, Joined };
+enum class Order { File, Reversed, Shuffled, Joined, JoinedAgainst };
 
 // The piece with its seam lines' names removed (the seam-line rows), its seam outline's members
 // in the order asked for, or each run of members of consecutive sewn elements joined into one
-// line (each turned to run its element's way, one's end joined straight to the next one's start).
+// line (each turned to run its element's way, one's end joined straight to the next one's start),
+// or so joined and each line drawn against the run's way, the lines listed in reverse.
 inline std::unique_ptr<CDrawCutPiece> Unnamed(const Shape& shape, Order order, std::mt19937& random)
 {
     auto piece = MakePiece(shape);
@@ -356,7 +357,8 @@ inline std::unique_ptr<CDrawCutPiece> Unnamed(const Shape& shape, Order order, s
         for (int i = seam->GetChildCount() - 1; i > 0; --i)
             seam->SwapChildren(i, static_cast<int>(random() % static_cast<unsigned>(i + 1)));
         break;
-    case Order::Joined: {
+    case Order::Joined:
+    case Order::JoinedAgainst: {
         // The runs, started after an unsewn element.
         int start = 0;
         while (start < n && of[static_cast<size_t>(start)])
@@ -365,6 +367,8 @@ inline std::unique_ptr<CDrawCutPiece> Unnamed(const Shape& shape, Order order, s
         Poly run;
         auto close = [&]() {
             if (run.size() >= 2) {
+                if (order == Order::JoinedAgainst)
+                    std::reverse(run.begin(), run.end());
                 auto* chain = new CDrawPoly;
                 for (size_t i = 0; i + 1 < run.size(); ++i)
                     chain->CDrawComposite::AddChild(new CDrawLine(run[i].x, run[i].y, run[i + 1].x, run[i + 1].y));
@@ -389,6 +393,8 @@ inline std::unique_ptr<CDrawCutPiece> Unnamed(const Shape& shape, Order order, s
                     run.push_back(q);
         }
         close();
+        if (order == Order::JoinedAgainst)
+            fresh->ReverseChildOrder();
         for (int j = 0; j < seam->GetChildCount(); ++j)
             piece->m_pRelations->RemoveEntity(seam->GetChild(j));
         delete seam;

@@ -93,12 +93,13 @@ void CheckShapes(unsigned seed, int wanted, bool cuts, const std::vector<Order>&
 
 const std::vector<Order> kEachLine{Order::File, Order::Reversed, Order::Shuffled};
 
-// Not yet held everywhere: where each run of sewn edges is one line, many shapes still differ from
-// the named cut by more than 0.05 mm, and of other draws of separate lines a few in a hundred do;
+// Not yet held everywhere: where each run of sewn edges is one line, a few shapes in a hundred
+// still differ from the named cut by more than 0.05 mm, and of other draws of separate lines a
+// few in a hundred do;
 // the bounds below are what holds today (the shapes are listed on the output), not the aim.
 TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, 100, false, kEachLine, 0, 0); }
 TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, 100, true, kEachLine, 0, 0); }
-TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 10, 0); }
+TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 2, 0); }
 
 // Shapes drawn and sewn as in the pattern program whose seam lines, their names removed, were cut
 // otherwise than named: each cut within 0.05 mm of its named cut with every line cut, its lines in
