@@ -978,8 +978,8 @@ std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const
 // which fits its element as its own (AsOwnLine), so that each bounds its allowance as a named
 // one does. Tried from the elements its first point lies on the start normal of (the four it lies
 // nearest on) and the element its first step lies beside (and that one's neighbours), running each
-// way: the first that splits whole, the element its first step lies beside tried first. Empty for a line that is not so joined (it bounds the area
-// beside it).
+// way: the first that splits whole, the element its first step lies beside tried first. Empty for
+// a line that is not so joined (it bounds the area beside it).
 std::vector<Part> SplitJoined(const Path& line, const Outline& o, const std::vector<bool>& canTake,
                               const std::vector<double>& turn, const Steps& steps)
 {
