@@ -1178,8 +1178,8 @@ std::vector<Part> PartsFrom(const Path& line, int first, const Outline& o, const
 // which fits its element as its own (AsOwnLine), so that each bounds its allowance as a named
 // one does. Tried from the elements its first point lies on the start normal of (the four it lies
 // nearest on) and the element its first step lies beside (and that one's neighbours), running each
-// way: the first that splits whole. Empty for a line that is not so joined (it bounds the area
-// beside it).
+// way: the first that splits whole, the element its first step lies beside tried first. Empty for
+// a line that is not so joined (it bounds the area beside it).
 std::vector<Part> SplitJoined(const Path& line, const Outline& o, const std::vector<bool>& canTake,
                               const std::vector<double>& turn, const Steps& steps)
 {
@@ -1217,6 +1217,10 @@ std::vector<Part> SplitJoined(const Path& line, const Outline& o, const std::vec
                 firsts.push_back((f.element + d + n) % n);
         std::sort(firsts.begin(), firsts.end());
         firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
+        // (The element its first step lies beside first: a short one before it may take the first
+        // part as its own line run on past the corner as well.)
+        if (std::isfinite(f.dist))
+            std::stable_partition(firsts.begin(), firsts.end(), [&](int k) { return k == f.element; });
         for (const int first : firsts) {
             std::vector<Part> parts = PartsFrom(way, first, o, canTake, turn, steps);
             if (parts.size() >= 2)
@@ -1259,6 +1263,46 @@ std::vector<int> ElementsWithEndNormalAt(const Path& line, const Outline& o, con
     for (const int k : near)
         if (onEndNormal(k))
             out.push_back(k);
+    return out;
+}
+
+// The lines, among those asked about (each with the elements it fits as their own line, none
+// exactly), that split into the own lines of several elements (SplitJoined) and run along the
+// elements it does not fit for a fifth of its length or more: the parts of those elements that
+// run along half their element or more (from the foot of their first point to that of their
+// last), and the joins between two parts of two points or more (the bits passed over for elements
+// under a millimetre among them). A line so joined is no one element's own line run on past a
+// corner along the outline beyond, however near one element's its fit. (An element's own line
+// run on to where it meets the next one's at an extended corner may split too, but its run-on
+// lies beyond the next element or beside a few millimetres of it, or is taken for the join to a
+// last part of one point.)
+std::vector<bool> SplitRatherThanWhole(const std::vector<Path>& paths, const std::vector<std::vector<int>>& fitted,
+                                       const Outline& o, const std::vector<bool>& canTake,
+                                       const std::vector<double>& turn, const Steps& steps)
+{
+    std::vector<bool> out(paths.size(), false);
+    for (size_t l = 0; l < paths.size(); ++l) {
+        if (fitted[l].empty())
+            continue;
+        const std::vector<Part> parts = SplitJoined(paths[l], o, canTake, turn, steps);
+        double beside = 0.0;
+        for (size_t j = 0; j < parts.size(); ++j) {
+            const Part& part = parts[j];
+            if (part.points.size() < 2)
+                continue;
+            if (j > 0 && parts[j - 1].points.size() >= 2)
+                beside += Dist(parts[j - 1].points.back(), part.points.front());
+            const size_t k = static_cast<size_t>(part.element);
+            const Path& e = o.paths[k];
+            const double s0 = OnPath(part.points.front(), e, 0.0, true, true, o.anticlockwise).s;
+            const double s1 = OnPath(part.points.back(), e, 0.0, true, true, o.anticlockwise).s;
+            const double covered = std::fabs(std::clamp(s1, 0.0, o.lengths[k]) - std::clamp(s0, 0.0, o.lengths[k]));
+            if (std::find(fitted[l].begin(), fitted[l].end(), part.element) == fitted[l].end() &&
+                covered >= 0.5 * o.lengths[k])
+                beside += LengthOf(part.points);
+        }
+        out[l] = parts.size() >= 2 && beside >= LengthOf(paths[l]) / 5.0;
+    }
     return out;
 }
 
@@ -1622,6 +1666,25 @@ void GiveToElements(const CDrawComposite* outline, std::vector<const CDrawObj*>&
                     fitTo(k, true);
             }
         }
+    }
+    // A line that fits elements as their own line, none exactly, and splits into several
+    // elements' own lines along the outline is split (below), not given whole (two edges' lines
+    // joined at a reflex corner fit the one edge as its own run on past the corner along the
+    // other). It is split among the elements no line fits exactly: those are given their own.
+    {
+        std::vector<std::vector<int>> inexact(paths.size());
+        std::vector<bool> exact(paths.size(), false), canTake = free;
+        for (const Fit& f : fits) {
+            inexact[f.line].push_back(f.element);
+            exact[f.line] = exact[f.line] || f.exact;
+            if (f.exact)
+                canTake[static_cast<size_t>(f.element)] = false;
+        }
+        for (size_t l = 0; l < paths.size(); ++l)
+            if (exact[l])
+                inexact[l].clear();
+        const std::vector<bool> split = SplitRatherThanWhole(paths, inexact, o, canTake, turn, steps);
+        fits.erase(std::remove_if(fits.begin(), fits.end(), [&](const Fit& f) { return split[f.line]; }), fits.end());
     }
     auto placeOf = [&](size_t l) { return std::pair{paths[l].front().x + paths[l].back().x, paths[l].front().y + paths[l].back().y}; };
     std::sort(fits.begin(), fits.end(), [&](const Fit& a, const Fit& b) {

@@ -22,7 +22,10 @@
 //     next one's start on its element's start normal), in either direction, is split into them
 //     and each part given to its element whole as above (Bounds::parts), where every part fits
 //     its element as its own line (its run-on may lie along the outline beyond: the parts beside
-//     it lie there) and no other line gives a part to the same element;
+//     it lie there) and no other line gives a part to the same element; a line so joined that
+//     fits one element as its own line, none exactly, is split where the parts of the elements it
+//     does not fit run along the outline for a fifth of it (two edges' lines joined at a reflex
+//     corner fit the one edge as its line run on past the corner along the other);
 //   - any other line (a closed line round the piece, halves of a seam outline, a line along several
 //     edges, over a notch or a dart, a line that ends mid-edge) bounds the area between each of its
 //     points and the nearest point of the outline, where that lies on the outline's outer side

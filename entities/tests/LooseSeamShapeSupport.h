@@ -347,13 +347,14 @@ inline Poly CuttingPolygon(const CDrawCutPiece& cut)
     return line;
 }
 
-enum class Order { File, Reversed, Shuffled, Joined, CutGivenBack };
+enum class Order { File, Reversed, Shuffled, Joined, JoinedAgainst, CutGivenBack };
 
 // The piece with its seam lines' names removed (the seam-line rows), its seam outline's members
 // in the order asked for, or each run of members of consecutive sewn elements joined into one
 // line (each turned to run its element's way, one's end joined straight to the next one's start),
-// or in their place the piece's own cutting line (as cut with the names) as one closed line: a
-// seam outline drawn round the piece, along the outline where it is not sewn.
+// or so joined and each line drawn against the run's way, the lines listed in reverse; or in
+// their place the piece's own cutting line (as cut with the names) as one closed line: a seam
+// outline drawn round the piece, along the outline where it is not sewn.
 inline std::unique_ptr<CDrawCutPiece> Unnamed(const Shape& shape, Order order, std::mt19937& random)
 {
     auto piece = MakePiece(shape);
@@ -386,7 +387,8 @@ inline std::unique_ptr<CDrawCutPiece> Unnamed(const Shape& shape, Order order, s
         piece->m_pSeamOutline->AddChild(chain);
         break;
     }
-    case Order::Joined: {
+    case Order::Joined:
+    case Order::JoinedAgainst: {
         // The runs, started after an unsewn element.
         int start = 0;
         while (start < n && of[static_cast<size_t>(start)])
@@ -395,6 +397,8 @@ inline std::unique_ptr<CDrawCutPiece> Unnamed(const Shape& shape, Order order, s
         Poly run;
         auto close = [&]() {
             if (run.size() >= 2) {
+                if (order == Order::JoinedAgainst)
+                    std::reverse(run.begin(), run.end());
                 auto* chain = new CDrawPoly;
                 for (size_t i = 0; i + 1 < run.size(); ++i)
                     chain->CDrawComposite::AddChild(new CDrawLine(run[i].x, run[i].y, run[i + 1].x, run[i + 1].y));
@@ -419,6 +423,8 @@ inline std::unique_ptr<CDrawCutPiece> Unnamed(const Shape& shape, Order order, s
                     run.push_back(q);
         }
         close();
+        if (order == Order::JoinedAgainst)
+            fresh->ReverseChildOrder();
         for (int j = 0; j < seam->GetChildCount(); ++j)
             piece->m_pRelations->RemoveEntity(seam->GetChild(j));
         delete seam;

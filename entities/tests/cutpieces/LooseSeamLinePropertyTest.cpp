@@ -106,12 +106,13 @@ constexpr int kShapesPerSeed = 100;
 constexpr bool kMoreSeeds = false;
 #endif
 
-// Not yet held everywhere: where each run of sewn edges is one line, many shapes still differ from
-// the named cut by more than 0.05 mm, and of other draws of separate lines a few in a hundred do;
-// the bounds below are what holds today (the shapes are listed on the output), not the aim.
+// Not yet held everywhere: where each run of sewn edges is one line, a few shapes in a hundred
+// still differ from the named cut by more than 0.05 mm, and of other draws of separate lines a
+// few in a hundred do; the bounds below are what holds today (the shapes are listed on the
+// output), not the aim.
 TEST(LooseSeamLineProperty, CutAsIfTheyNamedTheirEdges) { CheckShapes(1431, kShapesPerSeed, false, kEachLine, 2, 1); }
 TEST(LooseSeamLineProperty, WithNotchesAndDarts) { CheckShapes(1435, kShapesPerSeed, true, kEachLine, 5, 2); }
-TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 10, 0); }
+TEST(LooseSeamLineProperty, JoinedIntoOneLinePerRun) { CheckShapes(1436, 100, false, {Order::Joined}, 2, 0); }
 
 // As one closed line: each piece's own cutting line, cut with its seam lines named, given back as
 // its one seam line naming no edge (drawn round the piece, along the outline where it is not

@@ -1,6 +1,7 @@
 // Seam lines that name no element (as a piece file from elsewhere may hold them): each bounds the
 // allowance of the edge it lies beside; one beside no edge is not cut.
 #include "CutPieceTestSupport.h"
+#include "LooseSeamShapeSupport.h"
 
 #include "base/PointList.h"
 #include "chains/DrawPoly.h"
@@ -679,4 +680,111 @@ TEST(LooseSeamLine, ACurveDividedIntoShortElementsRunsOnAtItsCornersAsOneLineAlo
         EXPECT_TRUE(cut.UncutSeamLines().empty());
         EXPECT_LE(Apart(CuttingPolygon(named), CuttingPolygon(cut)), 0.05);
     }
+}
+
+TEST(LooseSeamLine, TheLinesOfEdgesJoinedAtAReflexCornerBoundEachEdge)
+{
+    // Pieces whose sewn edges meet at a reflex corner, (0,0) (150,30) (230,-20) (200,150) (0,120),
+    // their seam lines drawn by the seam tools and joined into one line naming no edge (as a file
+    // from elsewhere holds a run of them): the joined line fits the one edge as its own line run
+    // on past the corner along the other, but it is the two edges' own lines, and each bounds its
+    // edge's allowance. Two straight edges (plain and extended corners), and a divided edge
+    // after an unsewn divided one (its line fits an element of the unsewn edge before the
+    // corner); the line drawn along its run and against it, the piece turned and mirrored. Each is cut as the lines naming their edges are, and the middle of a straight
+    // sewn edge's allowance, its width out, lies on the cutting line.
+    using loose_shapes::Edge;
+    const auto edge = [](FloatPoint a, FloatPoint b, float bow, float divide, float w0, float w1) {
+        Edge e;
+        e.a = a, e.b = b, e.bow = bow, e.divide = divide;
+        e.sewn = w0 > 0.0f;
+        e.w0 = w0, e.w1 = w1;
+        return e;
+    };
+    const auto piece = [&](Edge first, Edge second, bool extended) {
+        return loose_shapes::Shape{{first, second, edge({230, -20}, {200, 150}, 0, 0, 0, 0),
+                                    edge({200, 150}, {0, 120}, 0, 0, 0, 0), edge({0, 120}, {0, 0}, 0, 0, 0, 0)},
+                                   extended};
+    };
+    struct Case {
+        const char* name;
+        loose_shapes::Shape shape;
+    };
+    const Case cases[] = {
+        {"two straight edges", piece(edge({0, 0}, {150, 30}, 0, 0, 15, 7), edge({150, 30}, {230, -20}, 0, 0, 14, 14), false)},
+        {"two straight edges, extended",
+         piece(edge({0, 0}, {150, 30}, 0, 0, 15, 7), edge({150, 30}, {230, -20}, 0, 0, 14, 14), true)},
+        {"a divided edge after an unsewn divided one",
+         piece(edge({0, 0}, {150, 30}, 0, 1.7f, 0, 0), edge({150, 30}, {230, -20}, 0, 2.5f, 9.7f, 9.7f), false)},
+    };
+    std::mt19937 random(1);
+    for (const Case& c : cases)
+        for (const loose_shapes::Order order : {loose_shapes::Order::Joined, loose_shapes::Order::JoinedAgainst})
+            for (const Placing& placing : kPlacings) {
+                SCOPED_TRACE(std::string(c.name) + (order == loose_shapes::Order::Joined ? ", along" : ", against") +
+                             ", " + placing.name);
+                auto named = loose_shapes::MakePiece(c.shape);
+                CDrawCutPiece cut(*named, 0);
+                placing.apply(cut);
+                ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+                const auto unnamed = loose_shapes::Unnamed(c.shape, order, random);
+                placing.apply(*unnamed);
+                ASSERT_EQ(unnamed->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+                EXPECT_TRUE(unnamed->UncutSeamLines().empty());
+                const Polygon line = CuttingPolygon(*unnamed);
+                EXPECT_LE(Apart(CuttingPolygon(cut), line), 0.05);
+                for (const Edge& e : c.shape.edges) {
+                    if (!e.sewn || e.bow != 0.0f)
+                        continue;
+                    const float dx = e.b.x - e.a.x, dy = e.b.y - e.a.y, len = std::hypot(dx, dy);
+                    const float w = 0.5f * (e.w0 + e.w1);
+                    const FloatPoint out =
+                        placing.map({0.5f * (e.a.x + e.b.x) + w * dy / len, 0.5f * (e.a.y + e.b.y) - w * dx / len});
+                    double nearest = 1e9;
+                    for (size_t j = 0; j < line.size(); ++j)
+                        nearest = std::min(nearest, SegmentDistance(out, line[j], line[(j + 1) % line.size()]));
+                    EXPECT_LE(nearest, 0.05) << "(" << out.x << ", " << out.y << ")";
+                }
+            }
+}
+
+TEST(LooseSeamLine, AJoinedLineIsSplitFromTheEdgeItStartsAlong)
+{
+    // A piece of straight edges, (150.94,31.01) (70.34,75.21) (-103.24,148.2) (-60.97,35.23)
+    // (-77.01,-11.1) (-5.71,-141.1) (137.4,-141.49), the third edge unsewn and divided into
+    // elements of about a millimetre, the next two sewn 4.1 and 19.38 mm wide with their corners
+    // extended, their seam lines joined into one line naming no edge. The line's first step lies
+    // along the fourth edge: it is split from that edge's element, not from the short element
+    // before it (whose own line its first part would fit as well, run on past the reflex corner),
+    // and each edge keeps its allowance; the line drawn along its run and against it, the piece
+    // turned and mirrored, each cut as the lines naming their edges are.
+    using loose_shapes::Edge;
+    const auto edge = [](FloatPoint a, FloatPoint b, float divide, float w) {
+        Edge e;
+        e.a = a, e.b = b, e.divide = divide;
+        e.sewn = w > 0.0f;
+        e.w0 = e.w1 = w;
+        return e;
+    };
+    const loose_shapes::Shape shape{{edge({150.94f, 31.01f}, {70.34f, 75.21f}, 0, 0),
+                                     edge({70.34f, 75.21f}, {-103.24f, 148.2f}, 0, 0),
+                                     edge({-103.24f, 148.2f}, {-60.97f, 35.23f}, 1.0667f, 0),
+                                     edge({-60.97f, 35.23f}, {-77.01f, -11.1f}, 0, 4.1f),
+                                     edge({-77.01f, -11.1f}, {-5.71f, -141.1f}, 0, 19.38f),
+                                     edge({-5.71f, -141.1f}, {137.4f, -141.49f}, 0, 0),
+                                     edge({137.4f, -141.49f}, {150.94f, 31.01f}, 0, 0)},
+                                    true};
+    std::mt19937 random(1);
+    for (const loose_shapes::Order order : {loose_shapes::Order::Joined, loose_shapes::Order::JoinedAgainst})
+        for (const Placing& placing : kPlacings) {
+            SCOPED_TRACE(std::string(order == loose_shapes::Order::Joined ? "along, " : "against, ") + placing.name);
+            auto named = loose_shapes::MakePiece(shape);
+            CDrawCutPiece cut(*named, 0);
+            placing.apply(cut);
+            ASSERT_EQ(cut.CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            const auto unnamed = loose_shapes::Unnamed(shape, order, random);
+            placing.apply(*unnamed);
+            ASSERT_EQ(unnamed->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            EXPECT_TRUE(unnamed->UncutSeamLines().empty());
+            EXPECT_LE(Apart(CuttingPolygon(cut), CuttingPolygon(*unnamed)), 0.05);
+        }
 }
