@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cutting_line_test {
@@ -368,6 +369,110 @@ TEST(CuttingLine, AJogOrAHookAtASharpCornerMovesItsRunOnByAboutItsSize)
             const CPointList with = CuttingPoints(cut);
             EXPECT_LE(ReachesOutside(with, without), 6.0 * size + 0.05);
             EXPECT_LE(ReachesOutside(without, with), 6.0 * size + 0.05);
+        }
+    }
+}
+
+} // namespace cutting_line_test
+
+namespace cutting_line_test {
+namespace {
+
+// The distance (mm) from p to the segment a–b.
+double ToSegment(FloatPoint p, FloatPoint a, FloatPoint b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
+    const double squared = dx * dx + dy * dy;
+    const double t = squared > 0.0 ? std::clamp((px * dx + py * dy) / squared, 0.0, 1.0) : 0.0;
+    return std::hypot(px - t * dx, py - t * dy);
+}
+
+} // namespace
+
+TEST(CuttingLine, ARunOnAtANeedleTipStaysWithinItsBoundOfTheCorner)
+{
+    // A needle 200 mm long whose tip turns 2°: its lower edge ends in a short element at the tip,
+    // sewn with a seam tapering from half a millimetre to a wide allowance at the tip, and its upper
+    // edge leaves the tip unsewn. The taper's seam line turns out sharply there, so that its run-on
+    // meets the upper edge's run-on nowhere ahead: cut square at the bound, it lies no farther from
+    // the tip than four widths along the upper edge's run-on and one across it, and it still runs
+    // on as far as four widths. Each piece as drawn, turned, mirrored, and mirrored and turned.
+    struct Needle {
+        const char* name;
+        float element, w0, w1;
+    };
+    const Needle needles[] = {
+        {"2 mm element, 0.5 to 20", 2.0f, 0.5f, 20.0f},
+        {"5 mm element, 0.5 to 20", 5.0f, 0.5f, 20.0f},
+        {"10 mm element, 0.5 to 10", 10.0f, 0.5f, 10.0f},
+    };
+    const float half = kHalfTurn / 180.0f; // half the tip's angle, 1°
+    for (const Needle& n : needles) {
+        SCOPED_TRACE(n.name);
+        const FloatPoint tip{300.0f, -150.0f};
+        auto piece = cut_test::SewnPiece(
+            Lines({{tip.x - n.element * std::cos(half), tip.y - n.element * std::sin(half)}, tip,
+                   {tip.x - 200 * std::cos(half), tip.y + 200 * std::sin(half)},
+                   {tip.x - 200 * std::cos(half), tip.y - 200 * std::sin(half)},
+                   {tip.x - n.element * std::cos(half), tip.y - n.element * std::sin(half)}}),
+            {}, 0.0f);
+        const Deliverable was = CurrentDeliverable();
+        SetCurrentDeliverable(Deliverable::Velmora);
+        CDrawObj* e = piece->GetOutlineElement(0);
+        CDrawObj* both[2] = {e, e};
+        const int ends[2] = {0, 1};
+        const float widths[2] = {n.w0, n.w1};
+        piece->SetSeamAllowance(both, ends, widths, 2);
+        SetCurrentDeliverable(was);
+        const CDrawCutPiece drawn(*piece, 0);
+        CDrawCutPiece turned(drawn), mirrored(drawn), both_ways(drawn);
+        ASSERT_TRUE(turned.RotateIfAllowed(40, 25, kHalfTurn * 0.7f, true));
+        ASSERT_TRUE(mirrored.Mirror(0, 0));
+        ASSERT_TRUE(both_ways.Mirror(0, 0));
+        ASSERT_TRUE(both_ways.RotateIfAllowed(-10, 60, kHalfTurn * 1.15f, true));
+        const std::pair<const char*, const CDrawCutPiece*> placed[] = {
+            {"as drawn", &drawn}, {"turned", &turned}, {"mirrored", &mirrored}, {"mirrored and turned", &both_ways}};
+        for (const auto& [name, cut] : placed) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            // The outline as the copy lies, and its tip: the corner that turns most.
+            std::vector<FloatPoint> outline;
+            for (int k = 0; k < cut->m_pOutline->GetChildCount(); ++k)
+                for (const FloatPoint p : cut_test::PointsOf(cut->m_pOutline->GetChild(k)))
+                    if (outline.empty() || std::hypot(p.x - outline.back().x, p.y - outline.back().y) > 0.01)
+                        outline.push_back(p);
+            if (std::hypot(outline.front().x - outline.back().x, outline.front().y - outline.back().y) <= 0.01)
+                outline.pop_back();
+            ASSERT_EQ(outline.size(), 4u);
+            FloatPoint corner = outline.front();
+            double sharpest = 1e300;
+            for (size_t k = 0; k < outline.size(); ++k) {
+                const FloatPoint p = outline[(k + outline.size() - 1) % outline.size()], q = outline[k],
+                                 r = outline[(k + 1) % outline.size()];
+                const double angle = std::fabs(std::atan2((p.x - q.x) * (r.y - q.y) - (p.y - q.y) * (r.x - q.x),
+                                                          (p.x - q.x) * (r.x - q.x) + (p.y - q.y) * (r.y - q.y)));
+                if (angle < sharpest)
+                    sharpest = angle, corner = q;
+            }
+
+            // Every point of the line lies on the needle's outline or within the bound of the tip.
+            const double bound = std::sqrt(17.0) * n.w1 + 0.05;
+            const CPointList points = CuttingPoints(*cut);
+            ASSERT_GT(points.GetSize(), 3);
+            double farthest = 0.0;
+            for (int i = 0; i < points.GetSize(); ++i) {
+                const FloatPoint p = points[i];
+                double onOutline = 1e300;
+                for (size_t k = 0; k < outline.size(); ++k)
+                    onOutline = std::min(onOutline, ToSegment(p, outline[k], outline[(k + 1) % outline.size()]));
+                const double fromTip = std::hypot(p.x - corner.x, p.y - corner.y);
+                if (onOutline > 0.05) {
+                    EXPECT_LE(fromTip, bound) << "cut at (" << p.x << ", " << p.y << ")";
+                    farthest = std::max(farthest, fromTip);
+                }
+            }
+            // The run-on is squared at its bound, not taken away.
+            EXPECT_GE(farthest, 4.0 * n.w1 - 0.05);
         }
     }
 }
