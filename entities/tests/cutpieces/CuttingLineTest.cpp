@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -436,24 +437,32 @@ TEST(CuttingLine, ARunOnAtANeedleTipStaysWithinItsBoundOfTheCorner)
         {"10 mm element, 0.5 to 10", 10.0f, 0.5f, 10.0f},
     };
     const float half = kHalfTurn / 180.0f; // half the tip's angle, 1°
-    for (const Needle& n : needles) {
-        SCOPED_TRACE(n.name);
+    auto needle = [half](float element, float w0, float w1) {
         const FloatPoint tip{300.0f, -150.0f};
-        auto piece = cut_test::SewnPiece(
-            Lines({{tip.x - n.element * std::cos(half), tip.y - n.element * std::sin(half)}, tip,
-                   {tip.x - 200 * std::cos(half), tip.y + 200 * std::sin(half)},
-                   {tip.x - 200 * std::cos(half), tip.y - 200 * std::sin(half)},
-                   {tip.x - n.element * std::cos(half), tip.y - n.element * std::sin(half)}}),
-            {}, 0.0f);
+        auto piece = cut_test::SewnPiece(Lines({{tip.x - element * std::cos(half), tip.y - element * std::sin(half)}, tip,
+                                                {tip.x - 200 * std::cos(half), tip.y + 200 * std::sin(half)},
+                                                {tip.x - 200 * std::cos(half), tip.y - 200 * std::sin(half)},
+                                                {tip.x - element * std::cos(half), tip.y - element * std::sin(half)}}),
+                                         {}, 0.0f);
         const Deliverable was = CurrentDeliverable();
         SetCurrentDeliverable(Deliverable::Velmora);
         CDrawObj* e = piece->GetOutlineElement(0);
         CDrawObj* both[2] = {e, e};
         const int ends[2] = {0, 1};
-        const float widths[2] = {n.w0, n.w1};
+        const float widths[2] = {w0, w1};
         piece->SetSeamAllowance(both, ends, widths, 2);
         SetCurrentDeliverable(was);
-        const CDrawCutPiece drawn(*piece, 0);
+        return std::make_unique<CDrawCutPiece>(*piece, 0);
+    };
+    for (const Needle& n : needles) {
+        SCOPED_TRACE(n.name);
+        const CDrawCutPiece drawn(*needle(n.element, n.w0, n.w1));
+        {
+            // Half a millimetre more of the element sewn moves the line by about as much.
+            const CPointList line = CuttingPoints(drawn), longer = CuttingPoints(*needle(n.element + 0.5f, n.w0, n.w1));
+            EXPECT_LE(ReachesOutside(line, longer), 1.0);
+            EXPECT_LE(ReachesOutside(longer, line), 1.0);
+        }
         CDrawCutPiece turned(drawn), mirrored(drawn), both_ways(drawn);
         ASSERT_TRUE(turned.RotateIfAllowed(40, 25, kHalfTurn * 0.7f, true));
         ASSERT_TRUE(mirrored.Mirror(0, 0));
