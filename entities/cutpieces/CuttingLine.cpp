@@ -527,6 +527,31 @@ RunOnMeeting MeetNeedleRunOn(Vec v, Vec end, Vec along, Vec arriving)
     return meeting;
 }
 
+// The run-on `run` (from the corner v round to the run-on back past it, along `back`) no farther
+// across that run-on, on the seam line's side, than the seam line's end lies nor than a width: a
+// seam line that turns out past the run-on's way (a taper widening sharply into a needle tip)
+// meets it nowhere ahead, and cut square at the reach it lay any distance to the side. Squared
+// there instead, beside the run-on's way, no point lies farther from the corner than
+// kRunOnLimit widths along the run-on and one across it; a run-on that stays within is kept as it
+// is, and one that turns a degree out moves by about as much.
+std::vector<Vec> RunOnBesideItsWay(const std::vector<Vec>& run, Vec v, Vec end, Vec back, double width)
+{
+    const Vec across{-back.y, back.x}; // Cross(back, across) == 1
+    const double side = Cross(back, end - v) < 0.0 ? -1.0 : 1.0;
+    const double most = std::min(side * Cross(back, end - v), width);
+    auto beside = [&](Vec p) { return side * Dot(p - v, across); };
+    std::vector<Vec> kept;
+    for (size_t i = 0; i < run.size(); ++i) {
+        const Vec p = run[i], q = run[(i + 1) % run.size()];
+        const double bp = beside(p), bq = beside(q);
+        if (bp <= most)
+            kept.push_back(p);
+        if ((bp <= most) != (bq <= most))
+            kept.push_back(p + ((most - bp) / (bq - bp)) * (q - p));
+    }
+    return kept;
+}
+
 // The seam line run on at a convex corner between a sewn and an unsewn element, as a cutter cuts
 // it: from the seam line's end on along its own way to where it meets the unsewn edge's straight
 // run-on back past the corner, and along that to the corner; no farther than kRunOnLimit widths
@@ -554,24 +579,23 @@ Path SeamLineRunOn(Vec v, Vec end, Vec along, Vec arriving, Vec leaving)
         return {};
     // The run-on back past the corner, from v along back.
     const Vec back = folded ? arriving : -1.0 * leaving;
-    Path corner;
-    auto add = [&corner](Vec p) {
-        const IntPoint q = ToGrid(p);
-        if (corner.empty() || !(corner.back() == q))
-            corner.push_back(q);
-    };
-    add(v);
-    add(end);
+    std::vector<Vec> run{v, end};
     if (meeting.meets && meeting.reach <= reach) {
-        add(end + meeting.along * along);
+        run.push_back(end + meeting.along * along);
     } else {
         // Cut square across the run-on at the reach: where the seam line's run-on crosses that.
         // (Not back past the seam line's end, where a short share of the bound cuts across the
         // allowance's own end: there the run-on narrows to the corner.)
         const double ahead = Dot(along, back), past = reach - Dot(end - v, back);
         if (ahead > 0.0 && past > 0.0)
-            add(end + (past / ahead) * along);
-        add(v + reach * back);
+            run.push_back(end + (past / ahead) * along);
+        run.push_back(v + reach * back);
+    }
+    Path corner;
+    for (const Vec p : RunOnBesideItsWay(run, v, end, back, width)) {
+        const IntPoint q = ToGrid(p);
+        if (corner.empty() || !(corner.back() == q))
+            corner.push_back(q);
     }
     return corner;
 }

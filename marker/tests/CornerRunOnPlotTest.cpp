@@ -115,6 +115,124 @@ TEST_F(CornerRunOnPlotTest, AMillimetreOfOutlineAtACornerMakesNoHornInTheLayOrTh
         }
 }
 
+// The outline of a laid copy, its corners in order, and the corner that turns most.
+std::vector<FloatPoint> OutlineCorners(const CDrawCutPiece* copy)
+{
+    std::vector<FloatPoint> outline;
+    for (int k = 0; k < copy->m_pOutline->GetChildCount(); ++k)
+        for (const FloatPoint p : cut_test::PointsOf(copy->m_pOutline->GetChild(k)))
+            if (outline.empty() || std::hypot(p.x - outline.back().x, p.y - outline.back().y) > 0.01)
+                outline.push_back(p);
+    if (outline.size() > 1 && std::hypot(outline.front().x - outline.back().x, outline.front().y - outline.back().y) <= 0.01)
+        outline.pop_back();
+    return outline;
+}
+
+FloatPoint SharpestCorner(const std::vector<FloatPoint>& outline)
+{
+    FloatPoint corner = outline.front();
+    double sharpest = 1e300;
+    for (size_t k = 0; k < outline.size(); ++k) {
+        const FloatPoint p = outline[(k + outline.size() - 1) % outline.size()], q = outline[k],
+                         r = outline[(k + 1) % outline.size()];
+        const double angle = std::fabs(std::atan2((p.x - q.x) * (r.y - q.y) - (p.y - q.y) * (r.x - q.x),
+                                                  (p.x - q.x) * (r.x - q.x) + (p.y - q.y) * (r.y - q.y)));
+        if (angle < sharpest)
+            sharpest = angle, corner = q;
+    }
+    return corner;
+}
+
+TEST_F(CornerRunOnPlotTest, ARunOnAtANeedleTipIsLaidAndPlottedWithinItsBoundOfTheTip)
+{
+    // Needles 200 mm long whose tip turns 2°, the lower edge's last few millimetres at the tip sewn
+    // with a seam tapering from half a millimetre to a wide allowance there, each once as drawn and
+    // once mirrored. Written to a piece file, 调入裁片, laid by 取下所有裁片 and plotted: nothing the
+    // plot draws lies beyond a copy's outline box farther from its tip than the run-on's bound
+    // (four widths along the upper edge's run-on and one across it), where the taper's seam line,
+    // turning out sharply, once ran on hundreds of millimetres to the side.
+    struct Needle {
+        const char* name;
+        float element, w0, w1;
+    };
+    const Needle needles[] = {{"needle 2", 2.0f, 0.5f, 20.0f}, {"needle 5", 5.0f, 0.5f, 20.0f},
+                              {"needle 10", 10.0f, 0.5f, 10.0f}};
+    const float half = 3.14159265f / 180.0f;
+    std::vector<std::unique_ptr<CDrawCutPiece>> pieces;
+    std::map<std::string, double> bound;
+    for (const Needle& n : needles) {
+        auto piece = TaperedPiece(n.name,
+                                  {{-n.element * std::cos(half), -n.element * std::sin(half)},
+                                   {0, 0},
+                                   {-200 * std::cos(half), 200 * std::sin(half)},
+                                   {-200 * std::cos(half), -200 * std::sin(half)},
+                                   {-n.element * std::cos(half), -n.element * std::sin(half)}},
+                                  n.w0, n.w1);
+        piece->m_info.SetInt(CutPieceInfo::kPieceCount, 2);
+        piece->m_info.SetInt(CutPieceInfo::kFlippedCount, 1);
+        piece->m_info.StartLayCounts();
+        ASSERT_EQ(piece->CutsOn(), CCutPieceData::CutOn::CuttingLine) << n.name;
+        bound[n.name] = std::sqrt(17.0) * n.w1;
+        pieces.push_back(std::move(piece));
+    }
+    std::vector<CDrawCutPiece*> raw;
+    for (auto& p : pieces)
+        raw.push_back(p.get());
+
+    StartWithFabric(150, 400, 3);
+    LoadPieces(WritePieceFile("style.pie", raw));
+    ASSERT_EQ(Bar().GetPieces().size(), 3u);
+    {
+        CMessageBoxCapture boxes;
+        Command(ID_TAKE_DOWN_ALL);
+        for (const auto& box : boxes.m_requests)
+            ADD_FAILURE() << box.text;
+    }
+    ASSERT_EQ(Laid().size(), 6u) << Frame()->GetPaneText(0).toStdString();
+
+    // Each copy's outline box (a millimetre round it) and its tip with the run-on's bound, in plot
+    // units (a tenth of a millimetre).
+    struct Held {
+        std::string name;
+        double x0, y0, x1, y1;
+        FloatPoint tip;
+        double bound;
+        bool holds(double x, double y) const
+        {
+            return (x0 <= x && x <= x1 && y0 <= y && y <= y1) || std::hypot(x - tip.x * 10.0, y - tip.y * 10.0) <= bound;
+        }
+    };
+    std::vector<Held> held;
+    for (const CDrawCutPiece* copy : Laid()) {
+        const std::string name = copy->m_info.GetText(CutPieceInfo::kName);
+        const std::vector<FloatPoint> outline = OutlineCorners(copy);
+        ASSERT_EQ(outline.size(), 4u) << name;
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (const FloatPoint p : outline) {
+            x0 = std::min(x0, static_cast<double>(p.x)), y0 = std::min(y0, static_cast<double>(p.y));
+            x1 = std::max(x1, static_cast<double>(p.x)), y1 = std::max(y1, static_cast<double>(p.y));
+        }
+        held.push_back({name, (x0 - 1) * 10, (y0 - 1) * 10, (x1 + 1) * 10, (y1 + 1) * 10, SharpestCorner(outline),
+                        (bound.at(name) + 0.2) * 10});
+        // The line the copy is cut on: each point in its box or within the bound of its tip.
+        for (const FloatPoint p : copy->CuttingPoints())
+            EXPECT_TRUE(held.back().holds(p.x * 10.0, p.y * 10.0))
+                << name << " cut at (" << p.x << ", " << p.y << "), tip (" << held.back().tip.x << ", "
+                << held.back().tip.y << ")";
+    }
+
+    const hpglread::ReadPlot plot = PlotOnALongSheetTo(m_plotFile);
+    EXPECT_TRUE(plot.wellFormed);
+    EXPECT_TRUE(plot.inside);
+    ASSERT_FALSE(plot.strokes.empty());
+    for (const hpglread::Stroke& s : plot.strokes)
+        for (const auto& end : {std::pair{s.x0, s.y0}, std::pair{s.x1, s.y1}}) {
+            const double x = end.first, y = end.second;
+            const bool in = std::any_of(held.begin(), held.end(), [&](const Held& h) { return h.holds(x, y); });
+            EXPECT_TRUE(in) << "plotted at (" << x / 10.0 << ", " << y / 10.0 << ") beyond every copy";
+        }
+}
+
 // How far (mm) the piece cut on the closed line a reaches outside the piece cut on the closed line
 // b, each moved by its offset: from each point of a, a tenth of a millimetre apart, outside b, to b.
 double ReachesOutside(const std::vector<FloatPoint>& a, FloatPoint aOffset, const std::vector<FloatPoint>& b,

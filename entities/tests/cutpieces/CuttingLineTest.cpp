@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cutting_line_test {
@@ -370,6 +372,184 @@ TEST(CuttingLine, AJogOrAHookAtASharpCornerMovesItsRunOnByAboutItsSize)
             EXPECT_LE(ReachesOutside(without, with), 6.0 * size + 0.05);
         }
     }
+}
+
+} // namespace cutting_line_test
+
+namespace cutting_line_test {
+namespace {
+
+// The distance (mm) from p to the segment a–b.
+double ToSegment(FloatPoint p, FloatPoint a, FloatPoint b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
+    const double squared = dx * dx + dy * dy;
+    const double t = squared > 0.0 ? std::clamp((px * dx + py * dy) / squared, 0.0, 1.0) : 0.0;
+    return std::hypot(px - t * dx, py - t * dy);
+}
+
+// The corners of a copy's outline in order, as it lies.
+std::vector<FloatPoint> OutlineCorners(const CDrawCutPiece& cut)
+{
+    std::vector<FloatPoint> outline;
+    for (int k = 0; k < cut.m_pOutline->GetChildCount(); ++k)
+        for (const FloatPoint p : cut_test::PointsOf(cut.m_pOutline->GetChild(k)))
+            if (outline.empty() || std::hypot(p.x - outline.back().x, p.y - outline.back().y) > 0.01)
+                outline.push_back(p);
+    if (outline.size() > 1 && std::hypot(outline.front().x - outline.back().x, outline.front().y - outline.back().y) <= 0.01)
+        outline.pop_back();
+    return outline;
+}
+
+// The index of the corner whose angle (radians, between its neighbours) is nearest the one given.
+size_t CornerNearest(const std::vector<FloatPoint>& outline, double angle)
+{
+    size_t best = 0;
+    double nearest = 1e300;
+    for (size_t k = 0; k < outline.size(); ++k) {
+        const FloatPoint p = outline[(k + outline.size() - 1) % outline.size()], q = outline[k],
+                         r = outline[(k + 1) % outline.size()];
+        const double at = std::fabs(std::atan2((p.x - q.x) * (r.y - q.y) - (p.y - q.y) * (r.x - q.x),
+                                               (p.x - q.x) * (r.x - q.x) + (p.y - q.y) * (r.y - q.y)));
+        if (std::fabs(at - angle) < nearest)
+            nearest = std::fabs(at - angle), best = k;
+    }
+    return best;
+}
+
+} // namespace
+
+TEST(CuttingLine, ARunOnAtANeedleTipStaysWithinItsBoundOfTheCorner)
+{
+    // A needle 200 mm long whose tip turns 2°: its lower edge ends in a short element at the tip,
+    // sewn with a seam tapering from half a millimetre to a wide allowance at the tip, and its upper
+    // edge leaves the tip unsewn. The taper's seam line turns out sharply there, so that its run-on
+    // meets the upper edge's run-on nowhere ahead: cut square at the bound, it lies no farther from
+    // the tip than four widths along the upper edge's run-on and one across it, and it still runs
+    // on as far as four widths. Each piece as drawn, turned, mirrored, and mirrored and turned.
+    struct Needle {
+        const char* name;
+        float element, w0, w1;
+    };
+    const Needle needles[] = {
+        {"2 mm element, 0.5 to 20", 2.0f, 0.5f, 20.0f},
+        {"5 mm element, 0.5 to 20", 5.0f, 0.5f, 20.0f},
+        {"10 mm element, 0.5 to 10", 10.0f, 0.5f, 10.0f},
+    };
+    const float half = kHalfTurn / 180.0f; // half the tip's angle, 1°
+    auto needle = [half](float element, float w0, float w1) {
+        const FloatPoint tip{300.0f, -150.0f};
+        auto piece = cut_test::SewnPiece(Lines({{tip.x - element * std::cos(half), tip.y - element * std::sin(half)}, tip,
+                                                {tip.x - 200 * std::cos(half), tip.y + 200 * std::sin(half)},
+                                                {tip.x - 200 * std::cos(half), tip.y - 200 * std::sin(half)},
+                                                {tip.x - element * std::cos(half), tip.y - element * std::sin(half)}}),
+                                         {}, 0.0f);
+        const Deliverable was = CurrentDeliverable();
+        SetCurrentDeliverable(Deliverable::Velmora);
+        CDrawObj* e = piece->GetOutlineElement(0);
+        CDrawObj* both[2] = {e, e};
+        const int ends[2] = {0, 1};
+        const float widths[2] = {w0, w1};
+        piece->SetSeamAllowance(both, ends, widths, 2);
+        SetCurrentDeliverable(was);
+        return std::make_unique<CDrawCutPiece>(*piece, 0);
+    };
+    for (const Needle& n : needles) {
+        SCOPED_TRACE(n.name);
+        const CDrawCutPiece drawn(*needle(n.element, n.w0, n.w1));
+        {
+            // Half a millimetre more of the element sewn moves the line by about as much.
+            const CPointList line = CuttingPoints(drawn), longer = CuttingPoints(*needle(n.element + 0.5f, n.w0, n.w1));
+            EXPECT_LE(ReachesOutside(line, longer), 1.0);
+            EXPECT_LE(ReachesOutside(longer, line), 1.0);
+        }
+        CDrawCutPiece turned(drawn), mirrored(drawn), both_ways(drawn);
+        ASSERT_TRUE(turned.RotateIfAllowed(40, 25, kHalfTurn * 0.7f, true));
+        ASSERT_TRUE(mirrored.Mirror(0, 0));
+        ASSERT_TRUE(both_ways.Mirror(0, 0));
+        ASSERT_TRUE(both_ways.RotateIfAllowed(-10, 60, kHalfTurn * 1.15f, true));
+        const std::pair<const char*, const CDrawCutPiece*> placed[] = {
+            {"as drawn", &drawn}, {"turned", &turned}, {"mirrored", &mirrored}, {"mirrored and turned", &both_ways}};
+        for (const auto& [name, cut] : placed) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+            // The outline as the copy lies, and its tip: the corner that turns most.
+            const std::vector<FloatPoint> outline = OutlineCorners(*cut);
+            ASSERT_EQ(outline.size(), 4u);
+            const FloatPoint corner = outline[CornerNearest(outline, 0.0)];
+
+            // Every point of the line lies on the needle's outline or within the bound of the tip.
+            const double bound = std::sqrt(17.0) * n.w1 + 0.05;
+            const CPointList points = CuttingPoints(*cut);
+            ASSERT_GT(points.GetSize(), 3);
+            double farthest = 0.0;
+            for (int i = 0; i < points.GetSize(); ++i) {
+                const FloatPoint p = points[i];
+                double onOutline = 1e300;
+                for (size_t k = 0; k < outline.size(); ++k)
+                    onOutline = std::min(onOutline, ToSegment(p, outline[k], outline[(k + 1) % outline.size()]));
+                const double fromTip = std::hypot(p.x - corner.x, p.y - corner.y);
+                if (onOutline > 0.05) {
+                    EXPECT_LE(fromTip, bound) << "cut at (" << p.x << ", " << p.y << ")";
+                    farthest = std::max(farthest, fromTip);
+                }
+            }
+            // The run-on is squared at its bound, not taken away.
+            EXPECT_GE(farthest, 4.0 * n.w1 - 0.05);
+        }
+    }
+}
+
+
+TEST(CuttingLine, ALooseSeamLineTurningOutAtASharpTipStaysWithinItsBoundOfTheCorner)
+{
+    // A tip of 2°, 10° or 20° at (100, 0) whose bottom has a seam line drawn by hand, naming no
+    // edge, 10 mm below it and turning out in its last 20 mm to end below the tip, 10 mm and more
+    // off: its run-on meets the unsewn edge's run-on nowhere ahead. Past the tip it reaches no
+    // farther from it than four widths along that run-on and one across it (the width: how far its
+    // end lies below the tip), and still runs on four widths. As drawn, turned, and mirrored.
+    const double pi = std::acos(-1.0);
+    for (const double tip : {2.0, 10.0, 20.0})
+        for (const double tail : {10.0, 20.0, 30.0}) {
+            SCOPED_TRACE(std::to_string(tip) + "° tip, turning out " + std::to_string(tail) + "°");
+            const double t = tail * pi / 180.0, width = 10.0 + 20.0 * std::sin(t);
+            const float bend = static_cast<float>(100.0 - 20.0 * std::cos(t));
+            auto piece = cut_test::SewnPiece(
+                Lines({{0, 0}, {100, 0}, {0, static_cast<float>(100.0 * std::tan(tip * pi / 180.0))}, {0, 0}}), {},
+                0.0f);
+            piece->m_pSeamOutline = new CDrawComposite;
+            piece->m_pSeamOutline->AddChild(new CDrawLine(0, -10, bend, -10));
+            piece->m_pSeamOutline->AddChild(new CDrawLine(bend, -10, 100, static_cast<float>(-width)));
+            piece->MarkMembers();
+            const CDrawCutPiece drawn(*piece, 0);
+            CDrawCutPiece turned(drawn), mirrored(drawn);
+            ASSERT_TRUE(turned.RotateIfAllowed(30, -20, kHalfTurn * 0.6f, true));
+            ASSERT_TRUE(mirrored.Mirror(0, 0));
+            const std::pair<const char*, const CDrawCutPiece*> placed[] = {
+                {"as drawn", &drawn}, {"turned", &turned}, {"mirrored", &mirrored}};
+            for (const auto& [name, cut] : placed) {
+                SCOPED_TRACE(name);
+                ASSERT_EQ(cut->CutsOn(), CCutPieceData::CutOn::CuttingLine);
+                // The tip, and the way along the bottom to it from the right-angled corner.
+                const std::vector<FloatPoint> outline = OutlineCorners(*cut);
+                ASSERT_EQ(outline.size(), 3u);
+                const FloatPoint corner = outline[CornerNearest(outline, 0.0)];
+                const FloatPoint square = outline[CornerNearest(outline, 0.5 * pi)];
+                const double ux = (corner.x - square.x) / 100.0, uy = (corner.y - square.y) / 100.0;
+                // Every point of the line past the tip lies within the bound of it.
+                const CPointList points = CuttingPoints(*cut);
+                double farthest = 0.0;
+                for (int i = 0; i < points.GetSize(); ++i) {
+                    const FloatPoint p = points[i];
+                    if ((p.x - corner.x) * ux + (p.y - corner.y) * uy <= 0.05)
+                        continue;
+                    const double fromTip = std::hypot(p.x - corner.x, p.y - corner.y);
+                    EXPECT_LE(fromTip, std::sqrt(17.0) * width + 0.05) << "cut at (" << p.x << ", " << p.y << ")";
+                    farthest = std::max(farthest, fromTip);
+                }
+                EXPECT_GE(farthest, 4.0 * width - 0.05);
+            }
+        }
 }
 
 } // namespace cutting_line_test
