@@ -9,8 +9,9 @@
 // next to an allowance: between two sewn elements the straight run from the one's seam line to the
 // next one's, as around a piece sewn all round (StraightRunBetweenSeamLines); between a sewn and an
 // unsewn element, at a convex corner, the seam line run on to the unsewn edge's straight run-on, no
-// farther than four widths along it, cut square there (SeamLineRunOn; a tip folded back a little
-// past no angle as that tip, over a share of the bound), each way taken over a
+// farther than four widths along it, cut square there, nor than a width across it beside its
+// way (SeamLineRunOn, RunOnBesideItsWay; a tip folded back a little past no angle as that tip,
+// over a share of the bound), each way taken over a
 // stretch set by the corner (a width; the outline's way past it up to four at a sharp corner), not
 // from a millimetre at the corner. The union is taken on a grid of 0.01 mm about the outline's
 // first point by the polygon clipping library, the paths sampled every millimetre entered as the
