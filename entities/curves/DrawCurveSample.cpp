@@ -125,10 +125,16 @@ int CDrawCurve::SampleSegment(int i, FloatPoint* buffer, int* count) const
     const CurveSegment& s = GetSegment(i);
     const int asked = std::max(*count, 1);
     const double h = s.length;
+    // The steps asked, each h / asked long; where that is under 0.1, as many of 0.1 as the segment
+    // holds. (h / (h / asked) may round just under `asked`: truncated, the segment was cut into one
+    // step fewer, and the offset's taper spread over steps that end short of the segment's end, as
+    // the float steps of where the curve lies fell.)
     double step = h / asked;
-    if (step < 0.1)
+    int N = asked;
+    if (!(step >= 0.1) || !std::isfinite(step)) {
         step = 0.1;
-    const int N = std::clamp(TruncToInt(h / step), 0, asked);
+        N = std::clamp(TruncToInt(h / step), 0, asked);
+    }
     *count = N;
     const int half = N / 2;
     const int N2 = 2 * half;

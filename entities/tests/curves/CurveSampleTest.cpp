@@ -239,3 +239,20 @@ TEST(CurveSampleTest, LongOffsetCurvesAreSampledAndMeasuredThroughOneTable)
     // Parallel to a curve that bends both ways evenly: about as long as the curve itself.
     EXPECT_NEAR(curve.GetLength(nullptr, true), plain, 0.001 * plain);
 }
+
+TEST(CurveSampleTest, ASegmentIsCutIntoTheStepsAskedWhateverItsLength)
+{
+    // A segment h long asked for n steps is cut into n steps of h / n (at least 0.1), never one
+    // fewer where h / (h / n) rounds just under n: the samples of an offset tapering along the
+    // segment run to its end at the end's offset.
+    for (int k = 0; k < 4000; ++k) {
+        const float length = 20.0f + 0.0137f * static_cast<float>(k);
+        auto curve = Straight(length);
+        const float h = curve->m_segments[0].length;
+        const int asked = static_cast<int>(h);
+        std::vector<FloatPoint> buffer(static_cast<size_t>(asked) + 1);
+        int n = asked;
+        curve->SampleSegment(0, buffer.data(), &n);
+        ASSERT_EQ(n, asked) << h;
+    }
+}
