@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -47,7 +48,38 @@ std::unique_ptr<CDrawCutPiece> TaperedPiece(const std::string& name, const std::
     return StyledMarkerPiece(std::make_unique<CDrawCutPiece>(*piece, 0), name, 1, 0);
 }
 
-class CornerRunOnPlotTest : public LayoraPlotViewTest {};
+class CornerRunOnPlotTest : public LayoraPlotViewTest {
+protected:
+    // The pieces written to a piece file, taken in by 调入裁片 on a 150 cm fabric and laid by
+    // 取下所有裁片 without a message: `laid` copies.
+    void TakeInAndLayAll(const std::vector<CDrawCutPiece*>& raw, size_t laid)
+    {
+        StartWithFabric(150, 400, 3);
+        LoadPieces(WritePieceFile("style.pie", raw));
+        ASSERT_EQ(Bar().GetPieces().size(), raw.size());
+        {
+            CMessageBoxCapture boxes;
+            Command(ID_TAKE_DOWN_ALL);
+            for (const auto& box : boxes.m_requests)
+                ADD_FAILURE() << box.text;
+        }
+        ASSERT_EQ(Laid().size(), laid) << Frame()->GetPaneText(0).toStdString();
+    }
+
+    // The lay plotted by 打印到绘图仪: every stroke's ends held (in plot units, a tenth of a
+    // millimetre).
+    void ExpectPlottedWithin(const std::function<bool(double, double)>& held)
+    {
+        const hpglread::ReadPlot plot = PlotOnALongSheetTo(m_plotFile);
+        EXPECT_TRUE(plot.wellFormed);
+        EXPECT_TRUE(plot.inside);
+        ASSERT_FALSE(plot.strokes.empty());
+        for (const hpglread::Stroke& s : plot.strokes)
+            for (const auto& end : {std::pair{s.x0, s.y0}, std::pair{s.x1, s.y1}})
+                EXPECT_TRUE(held(end.first, end.second))
+                    << "plotted at (" << end.first / 10.0 << ", " << end.second / 10.0 << ") beyond every copy";
+    }
+};
 
 TEST_F(CornerRunOnPlotTest, AMillimetreOfOutlineAtACornerMakesNoHornInTheLayOrThePlot)
 {
@@ -66,16 +98,7 @@ TEST_F(CornerRunOnPlotTest, AMillimetreOfOutlineAtACornerMakesNoHornInTheLayOrTh
         raw.push_back(p.get());
     }
 
-    StartWithFabric(150, 400, 3);
-    LoadPieces(WritePieceFile("style.pie", raw));
-    ASSERT_EQ(Bar().GetPieces().size(), 3u);
-    {
-        CMessageBoxCapture boxes;
-        Command(ID_TAKE_DOWN_ALL);
-        for (const auto& box : boxes.m_requests)
-            ADD_FAILURE() << box.text;
-    }
-    ASSERT_EQ(Laid().size(), 3u) << Frame()->GetPaneText(0).toStdString();
+    ASSERT_NO_FATAL_FAILURE(TakeInAndLayAll(raw, 3));
 
     // Each copy's outline box grown by its reach, in plot units (a tenth of a millimetre).
     struct Box {
@@ -101,18 +124,10 @@ TEST_F(CornerRunOnPlotTest, AMillimetreOfOutlineAtACornerMakesNoHornInTheLayOrTh
         EXPECT_LE(cut.GetPointY(1), y1 + r) << name;
     }
 
-    const hpglread::ReadPlot plot = PlotOnALongSheetTo(m_plotFile);
-    EXPECT_TRUE(plot.wellFormed);
-    EXPECT_TRUE(plot.inside);
-    ASSERT_FALSE(plot.strokes.empty());
-    for (const hpglread::Stroke& s : plot.strokes)
-        for (const auto& end : {std::pair{s.x0, s.y0}, std::pair{s.x1, s.y1}}) {
-            const double x = end.first, y = end.second;
-            const bool held = std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
-                return b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1;
-            });
-            EXPECT_TRUE(held) << "plotted at (" << x / 10.0 << ", " << y / 10.0 << ") beyond every copy";
-        }
+    ExpectPlottedWithin([&](double x, double y) {
+        return std::any_of(boxes.begin(), boxes.end(),
+                           [&](const Box& b) { return b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1; });
+    });
 }
 
 // The outline of a laid copy, its corners in order, and the corner that turns most.
@@ -179,16 +194,7 @@ TEST_F(CornerRunOnPlotTest, ARunOnAtANeedleTipIsLaidAndPlottedWithinItsBoundOfTh
     for (auto& p : pieces)
         raw.push_back(p.get());
 
-    StartWithFabric(150, 400, 3);
-    LoadPieces(WritePieceFile("style.pie", raw));
-    ASSERT_EQ(Bar().GetPieces().size(), 3u);
-    {
-        CMessageBoxCapture boxes;
-        Command(ID_TAKE_DOWN_ALL);
-        for (const auto& box : boxes.m_requests)
-            ADD_FAILURE() << box.text;
-    }
-    ASSERT_EQ(Laid().size(), 6u) << Frame()->GetPaneText(0).toStdString();
+    ASSERT_NO_FATAL_FAILURE(TakeInAndLayAll(raw, 6));
 
     // Each copy's outline box (a millimetre round it) and its tip with the run-on's bound, in plot
     // units (a tenth of a millimetre).
@@ -221,16 +227,9 @@ TEST_F(CornerRunOnPlotTest, ARunOnAtANeedleTipIsLaidAndPlottedWithinItsBoundOfTh
                 << held.back().tip.y << ")";
     }
 
-    const hpglread::ReadPlot plot = PlotOnALongSheetTo(m_plotFile);
-    EXPECT_TRUE(plot.wellFormed);
-    EXPECT_TRUE(plot.inside);
-    ASSERT_FALSE(plot.strokes.empty());
-    for (const hpglread::Stroke& s : plot.strokes)
-        for (const auto& end : {std::pair{s.x0, s.y0}, std::pair{s.x1, s.y1}}) {
-            const double x = end.first, y = end.second;
-            const bool in = std::any_of(held.begin(), held.end(), [&](const Held& h) { return h.holds(x, y); });
-            EXPECT_TRUE(in) << "plotted at (" << x / 10.0 << ", " << y / 10.0 << ") beyond every copy";
-        }
+    ExpectPlottedWithin([&](double x, double y) {
+        return std::any_of(held.begin(), held.end(), [&](const Held& h) { return h.holds(x, y); });
+    });
 }
 
 // How far (mm) the piece cut on the closed line a reaches outside the piece cut on the closed line
